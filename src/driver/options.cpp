@@ -1,0 +1,170 @@
+// The command line: banner, options, usage text and the input-name prompt.
+#include "driver/options.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "driver/diagnostics.h"
+#include "driver/run_context.h"
+#include "driver/text_io.h"
+
+namespace telvane::driver {
+
+namespace {
+
+constexpr const char* kRuleLine =
+    "---------------------------------------------------------------\n";
+
+const char* const kUsageLines[] = {
+    "\n",
+    "Usage: telvane [ (options) ] [-out (outfile)] (infile)\n\n",
+    "Create the \"vorn.mdb\" file, containing MIB definitions\n",
+    "for use by the VORN program. If no arguments are specified,\n",
+    "the program prompts for the name of the input ASN.1 file\n",
+    "(by default \"ASN.1\"). On the command line, one or more \n",
+    "program options may be specified as follows:\n\n",
+    "-check     Just check the syntax of the input file.\n",
+    "-geninc    Generate a MIB C-include file to std output.\n",
+    "-nomerge   Strictly use file IMPORT directives.\n",
+    "-pedantic  Report and return bad status on any warning.\n",
+    "-types     Output ASN.1 defined type information only.\n",
+    "-verbose   Display detailed diagnostic information.\n",
+    "-V2        Instantiate SNMP-V2 branches in root directory.\n",
+    "-help      Print this help message.\n",
+    "\n",
+};
+
+bool has_prefix(const char* arg, const char* prefix) {
+  return std::strncmp(arg, prefix, std::strlen(prefix)) == 0;
+}
+
+// The prefixes that the first argument may start with, when it starts with
+// '-'; anything else there is a request for help.
+bool is_known_option(const char* arg) {
+  static const char* const kKnown[] = {"-V2", "-v2", "-v", "-n", "-t",
+                                       "-g",  "-c",  "-d", "-o", "-p"};
+  for (const char* prefix : kKnown)
+    if (has_prefix(arg, prefix)) return true;
+  return false;
+}
+
+[[noreturn]] void command_line_error(const char* message, const char* program) {
+  std::fputs(message, stderr);
+  fatal(1, "Type '%s -help' for help.\n", program);
+}
+
+// -out NAME: the name must be writable. The test opens it for appending, so
+// an existing file is never truncated, and removes it only if the test
+// itself created it.
+void check_output_name(const std::string& name) {
+  bool existed = path_exists(name);
+  std::FILE* file = std::fopen(name.c_str(), "a");
+  if (file == nullptr) fatal(1, "!? - Cannot create '%s' - Exiting.\n", name.c_str());
+  std::fclose(file);
+  if (!existed) std::remove(name.c_str());
+}
+
+// The input must open for reading. A directory or a FIFO cannot be read as
+// a file (a FIFO would also block the run), so both count as unopenable.
+void check_input_name(const std::string& name) {
+  int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK);
+  bool ok = fd >= 0;
+  if (ok) {
+    struct stat info;
+    ok = fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode) && !S_ISFIFO(info.st_mode) &&
+         !S_ISSOCK(info.st_mode);
+    ::close(fd);
+  }
+  if (!ok) fatal(1, "!? - Cannot open '%s' - Exiting.\n", name.c_str());
+}
+
+void choose_database_mode(Options& options) {
+  if (options.output_name.empty()) options.output_name = kDatabaseName;
+  std::fprintf(stderr, "Creating local file '%s' - Standby ...\n", options.output_name.c_str());
+  options.database_mode = true;
+}
+
+}  // namespace
+
+void write_banner() {
+  std::fputs(kRuleLine, stderr);
+  std::fputs("Telvane V4.3 : VORN MIB Data Compiler\n", stderr);
+  std::fputs(kRuleLine, stderr);
+}
+
+void write_usage() {
+  for (const char* line : kUsageLines)
+    std::fputs(line, stderr);
+}
+
+void parse_options(int argc, char** argv, Options& options) {
+  const char* program = argv[0];
+  if (argv[1][0] == '-' && !is_known_option(argv[1])) {
+    write_usage();
+    fatal(-1, "%s", "");
+  }
+  std::string output_given;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (has_prefix(arg, "-V2") || has_prefix(arg, "-v2")) {
+      options.v2_branches = true;
+    } else if (has_prefix(arg, "-v")) {
+      options.verbose = true;
+    } else if (has_prefix(arg, "-n")) {
+      options.nomerge = true;
+    } else if (has_prefix(arg, "-t")) {
+      options.types = true;
+    } else if (has_prefix(arg, "-g")) {
+      options.geninc = true;
+    } else if (has_prefix(arg, "-c")) {
+      options.check = true;
+    } else if (has_prefix(arg, "-d")) {
+      options.debug = true;
+    } else if (has_prefix(arg, "-p")) {
+      options.pedantic = true;
+    } else if (has_prefix(arg, "-o")) {
+      if (i + 1 >= argc) command_line_error("!? - No output file specified.\n", program);
+      options.output_name = argv[++i];
+      check_output_name(options.output_name);
+    } else if (options.input_name.empty()) {
+      options.input_name = arg;
+    } else {
+      command_line_error("!? - Too many files specified.\n", program);
+    }
+  }
+  if (options.input_name.empty()) command_line_error("!? - No input file specified.\n", program);
+  check_input_name(options.input_name);
+  if (options.geninc || options.types || options.check) return;
+  choose_database_mode(options);
+}
+
+std::string prompt_input_name() {
+  std::string name = kDefaultInputName;
+  int stored = 0;
+  for (;;) {
+    int c = std::getchar();
+    if (c == EOF || c == '\n' || c == '\r') break;
+    if (c == ' ' || c == '\t' || c == '\v' || c == '\f') continue;
+    if (stored == 0) name.clear();
+    name.push_back(static_cast<char>(c));
+    if (++stored == kPromptNameMax) break;
+  }
+  return name;
+}
+
+void prompt_for_options(Options& options) {
+  std::fputs("Enter the name of input ASN.1 file, CR for default.\n", stdout);
+  std::fputs("ENTER - ASN.1 FILE (CR=ASN.1)> ", stdout);
+  std::fflush(stdout);
+  options.input_name = prompt_input_name();
+  if (!path_exists(options.input_name))
+    fatal(1, "!? - Cannot find '%s' - Exiting.\n", options.input_name.c_str());
+  options.output_name = kDatabaseName;
+  choose_database_mode(options);
+}
+
+}  // namespace telvane::driver

@@ -1,0 +1,88 @@
+// The run sequence of one compilation.
+#include "driver/run.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "driver/diagnostics.h"
+#include "driver/run_context.h"
+#include "driver/text_io.h"
+#include "driver/work_files.h"
+#include "enums/enumerations.h"
+#include "normalise/passes.h"
+#include "objects/parse_objects.h"
+#include "output/writers.h"
+#include "tables/module_table.h"
+#include "tables/type_table.h"
+#include "tree/tree.h"
+
+namespace telvane::driver {
+
+namespace {
+
+// The module whose presence the VORN program needs; a name that starts with
+// it (VORN-MIB-V2) counts too.
+constexpr const char* kVornModule = "VORN-MIB";
+
+void run_output_stage(RunContext& run) {
+  const Options& o = run.options;
+  if (o.types)
+    tables::list_types(run);
+  else if (o.check)
+    return;
+  else if (o.geninc)
+    output::write_c_include(run);
+  else
+    output::write_database(run, o.output_name);
+}
+
+void clean_up(const RunContext& run) {
+  if (run.options.debug) {
+    std::fputs("Debug files preserved.\n", stderr);
+    std::fprintf(stderr, "Work files: '%s'\n", run.work.dir.c_str());
+  } else {
+    remove_work_files(run);
+  }
+}
+
+bool vorn_module_compiled(const RunContext& run) {
+  for (int uid = 0; uid <= run.modules.current_module; ++uid)
+    if (std::strncmp(run.modules.names[uid].c_str(), kVornModule, std::strlen(kVornModule)) == 0)
+      return true;
+  return false;
+}
+
+}  // namespace
+
+void run_passes(RunContext& run) {
+  const WorkPaths& w = run.work;
+  normalise::strip_major_comments(run, run.options.input_name, w[WorkFile::fm1]);
+  normalise::blank_quoted_text(run, w[WorkFile::fm1], w[WorkFile::fm2]);
+  normalise::strip_inline_comments(run, w[WorkFile::fm2], w[WorkFile::fm3]);
+  normalise::extract_module_bodies(run, w[WorkFile::fm3], w[WorkFile::fm4]);
+  normalise::space_tokens(run, w[WorkFile::fm4], w[WorkFile::fm5]);
+  tables::scan_entry_types(run, w[WorkFile::fm5]);
+  objects::parse_objects(run, w[WorkFile::fm5], w[WorkFile::str]);
+  tree::sort_work_file(run, w[WorkFile::str], w[WorkFile::tre]);
+  tree::reduce_tree(run, w[WorkFile::tre], w[WorkFile::str]);
+  tree::sort_work_file(run, w[WorkFile::str], w[WorkFile::tre]);
+  tree::write_tree_index(run, w[WorkFile::tre]);
+  enums::extract_enumerations(run, w[WorkFile::fm5]);
+}
+
+int run_compilation(RunContext& run) {
+  prepare_work_paths(run);
+  tables::init_tables(run);
+  run_passes(run);
+  run_output_stage(run);
+  clean_up(run);
+  if (!vorn_module_compiled(run))
+    report(run, DiagnosticKind::ERROR, "!? - Warning: VORN-MIB was not included in input file!\n");
+  const Options& o = run.options;
+  if (run.error_count > 0 || o.verbose || o.check || o.pedantic)
+    std::fprintf(stderr, "%s: %d error(s).\n", "Telvane", run.error_count);
+  if (o.database_mode && path_exists(o.output_name)) std::fputs("File created.\n", stderr);
+  return run.error_count > 255 ? 255 : run.error_count;
+}
+
+}  // namespace telvane::driver

@@ -1,0 +1,52 @@
+// The state of one compilation: the options, the error counter, the work
+// files and the process-wide tables that the passes hand on to each other.
+// Every pass takes it as its first argument.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "normalise/token_reader.h"
+#include "objects/object_decl.h"
+#include "tables/tables.h"
+
+namespace telvane {
+
+struct Options {
+  bool verbose = false;
+  bool nomerge = false;
+  bool types = false;
+  bool geninc = false;
+  bool check = false;
+  bool debug = false;
+  bool pedantic = false;
+  bool v2_branches = false;
+  std::string input_name;
+  std::string output_name;
+  bool database_mode = false;
+};
+
+// The ten work files, in the order in which they are removed.
+enum class WorkFile { fm1, fm2, fm3, fm4, fm5, tre, str, trx, enx, enm };
+constexpr int kWorkFileCount = 10;
+
+struct WorkPaths {
+  std::string dir;  // the run's private directory; empty until prepared
+  std::array<std::string, kWorkFileCount> files;
+
+  const std::string& operator[](WorkFile f) const { return files[static_cast<int>(f)]; }
+};
+
+struct RunContext {
+  Options options;
+  int error_count = 0;  // only ever grows; saturates instead of overflowing
+  WorkPaths work;
+  TokenHistory history;
+  TypeTable types;
+  ModuleTable modules;
+  ImportTable imports;
+  ObjectDecl decl;
+  int enum_total = 0;  // values written to the enumeration value list
+};
+
+}  // namespace telvane

@@ -1,0 +1,49 @@
+// Work files in a private temporary directory, allocation that ends the run
+// when memory runs out, and the abort path.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace telvane {
+
+struct RunContext;
+
+// Base names of the work files, in WorkFile order.
+extern const char* const kWorkFileNames[];
+
+// Longest path, in characters, that a work file may have.
+constexpr size_t kMaxPathLength = 259;
+
+namespace driver {
+
+// Picks the temporary directory (TMP, else TEMP, else /windows/temp, else
+// /tmp, else the root), makes the run's private directory "TLVwork.XXXXXX"
+// in it (mode 0700) and fills run.work. Ends the run with status -1 when
+// the directory cannot be made or a path would be too long.
+void prepare_work_paths(RunContext& run);
+
+// The directory text of the rule above, ending with '/'.
+std::string select_temp_dir();
+
+// Deletes the ten work files (missing ones are passed over) and then the
+// private directory.
+void remove_work_files(const RunContext& run);
+
+// Memory exhaustion: "Not enough memory", then abort_run. Also installed as
+// the new-handler, so std::bad_alloc never escapes.
+[[noreturn]] void out_of_memory();
+
+// Ends the run after memory exhaustion: removes the work files unless -d.
+[[noreturn]] void abort_run();
+
+// The run that out_of_memory and abort_run clean up after.
+void set_active_run(RunContext* run);
+
+// A block of `size` bytes, or the run ends.
+void* alloc_or_abort(size_t size);
+// A heap copy of `text` in a block of its length plus 2, or the run ends.
+char* copy_text_or_abort(const char* text);
+
+}  // namespace driver
+}  // namespace telvane

@@ -1,0 +1,37 @@
+// The five text passes that turn a MIB source into the spaced token stream
+// fm5. Each keeps every line feed in place, so line N of each work file is
+// line N of the source.
+#pragma once
+
+#include <string>
+
+namespace telvane {
+struct RunContext;
+namespace normalise {
+
+// Pass 1: drops whole-line comments and leading white space, keeping at
+// most 1023 characters of each line.
+void strip_major_comments(RunContext& run, const std::string& input_path,
+                          const std::string& fm1_path);
+
+// Pass 2: reduces every quoted text to "\" \" " and its line feeds; an
+// unterminated string is counted and located by report_unbalanced_quote.
+void blank_quoted_text(RunContext& run, const std::string& fm1_path, const std::string& fm2_path);
+void report_unbalanced_quote(RunContext& run, const std::string& fm2_path);
+
+// Pass 3: drops the remaining "--" comments and turns non-printing bytes
+// into blanks; the output starts with one blank.
+void strip_inline_comments(RunContext& run, const std::string& fm2_path,
+                           const std::string& fm3_path);
+
+// Pass 4: keeps only the module bodies, each under a normalised
+// "NAME DEFINITIONS ::= BEGIN" header; reports unpaired headers and ENDs.
+void extract_module_bodies(RunContext& run, const std::string& fm3_path,
+                           const std::string& fm4_path);
+
+// Pass 5: spaces out parentheses, braces and commas and checks that braces
+// pair without nesting.
+void space_tokens(RunContext& run, const std::string& fm4_path, const std::string& fm5_path);
+
+}  // namespace normalise
+}  // namespace telvane

@@ -1,0 +1,48 @@
+// The white-space token reader shared by the parsing passes, and the
+// history of the 20 most recent tokens that they test keywords against.
+#pragma once
+
+#include <cstddef>
+
+namespace telvane {
+
+class Reader;
+struct RunContext;
+
+// Size of every token buffer and history slot: 259 characters and a NUL.
+constexpr size_t TOKEN_MAX = 260;
+// A token longer than this keeps only its last TOKEN_KEEP characters.
+constexpr size_t TOKEN_KEEP = 257;
+
+// The 20 most recent tokens, token(0) the newest. Process-wide and never
+// cleared: each pass starts with the tokens the previous one left. Kept as a
+// ring so that a push costs one copy of the new token, not a shift of all 20.
+class TokenHistory {
+ public:
+  static constexpr int kSlots = 20;
+
+  // token[i]; slots never written read as "".
+  const char* operator[](int i) const { return slots_[(head_ + i) % kSlots]; }
+
+  // Enters `text` as token[0] when it holds 1 to 259 characters; otherwise
+  // leaves the history unchanged.
+  void push(const char* text);
+
+ private:
+  char slots_[kSlots][TOKEN_MAX] = {};
+  int head_ = 0;
+};
+
+namespace normalise {
+
+// Reads the next token of `in` into `buffer` (TOKEN_MAX bytes). Leading
+// white space and NUL bytes are skipped; the white-space byte that ends the
+// token is consumed. Returns 0 for a token ended by white space, -1 at the
+// end of input (the buffer then holds what was collected, usually nothing).
+int read_token(Reader& in, char* buffer);
+
+// push_token of the run's history.
+void push_token(RunContext& run, const char* text);
+
+}  // namespace normalise
+}  // namespace telvane

@@ -1,0 +1,39 @@
+// The object declaration being parsed, the fallback type classification and
+// the object line format shared by the object parser and the assignments.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace telvane {
+
+struct RunContext;
+
+// What the object parser has learnt about the declaration in hand.
+struct ObjectDecl {
+  int number = -1;               // -1: none read yet
+  std::string name = "Unknown";  // "Unknown": no declaration head yet
+  std::uint8_t type = 0;         // UNKNOWN until a head or SYNTAX sets it
+  std::uint8_t access = 3;       // NO_ACCESS
+  std::string parent = "Unknown";
+};
+
+namespace objects {
+
+// Puts every field back to its start value.
+void reset_object_decl(ObjectDecl& decl);
+
+// Clear: number -1, type 0, access 3 and parent "Unknown" (the name does not
+// count). A head that meets a declaration that is not clear reports it.
+bool is_clear(const ObjectDecl& decl);
+
+// Type code of an object whose type word is not a known type: tables by
+// their name, entries by their name or type word, anything else a branch
+// (with a quiet note naming the type word).
+std::uint8_t classify_object_type(RunContext& run, const char* name, const char* type_word);
+
+// printf format of one object line of the work file str.
+constexpr const char* kObjectLineFormat = "%-20s %3d %3d %-20s %3d %3d %3d\n";
+
+}  // namespace objects
+}  // namespace telvane

@@ -1,0 +1,30 @@
+// The module table (module uids) and the import table, and the start-up
+// set-up of all tables.
+#pragma once
+
+namespace telvane {
+struct RunContext;
+namespace tables {
+
+// Resets the module table to ROOT-MIB alone, fills the type table and seeds
+// the import table (8 names, 13 with -V2).
+void init_tables(RunContext& run);
+
+// Enters the module whose header was just met and makes it current.
+void add_module(RunContext& run, const char* name);
+
+// uid of the first module named `name` (ROOT-MIB included), or -1.
+int find_module(const RunContext& run, const char* name);
+
+// Index of the first import entry named `name`, or -1.
+int find_import(const RunContext& run, const char* name);
+
+// Appends (name, uid) unless the table is full; false when full.
+bool add_import(RunContext& run, const char* name, int uid);
+
+// uid of the module that defines `name`: its import entry's uid, else the
+// current module.
+int parent_module_uid(const RunContext& run, const char* name);
+
+}  // namespace tables
+}  // namespace telvane

@@ -1,0 +1,29 @@
+// Sorting of work files, reduction of object lines to MIB_ref rows, and the
+// index of object number ranges.
+#pragma once
+
+#include <string>
+
+namespace telvane {
+struct RunContext;
+namespace tree {
+
+// A work file may hold at most this many lines (empty lines included):
+// "Too many MIB definitions (>5000)".
+constexpr int kMaxLines = 5000;
+
+// Passes 8 and 10: sorts the lines of `in_path` into `out_path` in unsigned
+// byte order; reports "ERROR during data sort." when a file cannot be opened.
+void sort_work_file(RunContext& run, const std::string& in_path, const std::string& out_path);
+int sort_lines(RunContext& run, const std::string& in_path, const std::string& out_path);
+// strcmp over unsigned bytes.
+int compare_lines(const char* a, const char* b);
+
+// Pass 9: one TreeRow per surviving object.
+int reduce_tree(RunContext& run, const std::string& tre_path, const std::string& str_path);
+
+// Pass 11: positions at which the object number changes, into trx.
+void write_tree_index(RunContext& run, const std::string& tre_path);
+
+}  // namespace tree
+}  // namespace telvane

@@ -1,0 +1,36 @@
+// Helpers for the unit tests: a scratch directory per test, whole-file
+// reads and writes, and a fresh run context.
+#pragma once
+
+#include <string>
+
+#include "driver/run_context.h"
+
+namespace telvane::testing {
+
+// A directory of its own for one test, removed with its contents at the end.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  // The path of `name` inside the directory.
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  // Writes `content` to `name` and returns its path.
+  std::string write(const std::string& name, const std::string& content) const;
+
+ private:
+  std::string path_;
+};
+
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& content);
+
+// A run context whose work files lie in `dir`, with the tables set up as at
+// start-up (init_tables).
+RunContext make_run(const ScratchDir& dir, const Options& options = Options());
+
+}  // namespace telvane::testing
