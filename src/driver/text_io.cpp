@@ -11,17 +11,10 @@
 #include <cstdarg>
 #include <cstdlib>
 
+#include "driver/char_class.h"
 #include "driver/diagnostics.h"
 
 namespace telvane {
-
-namespace {
-
-bool is_space(int c) {
-  return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-}  // namespace
 
 bool Reader::open(const std::string& path) {
   close();

@@ -1,5 +1,125 @@
-// Placeholder until the unit is written.
+// Pass 4: keeps only the ASN.1 modules of the input, each under a
+// normalised header, and checks that headers and END words pair.
+#include <cstring>
+
+#include "driver/char_class.h"
+#include "driver/diagnostics.h"
+#include "driver/run_context.h"
+#include "driver/text_io.h"
+#include "normalise/open_pass_files.h"
 #include "normalise/passes.h"
+
 namespace telvane::normalise {
-void extract_module_bodies(RunContext&, const std::string&, const std::string&) {}
+
+namespace {
+
+// A word keeps at most this many characters; the rest is dropped.
+constexpr int kWordKeep = TOKEN_MAX - 1;
+
+struct BodyState {
+  bool inside = false;  // a header was written and no END seen since
+  int depth = 0;        // headers minus ENDs, held between 0 and 1
+  int modules = 0;      // headers written
+  char word[TOKEN_MAX] = {};
+  int position = 0;
+};
+
+bool is(const char* token, const char* keyword) {
+  return std::strcmp(token, keyword) == 0;
+}
+
+// Outside a module a brace block (an object identifier value after a module
+// name, say) is dropped up to the first '}', its line feeds kept.
+void skip_brace_block(Reader& in, Writer& out) {
+  int c;
+  while ((c = in.get()) != EOF && c != '}')
+    if (c == '\n') out.put(c);
+}
+
+// A word has just been completed by the white-space byte `c`: enter it into
+// the history and react to a header or an END.
+void finish_word(RunContext& run, BodyState& s, Reader& in, Writer& out, int c, bool written) {
+  push_token(run, s.word);
+  s.word[0] = '\0';
+  s.position = 0;
+  const TokenHistory& token = run.history;
+  if (is(token[0], "BEGIN") && is(token[1], "::=") && is(token[2], "DEFINITIONS")) {
+    ++s.modules;
+    ++s.depth;
+    s.inside = true;
+    out.printf("%s DEFINITIONS ::= BEGIN", token[3]);
+    if (s.depth > 1) {
+      report(run, DiagnosticKind::DOUBLE_ERROR,
+             "!? - NOTE: Too many BEGIN keywords (Near line: %ld)\n", line_of(&in));
+      s.depth = 1;
+    }
+    if (!written) out.put(c);
+  } else if (is(token[0], "END")) {
+    s.inside = false;
+    if (--s.depth < 0) {
+      report(run, DiagnosticKind::DOUBLE_ERROR,
+             "!? - NOTE: Too many END keywords (Near line: %ld)\n", line_of(&in));
+      s.depth = 0;
+    }
+    if (c == '\n') out.put(c);
+  } else if (c == '\n') {
+    out.put(c);
+  }
+}
+
+// Without any header the whole input is taken as one module body.
+void copy_whole_input(const std::string& fm3_path, const std::string& fm4_path) {
+  Reader in;
+  Writer out;
+  open_pass_files(in, fm3_path, out, fm4_path);
+  int c;
+  while ((c = in.get()) != EOF)
+    out.put(c);
+  out.close();
+}
+
+}  // namespace
+
+void extract_module_bodies(RunContext& run, const std::string& fm3_path,
+                           const std::string& fm4_path) {
+  progress(run, "Stripping input documentation.\n");
+  Reader in;
+  Writer out;
+  open_pass_files(in, fm3_path, out, fm4_path);
+  BodyState s;
+  int c;
+  while ((c = in.get()) != EOF) {
+    bool written = false;
+    if (s.inside && c != '\n') {
+      out.put(c);
+      written = true;
+    }
+    if (!s.inside && c == '{') {
+      skip_brace_block(in, out);
+      // The word buffer keeps its text: a word that ended at the '{'
+      // survives if white space follows the '}'.
+      s.position = 0;
+      continue;
+    }
+    if (!is_space(c)) {
+      if (s.position < kWordKeep) {
+        s.word[s.position++] = static_cast<char>(c);
+        s.word[s.position] = '\0';
+      }
+      continue;
+    }
+    if (s.word[0] == '\0') {
+      if (c == '\n') out.put(c);
+      continue;
+    }
+    finish_word(run, s, in, out, c, written);
+  }
+  in.close();
+  out.close();
+  if (s.modules == 0) {
+    report(run, DiagnosticKind::ERROR, "!? - NOTE: No BEGIN / END keywords.\n");
+    copy_whole_input(fm3_path, fm4_path);
+  }
+}
+
 }  // namespace telvane::normalise

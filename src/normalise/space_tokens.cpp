@@ -1,5 +1,71 @@
-// Placeholder until the unit is written.
+// Pass 5: blanks around parentheses, braces and commas, so that white space
+// alone separates tokens; braces must pair and never nest.
+#include "driver/char_class.h"
+#include "driver/diagnostics.h"
+#include "driver/run_context.h"
+#include "driver/text_io.h"
+#include "normalise/open_pass_files.h"
 #include "normalise/passes.h"
+
 namespace telvane::normalise {
-void space_tokens(RunContext&, const std::string&, const std::string&) {}
+
+namespace {
+
+// Braces never nest in the compiler's view: depth is 0 or 1.
+void check_brace(RunContext& run, const Reader& in, int& depth, int c) {
+  if (c == '{') {
+    if (++depth != 1) {
+      report(run, DiagnosticKind::DOUBLE_ERROR,
+             "!? - NOTE: Unmatched '{' brackets (Near line: %ld)\n", line_of(&in));
+      depth = 1;
+    }
+  } else {
+    if (--depth != 0) {
+      report(run, DiagnosticKind::DOUBLE_ERROR,
+             "!? - NOTE: Unmatched '}' bracket (Near line: %ld)\n", line_of(&in));
+      depth = 0;
+    }
+  }
+}
+
+}  // namespace
+
+void space_tokens(RunContext& run, const std::string& fm4_path, const std::string& fm5_path) {
+  progress(run, "Formatting input file.\n");
+  Reader in;
+  Writer out;
+  open_pass_files(in, fm4_path, out, fm5_path);
+  int depth = 0;
+  int c;
+  while ((c = in.get()) != EOF) {
+    switch (c) {
+      case '(':
+      case ')':
+      case ',':
+        out.put(' ');
+        out.put(c);
+        out.put(' ');
+        break;
+      case '{':
+      case '}':
+        out.put(' ');
+        out.put(c);
+        out.put(' ');
+        check_brace(run, in, depth, c);
+        break;
+      case '\t':
+      case '\f':
+        out.put(' ');
+        break;
+      default:
+        out.put(is_print(c) || is_space(c) ? c : ' ');
+    }
+  }
+  out.put('\n');
+  in.close();
+  out.close();
+  if (depth != 0)
+    report(run, DiagnosticKind::DOUBLE_ERROR, "!? - NOTE: Unbalanced '{ }' brackets.\n");
+}
+
 }  // namespace telvane::normalise

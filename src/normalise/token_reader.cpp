@@ -4,18 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "driver/char_class.h"
 #include "driver/run_context.h"
 #include "driver/text_io.h"
 
 namespace telvane {
-
-namespace {
-
-bool is_space(int c) {
-  return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-}  // namespace
 
 void TokenHistory::push(const char* text) {
   size_t size = std::strlen(text);
