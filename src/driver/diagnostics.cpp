@@ -14,6 +14,7 @@ namespace telvane {
 namespace {
 
 std::string pending_output;
+FatalHandler fatal_handler = nullptr;
 
 // Whether a message of this kind is printed, and how much it counts.
 struct Rule {
@@ -81,6 +82,11 @@ void fatal(int status, const char* format, ...) {
   std::vfprintf(stderr, format, args);
   va_end(args);
   if (!pending_output.empty()) std::remove(pending_output.c_str());
+  pending_output.clear();
+  if (fatal_handler != nullptr) {
+    fatal_handler(status);
+    std::abort();  // a handler that returns breaks the contract
+  }
   std::exit(status);
 }
 

@@ -44,4 +44,10 @@ long line_of(const Reader* stream);
 // The temporary file that a fatal exit must remove (empty: none).
 void set_pending_output(const std::string& path);
 
+// A program that runs many compilations in one process (the fuzzer) installs
+// a handler that fatal() calls instead of ending the process. The handler
+// must not return: it unwinds to the caller's loop (by throwing).
+using FatalHandler = void (*)(int status);
+void set_fatal_handler(FatalHandler handler);
+
 }  // namespace telvane

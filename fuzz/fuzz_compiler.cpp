@@ -1,0 +1,107 @@
+// Coverage-guided fuzzing entry: compiles one input in the mode that its
+// first byte selects, with the whole pass chain, in this process.
+//
+// A fatal exit that the compiler defines (line limit, Synch, Cannot write)
+// is an expected outcome: it unwinds back here instead of ending the
+// process. A crash, a sanitizer report, a hang or runaway memory is a
+// finding.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "driver/diagnostics.h"
+#include "driver/run.h"
+#include "driver/run_context.h"
+#include "driver/work_files.h"
+
+namespace {
+
+struct FatalExit {
+  int status;
+};
+
+[[noreturn]] void throw_fatal(int status) {
+  throw FatalExit{status};
+}
+
+std::string scratch_dir;
+
+void set_mode(telvane::Options& o, std::uint8_t selector) {
+  switch (selector % 7) {
+    case 0:
+      o.database_mode = true;
+      break;
+    case 1:
+      o.check = true;
+      break;
+    case 2:
+      o.types = true;
+      break;
+    case 3:
+      o.geninc = true;
+      break;
+    case 4:
+      o.v2_branches = true;
+      o.database_mode = true;
+      break;
+    case 5:
+      o.nomerge = true;
+      o.database_mode = true;
+      break;
+    case 6:
+      o.verbose = true;
+      o.pedantic = true;
+      o.database_mode = true;
+      break;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  std::string templ = std::filesystem::temp_directory_path().string() + "/tlvfuzz.XXXXXX";
+  std::vector<char> buffer(templ.begin(), templ.end());
+  buffer.push_back('\0');
+  if (mkdtemp(buffer.data()) == nullptr) std::abort();
+  scratch_dir = buffer.data();
+  setenv("TMP", scratch_dir.c_str(), 1);
+  telvane::set_fatal_handler(throw_fatal);
+  // The include text and the type listing go to standard output.
+  if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch_dir, ignored);
+  });
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  std::string input = scratch_dir + "/input.mib";
+  {
+    std::FILE* f = std::fopen(input.c_str(), "wb");
+    if (f == nullptr) std::abort();
+    std::fwrite(data + 1, 1, size - 1, f);
+    std::fclose(f);
+  }
+  auto* run = new telvane::RunContext;
+  set_mode(run->options, data[0]);
+  run->options.input_name = input;
+  run->options.output_name = scratch_dir + "/vorn.mdb";
+  telvane::driver::set_active_run(run);
+  try {
+    telvane::driver::run_compilation(*run);
+  } catch (const FatalExit&) {
+    // Work files that a fatal exit leaves behind belong to this input only.
+    telvane::driver::remove_work_files(*run);
+  }
+  telvane::driver::set_active_run(nullptr);
+  delete run;
+  std::fflush(stdout);
+  return 0;
+}
