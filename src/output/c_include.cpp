@@ -1,5 +1,156 @@
-// Placeholder until the unit is written.
+// The C include generator: writes the object tree and the enumerations to
+// standard output as C arrays, copying the work files between fixed texts.
+#include <string>
+
+#include "driver/diagnostics.h"
+#include "driver/run_context.h"
+#include "driver/text_io.h"
 #include "output/writers.h"
+
 namespace telvane::output {
-void write_c_include(RunContext&) {}
+
+namespace {
+
+// Exit statuses when a work file cannot be opened: the value list is the
+// one whose failure has always ended the run with -1.
+constexpr int kTableReadFailure = 1;
+constexpr int kValueListReadFailure = -1;
+
+// Everything before the rows of MIB_ref: banner, version marker, code
+// macros and the two structure declarations.
+constexpr const char kPreamble[] =
+    "/*\n"
+    "* * * * * * * * * * * * * * * * * * * * * * * * * * *\n"
+    "*\n"
+    "* --  VORN - V4.3\n"
+    "* --  MANAGEMENT INFORMATION BASE (MIB) DEFINITIONS:\n"
+    "*\n"
+    "*  * * * * * * * * * * * * * * * * * * * * * * * * * *\n"
+    "*/\n"
+    "int VERSION_4_3_MIB_COMPILED_OUTPUT = 0;\n\n"
+    "#define UNKNOWN      0X00 \n"
+    "#define INTEGER      0X02 \n"
+    "#define DISP_STR     0X03 \n"
+    "#define STRING       0X04 \n"
+    "#define BRANCH       0X05 \n"
+    "#define OBJECT       0X06 \n"
+    "#define SEQUENCE     0X30 \n"
+    "#define IP_ADDR      0x60 \n"
+    "#define PHYS_ADDR    0x90 \n"
+    "#define COUNTER      0x41 \n"
+    "#define GAUGEVAL     0x42 \n"
+    "#define TIMEVAL      0x43 \n"
+    "#define READ_ONLY    0x01 \n"
+    "#define READ_WRITE   0x02 \n"
+    "#define NO_ACCESS    0x03 \n"
+    "#define WRITE_ONLY   0x04 \n"
+    "\n"
+    "#define TABLE        SEQUENCE\n"
+    "#define ENTRY        BRANCH\n"
+    "#define IDENTIFIER   BRANCH\n"
+    "#define READ_CREATE  READ_WRITE\n"
+    "\n"
+    "typedef unsigned char BYTE;\n"
+    "\n"
+    "struct mib_struct\n"
+    "{\n"
+    "   int  number;    /* SNMP number of this object.    */\n"
+    "   char *desc;     /* Unique textual description.    */\n"
+    "   BYTE parent_uid;/* Unique ident for MIB of parent.*/\n"
+    "   BYTE uid;       /* Unique ident for MIB.          */\n"
+    "   BYTE flags;     /* Is name duplicated in MIB?     */\n"
+    "   BYTE type;      /* Type of this object.           */\n"
+    "   BYTE access;    /* How object may be accessed.    */\n"
+    "   char *parent;   /* Link to parent description.    */\n"
+    "};\n"
+    "\n"
+    "struct enum_index_struct\n"
+    "{\n"
+    "   int value;      /* Hashed index to enum_vals.     */\n"
+    "   int count;      /* Number enum vals for object.   */\n"
+    "   char *object;   /* Name of this object.           */\n"
+    "};\n"
+    "\n";
+
+constexpr const char kObjectsHead[] =
+    "struct mib_struct MIB_ref[] =\n"
+    "{\n";
+constexpr const char kObjectsTail[] =
+    "\n"
+    "{0 , 0 , 0 , 0 , 0 , 0 , 0 , 0 }\n"
+    "};\n\n";
+
+constexpr const char kTreeIndexHead[] =
+    "/*\n"
+    "* Tree object number ranges are indexed as follows:\n"
+    "*/\n"
+    "int MIB_tree_index_ref[] =\n"
+    "{\n";
+constexpr const char kTreeIndexTail[] =
+    "\n"
+    "-1 };\n\n";
+
+constexpr const char kEnumIndexHead[] =
+    "/*\n"
+    "* Enumerated values are indexed as follows:\n"
+    "*/\n"
+    "struct enum_index_struct MIB_enum_index_ref[] =\n"
+    "{\n"
+    "/*\n"
+    "*    No: Count: Object name:\n"
+    "*    --  ------ ------------\n"
+    "*/\n";
+// The closing row's value is the number of values in MIB_enum_vals_ref.
+constexpr const char kEnumIndexClosingRow[] = "{ %5d , 0 , 0},\n";
+constexpr const char kEnumIndexTail[] = "};\n\n";
+
+constexpr const char kEnumValuesHead[] =
+    "/*\n"
+    "* Enumerated values are:\n"
+    "*/\n"
+    "char *MIB_enum_vals_ref[] =\n {\n";
+constexpr const char kEnumValuesTail[] =
+    "    0\n};\n"
+    "\n/* END OF FILE */\n";
+
+// Copies a work file into the text. Standard output is flushed first, so
+// what was written before stays in order with anything else on the stream
+// even when the file cannot be opened and the run ends here.
+void copy_work_file(Writer& out, const std::string& path, int failure_status) {
+  out.flush();
+  if (!copy_file_to(path, out))
+    fatal(failure_status, "!? - Cannot read '%s' - Exiting.\n", path.c_str());
+}
+
+}  // namespace
+
+void write_c_include(RunContext& run) {
+  const WorkPaths& work = run.work;
+  Writer out;
+  out.use_stdout();
+
+  out.puts(kPreamble);
+  out.puts(kObjectsHead);
+  copy_work_file(out, work[WorkFile::tre], kTableReadFailure);
+  out.puts(kObjectsTail);
+  out.flush();
+
+  out.puts(kTreeIndexHead);
+  copy_work_file(out, work[WorkFile::trx], kTableReadFailure);
+  out.puts(kTreeIndexTail);
+  out.flush();
+
+  out.puts(kEnumIndexHead);
+  copy_work_file(out, work[WorkFile::enx], kTableReadFailure);
+  out.put('\n');
+  out.printf(kEnumIndexClosingRow, run.enum_total);
+  out.puts(kEnumIndexTail);
+  out.flush();
+
+  out.puts(kEnumValuesHead);
+  copy_work_file(out, work[WorkFile::enm], kValueListReadFailure);
+  out.puts(kEnumValuesTail);
+  out.flush();
+}
+
 }  // namespace telvane::output

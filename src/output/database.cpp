@@ -1,5 +1,214 @@
-// Placeholder until the unit is written.
+// The database file writer: joins the object rows, the enumeration index
+// and the enumeration values into the one-line token database that VORN reads.
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "driver/diagnostics.h"
+#include "driver/run_context.h"
+#include "driver/text_io.h"
 #include "output/writers.h"
+
 namespace telvane::output {
-void write_database(RunContext&, const std::string&) {}
+
+namespace {
+
+// The version tag and the notice that make up the header line.
+constexpr const char kHeaderLine[] = "VORN V4.3/E Telvane\n";
+
+// Words of an object row after its opening "{": number, name, parent_uid,
+// uid, flags, type, access and parent, each followed by a separator, the
+// last one by the closing "},".
+constexpr int kObjectRowWords = 16;
+constexpr int kObjectNumber = 0, kObjectName = 2, kObjectParentUid = 4, kObjectUid = 6,
+              kObjectFlags = 8, kObjectType = 10, kObjectAccess = 12, kObjectParent = 14,
+              kObjectClose = 15;
+
+// Words of an enumeration index row after its "{": first value, separator,
+// count, separator, name, closing "},".
+constexpr int kIndexRowWords = 6;
+constexpr int kIndexFirst = 0, kIndexCount = 2, kIndexName = 4, kIndexClose = 5;
+
+constexpr const char kRowClose[] = "},";
+
+// The mode a file created with a plain fopen gets before the umask applies.
+constexpr mode_t kPlainFileMode = 0666;
+
+[[noreturn]] void cannot_read(const std::string& path) {
+  fatal(1, "!? - Cannot read '%s' - Exiting.\n", path.c_str());
+}
+
+[[noreturn]] void cannot_create(const std::string& path) {
+  fatal(1, "!? - Cannot create '%s' - Exiting.\n", path.c_str());
+}
+
+void open_work_file(Reader& in, const std::string& path) {
+  if (!in.open(path)) cannot_read(path);
+}
+
+// A quoted name token without its enclosing quotes: the first and the last
+// character are dropped whatever they are. A token too short to hold both
+// gives the empty text.
+std::string unquote(const std::string& token) {
+  return token.size() < 2 ? std::string() : token.substr(1, token.size() - 2);
+}
+
+// Every database token is followed by exactly one blank, the last one too.
+void put_token(Writer& out, const std::string& token) {
+  out.write(token);
+  out.put(' ');
+}
+
+long count_line_feeds(const std::string& path) {
+  Reader in;
+  open_work_file(in, path);
+  long count = 0;
+  int c;
+  while ((c = in.get()) != EOF)
+    if (c == '\n') ++count;
+  return count;
+}
+
+// The number of value lines of the value list: line feeds, except those
+// that end a line holding "/*" (the block comments between the values).
+long count_value_lines(const std::string& path) {
+  Reader in;
+  open_work_file(in, path);
+  long count = 0;
+  int previous = EOF;
+  int c;
+  while ((c = in.get()) != EOF) {
+    if (previous == '/' && c == '*') {
+      in.skip_past('\n');
+      previous = EOF;
+      continue;
+    }
+    if (c == '\n') ++count;
+    previous = c;
+  }
+  return count;
+}
+
+// Reads `count` words into `words`; a word that the input no longer holds
+// is left empty, so a cut-off row fails its closing-token check.
+void read_words(Reader& in, std::string* words, int count) {
+  for (int i = 0; i < count; ++i)
+    in.read_word(words[i]);
+}
+
+void write_object_records(Writer& out, const std::string& path) {
+  Reader in;
+  open_work_file(in, path);
+  std::string open;
+  std::string w[kObjectRowWords];
+  while (in.read_word(open)) {
+    if (open != "{") fatal(1, "!? - Synch(1) '%s' - Exiting.\n", path.c_str());
+    read_words(in, w, kObjectRowWords);
+    if (w[kObjectClose] != kRowClose) fatal(1, "!? - Synch(2) '%s' - Exiting.\n", path.c_str());
+    put_token(out, w[kObjectNumber]);
+    put_token(out, unquote(w[kObjectName]));
+    put_token(out, w[kObjectParentUid]);
+    put_token(out, w[kObjectUid]);
+    put_token(out, w[kObjectFlags]);
+    put_token(out, w[kObjectType]);
+    put_token(out, w[kObjectAccess]);
+    put_token(out, unquote(w[kObjectParent]));
+  }
+}
+
+void write_index_records(Writer& out, const std::string& path) {
+  Reader in;
+  open_work_file(in, path);
+  std::string open;
+  std::string w[kIndexRowWords];
+  while (in.read_word(open)) {
+    if (open != "{") fatal(1, "!? - Synch(3) '%s' - Exiting.\n", path.c_str());
+    read_words(in, w, kIndexRowWords);
+    if (w[kIndexClose] != kRowClose) fatal(1, "!? - Synch(4) '%s' - Exiting.\n", path.c_str());
+    put_token(out, w[kIndexFirst]);
+    put_token(out, w[kIndexCount]);
+    put_token(out, unquote(w[kIndexName]));
+  }
+}
+
+// Each value is a quoted word followed by a lone ","; a comment line is
+// passed over whole. A value at the very end of the file needs no comma.
+void write_value_records(Writer& out, const std::string& path) {
+  Reader in;
+  open_work_file(in, path);
+  std::string word;
+  while (in.read_word(word)) {
+    if (word == "/*") {
+      in.skip_past('\n');
+      continue;
+    }
+    put_token(out, unquote(word));
+    if (!in.read_word(word)) break;
+    if (word != ",") fatal(1, "!? - Synch(5) '%s' - Exiting.\n", path.c_str());
+  }
+}
+
+// "<dir>/.<base>.XXXXXX" for the target "<dir>/<base>": a hidden name in the
+// target's own directory, so the final rename stays within one file system.
+std::string temporary_template(const std::string& target) {
+  size_t slash = target.rfind('/');
+  size_t base = slash == std::string::npos ? 0 : slash + 1;
+  return target.substr(0, base) + "." + target.substr(base) + ".XXXXXX";
+}
+
+mode_t current_umask() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return mask;
+}
+
+// Creates the temporary file beside `target` and hands it to `out`. From
+// here on every fatal exit removes it. Returns its descriptor.
+int create_temporary(const std::string& target, Writer& out, std::string& temp_path) {
+  temp_path = temporary_template(target);
+  int fd = mkstemp(temp_path.data());
+  if (fd < 0) cannot_create(target);
+  set_pending_output(temp_path);
+  // mkstemp makes the file private (0600); the database gets the mode that
+  // creating it directly would have given. A file system that refuses the
+  // change still gets a complete database, so a failure is passed over.
+  (void)fchmod(fd, kPlainFileMode & ~current_umask());
+  // Write failures name the database the user asked for, not the
+  // temporary name that disappears with the failure.
+  if (!out.adopt(fd, target)) {
+    close(fd);
+    cannot_create(target);
+  }
+  return fd;
+}
+
+}  // namespace
+
+// The database is written under a temporary name and renamed over `path`
+// only when it is complete and on disk, so an existing database is either
+// replaced whole or left as it was.
+void write_database(RunContext& run, const std::string& path) {
+  const WorkPaths& work = run.work;
+  Writer out;
+  std::string temp_path;
+  int fd = create_temporary(path, out, temp_path);
+
+  out.puts(kHeaderLine);
+  out.printf("%ld ", count_line_feeds(work[WorkFile::tre]));
+  out.printf("%ld ", count_line_feeds(work[WorkFile::enx]));
+  out.printf("%ld ", count_value_lines(work[WorkFile::enm]));
+  write_object_records(out, work[WorkFile::tre]);
+  write_index_records(out, work[WorkFile::enx]);
+  write_value_records(out, work[WorkFile::enm]);
+
+  out.flush();
+  if (fsync(fd) != 0) fatal(1, "!? - Cannot write '%s' - Exiting.\n", path.c_str());
+  out.close();
+  if (std::rename(temp_path.c_str(), path.c_str()) != 0) cannot_create(path);
+  set_pending_output("");
+}
+
 }  // namespace telvane::output
