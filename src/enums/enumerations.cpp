@@ -1,13 +1,285 @@
-// Placeholder until the unit is written.
+// The enumeration pass: writes the built-in enumerations, then the named
+// values of every enumerated INTEGER syntax of the token stream, into the
+// index file enx and the value file enm.
 #include "enums/enumerations.h"
+
+#include <cstring>
+#include <string>
+
+#include "driver/diagnostics.h"
+#include "driver/run_context.h"
+#include "driver/text_io.h"
+#include "normalise/token_reader.h"
+#include "tables/type_table.h"
+
 namespace telvane::enums {
-void extract_enumerations(RunContext&, const std::string&) {}
-void write_builtin_enumerations(RunContext&, Writer&, Writer&) {}
-int read_text_convention_enumeration(RunContext&, const std::string&, Reader&, Writer&) {
+
+namespace {
+
+// The longest name part of a value item; longer names are cut, with one
+// "Truncated enum value" note per enumeration.
+constexpr size_t kMaxValueName = 247;
+
+// The name of enumerations met before any object head.
+constexpr const char* kUnknownObject = "\"Unknown\"";
+
+constexpr const char* kIndexRow = "{ %5d , %5d , %-24s },\n";
+constexpr const char* kBareNameComment = "/*                               \"%s\" */\n";
+constexpr const char* kQuotedNameComment = "/*                               %s */\n";
+
+// A built-in enumeration with its fixed value lines. The odd column of the
+// comma after "valid(1)" and the spelling "distroy" are part of the output
+// that the VORN program reads.
+struct BuiltinBlock {
+  const char* name;
+  const char* const* lines;
+  int count;
+};
+
+constexpr const char* kEntryStatusLines[] = {
+    "   \"valid(1)\"        ,\n",
+    "   \"creatRequest(2)\"  ,\n",
+    "   \"underCreation(3)\" ,\n",
+    "   \"invalid(4)\"       ,\n",
+};
+constexpr const char* kRowStatusLines[] = {
+    "   \"active(1)\"        ,\n", "   \"notInService(2)\"  ,\n", "   \"notReady(3)\"      ,\n",
+    "   \"createAndGo(4)\"   ,\n", "   \"createAndWait(5)\" ,\n", "   \"distroy(6)\"       ,\n",
+};
+constexpr const char* kTruthValueLines[] = {
+    "   \"true(1)\"          ,\n",
+    "   \"false(2)\"         ,\n",
+};
+constexpr BuiltinBlock kBuiltinBlocks[] = {
+    {"EntryStatus", kEntryStatusLines, 4},
+    {"RowStatus", kRowStatusLines, 6},
+    {"TruthValue", kTruthValueLines, 2},
+};
+
+// Syntax names that are never enumerated, passed over without a search.
+constexpr const char* kPlainSyntaxes[] = {"OCTET",    "DisplayString", "OBJECT", "STRING",
+                                          "SEQUENCE", "Counter",       "Gauge",  "TimeTicks"};
+
+bool is(const char* token, const char* keyword) {
+  return std::strcmp(token, keyword) == 0;
+}
+
+bool is_plain_syntax(const char* token) {
+  for (const char* name : kPlainSyntaxes)
+    if (is(token, name)) return true;
+  return false;
+}
+
+// White space other than the line feed, which ends an item instead.
+bool is_blank(int c) {
+  return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool is_digit(int c) {
+  return c >= '0' && c <= '9';
+}
+
+std::string quoted(const char* text) {
+  return std::string("\"") + text + "\"";
+}
+
+void write_index_row(Writer& index, int first, int count, const std::string& name) {
+  index.printf(kIndexRow, first, count, name.c_str());
+}
+
+// The state of one pass over the token stream.
+struct EnumPass {
+  RunContext& run;
+  Reader& in;
+  Writer& index;
+  Writer& values;
+  std::string object_name = kUnknownObject;  // always in double quotes
+};
+
+// token[0] is "{" after SYNTAX INTEGER: the values belong to the current
+// object and get their own index row.
+void read_inline_enumeration(EnumPass& pass) {
+  pass.values.printf(kQuotedNameComment, pass.object_name.c_str());
+  int count = read_enum_values(pass.run, pass.in, pass.values);
+  write_index_row(pass.index, pass.run.enum_total, count, pass.object_name);
+  pass.run.enum_total += count;
+}
+
+// token[0] follows SYNTAX: when it names an enumerated type, the current
+// object gets a row that points at the type's values.
+void index_enumerated_syntax(EnumPass& pass, const char* syntax) {
+  int found = tables::find_type(pass.run, syntax);
+  if (found < 0) return;
+  const TypeEntry& entry = pass.run.types.entries[found];
+  if (entry.code != INTEGER || entry.enum_count == 0) return;
+  write_index_row(pass.index, entry.enum_index, entry.enum_count, pass.object_name);
+}
+
+// Applies the first rule that matches the newest tokens of the history.
+void apply_rules(EnumPass& pass) {
+  const TokenHistory& h = pass.run.history;
+  if (is(h[0], "IDENTIFIER") && is(h[1], "OBJECT")) {
+    pass.object_name = quoted(h[2]);
+  } else if (is(h[0], "DESCRIPTION")) {
+    // Quoted texts are reduced to a pair of quotes by now.
+    if (pass.in.skip_past('"')) pass.in.skip_past('"');
+  } else if (is(h[0], "OBJECT-TYPE")) {
+    pass.object_name = quoted(h[1]);
+  } else if (is(h[0], "TEXTUAL-CONVENTION") && is(h[1], "::=")) {
+    // A copy: the search for SYNTAX pushes tokens over slot 2.
+    std::string type_name = h[2];
+    read_text_convention_enumeration(pass.run, type_name, pass.in, pass.values);
+  } else if (is(h[0], "{") && is(h[1], "INTEGER") && is(h[2], "SYNTAX")) {
+    read_inline_enumeration(pass);
+  } else if (is(h[0], "{") && is(h[1], "INTEGER") && is(h[2], "::=")) {
+    std::string type_name = h[3];
+    read_named_enumeration(pass.run, type_name, pass.in, pass.values);
+  } else if (is(h[1], "SYNTAX") && !is_plain_syntax(h[0])) {
+    index_enumerated_syntax(pass, h[0]);
+  }
+}
+
+// Reads the next word with the "%s" read and enters it into the history.
+// At the end of input the word is empty (and is not entered).
+bool read_and_push_word(RunContext& run, Reader& in, std::string& word) {
+  bool found = in.read_word(word);
+  normalise::push_token(run, word.c_str());
+  return found;
+}
+
+}  // namespace
+
+void write_builtin_enumerations(RunContext& run, Writer& index, Writer& values) {
+  run.enum_total = 0;
+  for (const BuiltinBlock& block : kBuiltinBlocks) {
+    write_index_row(index, run.enum_total, block.count, quoted(block.name));
+    values.printf(kBareNameComment, block.name);
+    for (int i = 0; i < block.count; ++i)
+      values.puts(block.lines[i]);
+    run.enum_total += block.count;
+  }
+
+  // mcCurrentMIB: one value per module, numbered from 1 (ROOT-MIB).
+  int modules = run.modules.current_module + 1;
+  write_index_row(index, run.enum_total, modules, quoted("mcCurrentMIB"));
+  values.printf(kBareNameComment, "mcCurrentMIB");
+  for (int uid = 0; uid < modules; ++uid)
+    values.printf("   \"%s(%d)\" ,\n", run.modules.names[uid].c_str(), uid + 1);
+  run.enum_total += modules;
+}
+
+// Called at X ::= TEXTUAL-CONVENTION. The search for SYNTAX runs on past
+// the convention until a SYNTAX comes. Words are compared whole, even those
+// too long for the history.
+int read_text_convention_enumeration(RunContext& run, const std::string& name, Reader& in,
+                                     Writer& values) {
+  std::string word;
+  do {
+    if (!read_and_push_word(run, in, word)) {
+      report(run, DiagnosticKind::ERROR, "!? - NOTE: No syntax for '%s' text-convention.\n",
+             name.c_str());
+      return -1;
+    }
+  } while (word != "SYNTAX");
+  read_and_push_word(run, in, word);
+  if (word != "INTEGER") return 0;
+  read_and_push_word(run, in, word);
+  if (word != "{") return 0;
+  read_named_enumeration(run, name, in, values);
   return 0;
 }
-void read_named_enumeration(RunContext&, const std::string&, Reader&, Writer&) {}
-int read_enum_values(RunContext&, Reader&, Writer&) {
-  return 0;
+
+// The values of a named type are written once; objects of the type point
+// at them through the type's entry. The type itself gets no index row.
+void read_named_enumeration(RunContext& run, const std::string& name, Reader& in, Writer& values) {
+  values.printf(kBareNameComment, name.c_str());
+  int count = read_enum_values(run, in, values);
+  int found = tables::find_type(run, name.c_str());
+  if (found >= 0) {
+    TypeEntry& entry = run.types.entries[found];
+    entry.enum_index = run.enum_total;
+    entry.enum_count = count;
+  }
+  run.enum_total += count;
 }
+
+// Reads the items of an enumeration, from just after its "{" up to the
+// closing "}", and writes each complete item name(number) as one value
+// line. An item is abandoned by a line feed inside it or by anything but
+// digits inside its parentheses (a '-' right after the '(' is a sign). Name
+// parts are cut at kMaxValueName characters. Result: the number of value
+// lines written, or 0 when the input ends first.
+int read_enum_values(RunContext& run, Reader& in, Writer& values) {
+  std::string item = "\"";
+  bool in_parens = false;
+  bool cut = false;
+  int count = 0;
+  for (;;) {
+    int c = in.get();
+    if (c == EOF) {
+      report(run, DiagnosticKind::ERROR, "!? - Unexpected end of file.\n");
+      return 0;
+    }
+    if (c == '\n') {
+      item = "\"";
+      in_parens = false;
+    } else if (c == '(') {
+      item.push_back('(');
+      in_parens = true;
+    } else if (c == ')' && in_parens) {
+      item += ")\"";
+      values.printf("   %s , \n", item.c_str());
+      ++count;
+      item = "\"";
+      in_parens = false;
+    } else if (c == '}') {
+      if (cut)
+        report(run, DiagnosticKind::ERROR, "!? - NOTE: Truncated enum value (Near line: %ld)\n",
+               line_of(&in));
+      return count;
+    } else if (is_blank(c) || c == ',') {
+      // Separators between and inside items.
+    } else if (in_parens) {
+      if (is_digit(c) || (c == '-' && item.back() == '(')) {
+        item.push_back(static_cast<char>(c));
+      } else {
+        item = "\"";
+        in_parens = false;
+      }
+    } else if (item.size() - 1 >= kMaxValueName) {
+      cut = true;
+    } else {
+      item.push_back(static_cast<char>(c));
+    }
+  }
+}
+
+void extract_enumerations(RunContext& run, const std::string& fm5_path) {
+  progress(run, "Parsing enumerated types.\n");
+  Reader in;
+  if (!in.open(fm5_path)) fatal(1, "!? - Cannot read '%s' - Exiting.\n", fm5_path.c_str());
+  Writer index;
+  const std::string& enx_path = run.work[WorkFile::enx];
+  if (!index.create(enx_path)) fatal(1, "!? - Cannot write '%s' - Exiting.\n", enx_path.c_str());
+  Writer values;
+  const std::string& enm_path = run.work[WorkFile::enm];
+  if (!values.create(enm_path)) fatal(1, "!? - Cannot write '%s' - Exiting.\n", enm_path.c_str());
+
+  write_builtin_enumerations(run, index, values);
+  EnumPass pass{run, in, index, values};
+  char token[TOKEN_MAX];
+  while (normalise::read_token(in, token) == 0) {
+    // Imported names are neither syntaxes nor object names.
+    if (is(token, "IMPORTS")) {
+      in.skip_past(';');
+      continue;
+    }
+    normalise::push_token(run, token);
+    apply_rules(pass);
+  }
+  in.close();
+  index.close();
+  values.close();
+}
+
 }  // namespace telvane::enums

@@ -1,7 +1,120 @@
-// Placeholder until the unit is written.
+// The tree reduction: turns the sorted object lines into one MIB_ref row per
+// object, dropping exact repeats, merging nodes that several modules define
+// for themselves and marking names that still occur more than once.
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "driver/diagnostics.h"
+#include "driver/run_context.h"
+#include "driver/text_io.h"
 #include "tree/tree.h"
+
 namespace telvane::tree {
-int reduce_tree(RunContext&, const std::string&, const std::string&) {
+
+namespace {
+
+// A row followed by a row of another name.
+constexpr const char* kNarrowRow = "{ %10d , %-40s , %3d ,% 3d ,% 3d , %3d , %3d , %-30s },\n";
+// A row followed by a separate row of the same name, and the last row.
+constexpr const char* kWideRow = "{ %10d , %-40s , %3d , %3d , %3d , %3d , %3d , %-30s },\n";
+
+// One object line. The codes and uids keep only their low eight bits, as
+// the one-byte fields of the output do.
+struct ObjectRecord {
+  std::string name;
+  std::string parent;
+  int number = 0;
+  std::uint8_t type = 0;
+  std::uint8_t access = 0;
+  std::uint8_t uid = 0;
+  std::uint8_t parent_uid = 0;
+};
+
+enum class ReadResult { kRecord, kEnd, kIncomplete };
+
+bool read_byte(Reader& in, std::uint8_t& field) {
+  int value;
+  if (!in.read_int(value)) return false;
+  field = static_cast<std::uint8_t>(value);
+  return true;
+}
+
+// Reads the seven fields "name type access parent number uid parent_uid",
+// white space (line ends included) between them. kEnd when the input ends
+// before the name; kIncomplete when a later field is missing or a number
+// field holds something else.
+ReadResult read_record(Reader& in, ObjectRecord& r) {
+  if (!in.read_word(r.name)) return ReadResult::kEnd;
+  bool whole = read_byte(in, r.type) && read_byte(in, r.access) && in.read_word(r.parent) &&
+               in.read_int(r.number) && read_byte(in, r.uid) && read_byte(in, r.parent_uid);
+  return whole ? ReadResult::kRecord : ReadResult::kIncomplete;
+}
+
+void write_row(Writer& out, const char* form, const ObjectRecord& r, int flags) {
+  std::string desc = "\"" + r.name + "\"";
+  std::string parent = "\"" + r.parent + "\"";
+  out.printf(form, r.number, desc.c_str(), r.parent_uid, r.uid, flags, r.type, r.access,
+             parent.c_str());
+}
+
+// The same node defined again under the same parent by the same module.
+bool is_repeat(const ObjectRecord& held, const ObjectRecord& next) {
+  return next.parent == held.parent && next.parent_uid == held.parent_uid;
+}
+
+// One node that two modules each define for themselves (neither imports
+// the parent) with the same number, type and access.
+bool is_local_twin(const ObjectRecord& held, const ObjectRecord& next) {
+  return next.parent == held.parent && next.number == held.number && next.type == held.type &&
+         next.access == held.access && held.parent_uid == held.uid && next.parent_uid == next.uid;
+}
+
+}  // namespace
+
+// Lines of one name arrive together (the input is sorted), so one pending
+// row is enough: it is written when the next line shows whether it stays
+// alone (narrow form), is replaced (repeat or merge) or is one of several
+// rows of its name (wide form, flags 1). The duplicate mark carries the 1
+// on to the row that follows a marked one. An input without records writes
+// no row.
+int reduce_tree(RunContext& run, const std::string& tre_path, const std::string& str_path) {
+  progress(run, "Reducing MIB data.\n");
+  Reader in;
+  if (!in.open(tre_path)) fatal(1, "!? - Cannot read '%s' - Exiting.\n", tre_path.c_str());
+  Writer out;
+  if (!out.create(str_path)) fatal(1, "!? - Cannot write '%s' - Exiting.\n", str_path.c_str());
+
+  ObjectRecord pending;
+  ObjectRecord next;
+  bool have_pending = false;
+  int duplicate_mark = 0;
+  for (;;) {
+    ReadResult result = read_record(in, next);
+    if (result == ReadResult::kEnd) break;
+    if (result == ReadResult::kIncomplete)
+      fatal(1, "!? - File: %s incomplete.\n", tre_path.c_str());
+    if (!have_pending) {
+      have_pending = true;
+      duplicate_mark = 0;
+    } else if (next.name != pending.name) {
+      write_row(out, kNarrowRow, pending, duplicate_mark);
+      duplicate_mark = 0;
+    } else if (is_repeat(pending, next)) {
+      report(run, DiagnosticKind::VERBOSE_NOTE, "NOTE: Duplicate object name '%s' ignored.\n",
+             next.name.c_str());
+    } else if (is_local_twin(pending, next) && !run.options.nomerge) {
+      report(run, DiagnosticKind::VERBOSE_NOTE, "NOTE: Merging duplicate object name '%s'.\n",
+             next.name.c_str());
+    } else {
+      write_row(out, kWideRow, pending, 1);
+      duplicate_mark = 1;
+    }
+    std::swap(pending, next);
+  }
+  if (have_pending) write_row(out, kWideRow, pending, duplicate_mark);
+  out.close();
   return 0;
 }
+
 }  // namespace telvane::tree

@@ -1,5 +1,54 @@
-// Placeholder until the unit is written.
+// The tree index: the positions of the rows of the sorted object table at
+// which the object number changes, for the C include's MIB_tree_index_ref.
+#include <string>
+
+#include "driver/diagnostics.h"
+#include "driver/run_context.h"
+#include "driver/text_io.h"
 #include "tree/tree.h"
+
 namespace telvane::tree {
-void write_tree_index(RunContext&, const std::string&) {}
+
+namespace {
+
+// Index entries written on one line of trx.
+constexpr int kEntriesPerLine = 7;
+
+}  // namespace
+
+// Reads the first word and the number of each row; the rest of the row is
+// skipped. Blank lines before a row are skipped with the white space, so
+// they take no position. A run of number 0 at the start gets no entry,
+// because the previous number starts at 0.
+void write_tree_index(RunContext& run, const std::string& tre_path) {
+  Reader in;
+  if (!in.open(tre_path)) fatal(1, "!? - Cannot read '%s' - Exiting.\n", tre_path.c_str());
+  const std::string& trx_path = run.work[WorkFile::trx];
+  Writer out;
+  if (!out.create(trx_path)) fatal(1, "!? - Cannot write '%s' - Exiting.\n", trx_path.c_str());
+
+  int previous = 0;
+  // Kept across rows: a row whose number cannot be read keeps the last
+  // number read, which never starts a new entry.
+  int number = 0;
+  int on_line = 0;
+  long position = 0;
+  std::string first_word;
+  while (in.read_word(first_word)) {
+    in.read_int(number);
+    if (number != previous) {
+      out.printf("%6ld, ", position);
+      previous = number;
+      if (++on_line == kEntriesPerLine) {
+        out.put('\n');
+        out.flush();
+        on_line = 0;
+      }
+    }
+    if (!in.skip_past('\n')) break;
+    ++position;
+  }
+  out.close();
+}
+
 }  // namespace telvane::tree

@@ -1,0 +1,120 @@
+// The line sorter: line ends, byte order, the line limit and the failures.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "driver/run_context.h"
+#include "driver/text_io.h"
+#include "support/test_support.h"
+#include "tree/tree.h"
+
+namespace telvane {
+namespace {
+
+using testing::read_file;
+using testing::ScratchDir;
+
+struct SortCase {
+  const char* label;
+  std::string input;
+  std::string expected;
+};
+
+class SortLines : public ::testing::TestWithParam<SortCase> {};
+
+TEST_P(SortLines, WritesTheTerminatedLinesInUnsignedByteOrder) {
+  const SortCase& c = GetParam();
+  ScratchDir dir;
+  RunContext run = testing::make_run(dir);
+  std::string in = dir.write("in", c.input);
+  std::string out = dir.file("out");
+  ASSERT_EQ(tree::sort_lines(run, in, out), 0);
+  EXPECT_EQ(read_file(out), c.expected);
+}
+
+const std::string kLongLine = std::string(600, 'q') + " tail";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SortLines,
+    ::testing::Values(SortCase{"Empty", "", ""},
+                      SortCase{"EmptyLineFirst", "b\na\n\nab\n", "\na\nab\nb\n"},
+                      SortCase{"HighBytesAfterAscii", "a\x80\naz\nab\n", "ab\naz\na\x80\n"},
+                      SortCase{"NulSplitsALine", std::string("zz\0aa\n", 6), "aa\nzz\n"},
+                      SortCase{"CarriageReturnsMakeEmptyLines", "b\r\na\r\n", "\n\na\nb\n"},
+                      SortCase{"LastUnterminatedLineDropped", "b\na\nlost", "a\nb\n"},
+                      SortCase{"DuplicatesSurvive", "x\ny\nx\n", "x\nx\ny\n"},
+                      SortCase{"LongLinesKeptWhole", kLongLine + "\na\n", "a\n" + kLongLine + "\n"},
+                      SortCase{"RightAlignedNumbersSortNumerically",
+                               "{          2 , \"a\" },\n"
+                               "{         10 , \"a\" },\n"
+                               "{          1 , \"abc\" },\n"
+                               "{          1 , \"ab\" },\n",
+                               "{          1 , \"ab\" },\n"
+                               "{          1 , \"abc\" },\n"
+                               "{          2 , \"a\" },\n"
+                               "{         10 , \"a\" },\n"}),
+    [](const ::testing::TestParamInfo<SortCase>& info) { return info.param.label; });
+
+TEST(CompareLines, OrdersUnsignedBytesWithPrefixesFirst) {
+  EXPECT_EQ(tree::compare_lines("abc", "abc"), 0);
+  EXPECT_LT(tree::compare_lines("ab", "abc"), 0);
+  EXPECT_GT(tree::compare_lines("abc", "ab"), 0);
+  EXPECT_LT(tree::compare_lines("", "a"), 0);
+  EXPECT_LT(tree::compare_lines("a~", "a\x80"), 0);
+  EXPECT_GT(tree::compare_lines("\xff", "\x7f"), 0);
+}
+
+TEST(SortLimit, FileOf4999LinesSorts) {
+  ScratchDir dir;
+  RunContext run = testing::make_run(dir);
+  std::string in = dir.write("in", std::string(4998, '\n') + "x\n");
+  ASSERT_EQ(tree::sort_lines(run, in, dir.file("out")), 0);
+  EXPECT_EQ(read_file(dir.file("out")), std::string(4998, '\n') + "x\n");
+}
+
+TEST(SortLimitDeathTest, FileOf5000LinesEndsTheRun) {
+  ScratchDir dir;
+  RunContext run = testing::make_run(dir);
+  // Empty lines count like any other.
+  std::string in = dir.write("in", std::string(4999, '\n') + "x\n");
+  EXPECT_EXIT(tree::sort_lines(run, in, dir.file("out")), ::testing::ExitedWithCode(1),
+              "^!\\? - Too many MIB definitions \\(>5000\\)\\. Exiting \\.\\.\\.\n$");
+}
+
+TEST(SortWorkFile, MissingInputReportsUncountedAndLeavesNoOutput) {
+  ScratchDir dir;
+  RunContext run = testing::make_run(dir);
+  std::string out = dir.write("out", "stale\n");
+  ::testing::internal::CaptureStderr();
+  tree::sort_work_file(run, dir.file("missing"), out);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "!? - ERROR during data sort.\n");
+  EXPECT_EQ(run.error_count, 0);
+  EXPECT_FALSE(path_exists(out));
+}
+
+TEST(SortWorkFile, UncreatableOutputReportsAndTheRunGoesOn) {
+  ScratchDir dir;
+  RunContext run = testing::make_run(dir);
+  std::string in = dir.write("in", "a\n");
+  ::testing::internal::CaptureStderr();
+  tree::sort_work_file(run, in, dir.file("no-such-dir/out"));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "!? - ERROR during data sort.\n");
+  EXPECT_EQ(run.error_count, 0);
+}
+
+TEST(SortWorkFile, ProgressLineOnlyUnderVerbose) {
+  ScratchDir dir;
+  Options verbose;
+  verbose.verbose = true;
+  for (bool is_verbose : {false, true}) {
+    RunContext run = testing::make_run(dir, is_verbose ? verbose : Options());
+    std::string in = dir.write("in", "b\na\n");
+    ::testing::internal::CaptureStderr();
+    tree::sort_work_file(run, in, dir.file("out"));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), is_verbose ? "Sorting data.\n" : "");
+    EXPECT_EQ(read_file(dir.file("out")), "a\nb\n");
+  }
+}
+
+}  // namespace
+}  // namespace telvane
