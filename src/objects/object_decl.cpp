@@ -1,11 +1,61 @@
-// Placeholder until the unit is written.
+// The declaration record of the object parser and the fallback type of an
+// object whose syntax names no known type.
 #include "objects/object_decl.h"
+
+#include <cstring>
+
+#include "driver/diagnostics.h"
+#include "driver/run_context.h"
+
 namespace telvane::objects {
-void reset_object_decl(ObjectDecl&) {}
-bool is_clear(const ObjectDecl&) {
-  return true;
+
+namespace {
+
+// Name of an object or parent while none is known.
+constexpr const char* kUnknownName = "Unknown";
+
+constexpr const char* kTableSuffixes[] = {"TABLE", "Table", "table", "TAB", "Tab"};
+constexpr const char* kEntrySuffixes[] = {"ENTRY", "entry", "Entry"};
+
+// Whether `text` ends with `suffix`, case included.
+bool ends_with(const char* text, const char* suffix) {
+  size_t text_size = std::strlen(text);
+  size_t suffix_size = std::strlen(suffix);
+  return text_size >= suffix_size && std::strcmp(text + text_size - suffix_size, suffix) == 0;
 }
-std::uint8_t classify_object_type(RunContext&, const char*, const char*) {
-  return 5;
+
+template <size_t N>
+bool ends_with_any(const char* text, const char* const (&suffixes)[N]) {
+  for (const char* suffix : suffixes)
+    if (ends_with(text, suffix)) return true;
+  return false;
 }
+
+}  // namespace
+
+void reset_object_decl(ObjectDecl& decl) {
+  decl.number = -1;
+  decl.name = kUnknownName;
+  decl.type = UNKNOWN;
+  decl.access = NO_ACCESS;
+  decl.parent = kUnknownName;
+}
+
+bool is_clear(const ObjectDecl& decl) {
+  return decl.number == -1 && decl.type == UNKNOWN && decl.access == NO_ACCESS &&
+         decl.parent == kUnknownName;
+}
+
+// Tables are known by their name (a lower-case "tab" does not count),
+// entries by their name or their type word; anything else becomes a branch
+// with a quiet note, since the VORN program can still walk through it.
+std::uint8_t classify_object_type(RunContext& run, const char* name, const char* type_word) {
+  if (ends_with_any(name, kTableSuffixes)) return SEQUENCE;
+  if (ends_with_any(name, kEntrySuffixes) || ends_with_any(type_word, kEntrySuffixes))
+    return BRANCH;
+  report(run, DiagnosticKind::QUIET_WARNING, "NOTE: Unknown object type '%s': branch assumed.\n",
+         type_word);
+  return BRANCH;
+}
+
 }  // namespace telvane::objects

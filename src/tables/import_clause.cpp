@@ -1,8 +1,128 @@
-// Placeholder until the unit is written.
+// The IMPORTS clause: records the names that a module takes from an earlier
+// module of the same input, with that module's uid.
 #include "tables/import_clause.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "driver/diagnostics.h"
+#include "driver/run_context.h"
+#include "driver/text_io.h"
+#include "tables/module_table.h"
+
 namespace telvane::tables {
-int read_import_word(Reader&, char*) {
-  return -1;
+
+namespace {
+
+// A clause word keeps at most this many characters.
+constexpr size_t kImportWordChars = kImportWordMax - 2;
+
+// Names waiting for their FROM; the 50th and later names of a group are
+// skipped without a message.
+constexpr size_t kPendingMax = 49;
+
+// Modules whose names never enter the import table: their definitions are
+// part of the fixed tree or of no interest to the VORN program.
+constexpr const char* kStandardModules[] = {
+    "RFC1155-SMI", "RFC1065-SMI", "RFC1212-MIB", "RFC1213-MIB", "RFC1158-MIB",
+    "RFC1286-MIB", "RFC-1212",    "RFC-1213",    "RFC-1215",    "SNMPv2-SMI",
+    "SNMPv2-TC",   "SNMPv2-CONF", "SNMPv2-MIB"};
+
+bool is_space(int c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
 }
-void read_import_clause(RunContext&, Reader&) {}
+
+bool is_standard_module(const char* name) {
+  for (const char* standard : kStandardModules)
+    if (std::strcmp(name, standard) == 0) return true;
+  return false;
+}
+
+bool is_end(const char* word) {
+  return std::strcmp(word, ";") == 0;
+}
+
+int end_of_clause(char* buffer, int result) {
+  std::strcpy(buffer, ";");
+  return result;
+}
+
+bool import_table_full(const RunContext& run) {
+  return run.imports.import_count() >= ImportTable::kCapacity;
+}
+
+// The group of `pending` ends with FROM `module`: its names go into the
+// import table when the module is one of the input's own.
+void record_group(RunContext& run, const char* module, const std::vector<std::string>& pending) {
+  if (is_standard_module(module)) return;
+  int uid = find_module(run, module);
+  if (uid < 0) {
+    report(run, DiagnosticKind::VERBOSE_REMARK, "NOTE: Reference to unknown import '%s'\n", module);
+    return;
+  }
+  for (const std::string& name : pending) {
+    if (!add_import(run, name.c_str(), uid)) {
+      report(run, DiagnosticKind::WARNING, "!? - NOTE: Import table is full.\n");
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+// Commas and white space separate words; ";" is a word of its own and is
+// left unread when it ends a word. A partial word cut by the end of input
+// is dropped. A word longer than kImportWordChars loses the character after
+// its first kImportWordChars (unless that is ";" or the end of input), and
+// the rest comes back as the next word.
+int read_import_word(Reader& in, char* buffer) {
+  int c;
+  do
+    c = in.get();
+  while (c != EOF && (is_space(c) || c == ','));
+  if (c == EOF) return end_of_clause(buffer, -1);
+  if (c == ';') return end_of_clause(buffer, 0);
+
+  size_t size = 0;
+  for (;;) {
+    buffer[size++] = static_cast<char>(c);
+    buffer[size] = '\0';
+    c = in.get();
+    if (size == kImportWordChars) {
+      if (c == ';') in.unget();
+      if (c == EOF) return end_of_clause(buffer, -1);
+      return 0;
+    }
+    if (c == EOF) return end_of_clause(buffer, -1);
+    if (is_space(c) || c == ',') return 0;
+    if (c == ';') {
+      in.unget();
+      return 0;
+    }
+  }
+}
+
+// Reads "a, b FROM M1 c FROM M2 ;" after IMPORTS. Gives up, leaving the
+// rest of the clause to the object parser, as soon as the import table is
+// full; the end of input ends the clause like its ";".
+void read_import_clause(RunContext& run, Reader& in) {
+  char word[kImportWordMax];
+  std::vector<std::string> pending;
+  read_import_word(in, word);
+  while (!is_end(word)) {
+    if (import_table_full(run)) return;
+    if (std::strcmp(word, "FROM") != 0) {
+      if (find_import(run, word) < 0 && pending.size() < kPendingMax) pending.emplace_back(word);
+    } else {
+      read_import_word(in, word);
+      if (is_end(word) || import_table_full(run)) return;
+      record_group(run, word, pending);
+      pending.clear();
+    }
+    read_import_word(in, word);
+  }
+}
+
 }  // namespace telvane::tables

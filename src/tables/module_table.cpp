@@ -1,18 +1,105 @@
-// Placeholder until the unit is written.
+// The module table (module uids by header order) and the import table (the
+// module uid of names defined elsewhere), and the start-up set-up of the
+// type, module and import tables.
 #include "tables/module_table.h"
+
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "driver/diagnostics.h"
+#include "driver/run_context.h"
+#include "tables/type_table.h"
+
 namespace telvane::tables {
-void init_tables(RunContext&) {}
-void add_module(RunContext&, const char*) {}
-int find_module(const RunContext&, const char*) {
+
+namespace {
+
+// The module that owns the fixed top of the object tree.
+constexpr const char* kRootModule = "ROOT-MIB";
+
+// Highest module uid: uids are written as one byte.
+constexpr int kLastModuleUid = ModuleTable::kSlots - 1;
+
+// An imported name keeps at most this many characters.
+constexpr size_t kImportNameMax = 259;
+
+// uid that "mib-2" and "mib" are seeded with: the second module header of
+// the input.
+constexpr int kMib2Uid = 2;
+
+// Root names that the object parser writes under ROOT-MIB (uid 0).
+constexpr const char* kRootImports[] = {"internet",     "mgmt",  "enterprises",
+                                        "experimental", "nmenv", "nmAgentTable"};
+// The SNMPv2 branches, seeded only with -V2.
+constexpr const char* kV2RootImports[] = {"security", "snmpV2", "snmpDomains", "snmpProxys",
+                                          "snmpModules"};
+constexpr const char* kMib2Imports[] = {"mib-2", "mib"};
+
+void reset_module_table(ModuleTable& modules) {
+  for (std::string& name : modules.names)
+    name.clear();
+  modules.current_module = 0;
+  modules.names[0] = kRootModule;
+}
+
+void seed_import_table(RunContext& run) {
+  run.imports.entries.clear();
+  for (const char* name : kRootImports)
+    add_import(run, name, 0);
+  if (run.options.v2_branches)
+    for (const char* name : kV2RootImports)
+      add_import(run, name, 0);
+  for (const char* name : kMib2Imports)
+    add_import(run, name, kMib2Uid);
+}
+
+}  // namespace
+
+void init_tables(RunContext& run) {
+  reset_module_table(run.modules);
+  init_type_table(run);
+  seed_import_table(run);
+}
+
+// Past the last slot, every further module reuses uid 254, which then always
+// names the latest of them.
+void add_module(RunContext& run, const char* name) {
+  ModuleTable& modules = run.modules;
+  if (modules.current_module >= kLastModuleUid) {
+    report(run, DiagnosticKind::WARNING, "!? - NOTE: MIB name table is full.\n");
+    modules.current_module = kLastModuleUid - 1;
+  }
+  ++modules.current_module;
+  modules.names[modules.current_module] = name;
+}
+
+int find_module(const RunContext& run, const char* name) {
+  for (int uid = 0; uid <= run.modules.current_module; ++uid)
+    if (run.modules.names[uid] == name) return uid;
   return -1;
 }
-int find_import(const RunContext&, const char*) {
+
+int find_import(const RunContext& run, const char* name) {
+  const std::vector<ImportEntry>& entries = run.imports.entries;
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].name == name) return static_cast<int>(i);
   return -1;
 }
-bool add_import(RunContext&, const char*, int) {
-  return false;
+
+bool add_import(RunContext& run, const char* name, int uid) {
+  ImportTable& imports = run.imports;
+  if (imports.import_count() >= ImportTable::kCapacity) return false;
+  ImportEntry entry;
+  entry.name.assign(name, strnlen(name, kImportNameMax));
+  entry.uid = uid;
+  imports.entries.push_back(std::move(entry));
+  return true;
 }
-int parent_module_uid(const RunContext&, const char*) {
-  return 0;
+
+int parent_module_uid(const RunContext& run, const char* name) {
+  int index = find_import(run, name);
+  return index >= 0 ? run.imports.entries[index].uid : run.modules.current_module;
 }
+
 }  // namespace telvane::tables

@@ -1,14 +1,297 @@
-// Placeholder until the unit is written.
+// The type table: the predefined types, the entry types of the input
+// (pass 6), the types derived while objects are parsed, and -types.
 #include "tables/type_table.h"
+
+#include <cstring>
+#include <utility>
+
+#include "driver/diagnostics.h"
+#include "driver/run_context.h"
+#include "driver/text_io.h"
+#include "normalise/token_reader.h"
+
 namespace telvane::tables {
-void init_type_table(RunContext&) {}
-int find_type(const RunContext&, const char*) {
-  return -1;
+
+namespace {
+
+// The predefined names, grouped by code; within a group in registration
+// order. Some codes do not follow the look of the name (DateAndTime is an
+// OBJECT, InterfaceIndex a COUNTER, Unsigned32 a GAUGEVAL): they are what
+// the VORN program expects.
+constexpr const char* kIntegerNames[] = {"INTEGER",
+                                         "Integer32",
+                                         "Integer64",
+                                         "UInteger32",
+                                         "UInteger64",
+                                         "TimeInterval",
+                                         "TestAndIncr",
+                                         "Clock",
+                                         "AtmTrafficDescrParamIndex",
+                                         "BITMAP",
+                                         "BigMetric",
+                                         "CCode",
+                                         "CiscoMemoryPoolTypes",
+                                         "CiscoSignedGauge",
+                                         "CiscoVciInteger",
+                                         "CiscoVpiInteger",
+                                         "DLCI",
+                                         "DesignatedRouterPriority",
+                                         "DnsClass",
+                                         "DnsOpCode",
+                                         "DnsQClass",
+                                         "DnsQType",
+                                         "DnsRespCode",
+                                         "DnsType",
+                                         "FddiResourceId",
+                                         "FddiTime",
+                                         "FddiTimeMilli",
+                                         "FddiTimeNano",
+                                         "HelloRange",
+                                         "IfIndex",
+                                         "IfIndexType",
+                                         "Index",
+                                         "InterfaceIndexOrZero",
+                                         "Kbytes",
+                                         "L_InterfaceIndex",
+                                         "LeConnectionInterface",
+                                         "ManagementDomainIndex",
+                                         "Metric",
+                                         "NonNegativeInteger",
+                                         "OctetTime",
+                                         "PhivCounter",
+                                         "PnniLevel",
+                                         "PnniMetricsTag",
+                                         "PnniNodeIndex",
+                                         "PnniPrefixLength",
+                                         "PnniSvccRccIndex",
+                                         "PortIndex",
+                                         "PositiveInteger",
+                                         "Seconds",
+                                         "TOSType",
+                                         "Time",
+                                         "UniqueIdentifier",
+                                         "UpToMaxAge",
+                                         "VciInteger",
+                                         "VinesHostNumber",
+                                         "VinesMetric",
+                                         "VinesNetworkNumber",
+                                         "VlanIndex",
+                                         "VpiInteger"};
+
+constexpr const char* kDisplayStringNames[] = {"DisplayString", "OwnerString", "DistinguishedName",
+                                               "InternationalDisplayString"};
+
+constexpr const char* kStringNames[] = {"STRING",
+                                        "OCTET",
+                                        "Opaque",
+                                        "TAddress",
+                                        "ATNetworkNumber",
+                                        "BridgeId",
+                                        "ChannelDevice",
+                                        "ChannelPath",
+                                        "ChecksumString",
+                                        "DnsName",
+                                        "DnsNameAsIndex",
+                                        "FddiSMTStationIdType",
+                                        "FlashChipCode",
+                                        "NBName",
+                                        "NLSPID",
+                                        "NetNumber",
+                                        "PnniNodeId",
+                                        "PnniPeerGroupId",
+                                        "RING-CONFIGURATION",
+                                        "SystemID"};
+
+constexpr const char* kObjectNames[] = {
+    "OBJECT", "AutonomousType", "InstancePointer", "DateAndTime", "Context", "Party", "ProductID"};
+
+constexpr const char* kSequenceNames[] = {"SEQUENCE"};
+
+constexpr const char* kCounterNames[] = {"COUNTER", "Counter", "Counter32", "Counter64",
+                                         "InterfaceIndex"};
+
+constexpr const char* kGaugeNames[] = {"GAUGE",         "GAUGEVAL",   "Gauge",   "Unsigned32",
+                                       "Unsigned64",    "Gauge32",    "Gauge64", "DnsTime",
+                                       "PnniAggrToken", "PnniPortId", "UInteger"};
+
+constexpr const char* kTimeNames[] = {"TIME",     "TIMEVAL",   "TimeTicks",     "Timeticks",
+                                      "DateTime", "TimeStamp", "DlswTimeStamp", "Timeout"};
+
+constexpr const char* kIpAddressNames[] = {"IP_ADDR", "NetworkAddress", "IpAddress", "AreaID",
+                                           "RouterID"};
+
+constexpr const char* kPhysAddressNames[] = {"PHYS_ADDR",        "PhysAddress",
+                                             "MacAddress",       "AtmAddr",
+                                             "AtmAddrPrefix",    "AtmAddress",
+                                             "AtmLaneAddress",   "CiscoNetworkAddress",
+                                             "DdpAddress",       "FddiMACLongAddressType",
+                                             "HostNameOrIpAddr", "IpxAddress",
+                                             "NsapAtmAddr",      "PhivAddr",
+                                             "PnniAtmAddr",      "SMDSAddress",
+                                             "SnmpIPXAddress",   "SnmpNBPAddress",
+                                             "SnmpOSIAddress",   "SnmpUDPAddress",
+                                             "TypedAddress",     "X121Address"};
+
+struct PredefinedGroup {
+  TypeCode code;
+  const char* const* names;
+  size_t count;
+};
+
+template <size_t N>
+constexpr PredefinedGroup group(TypeCode code, const char* const (&names)[N]) {
+  return PredefinedGroup{code, names, N};
 }
-void scan_entry_types(RunContext&, const std::string&) {}
-void register_derived_type(RunContext&, const Reader&, const char*, const char*) {}
-void list_types(RunContext&) {}
-const char* type_code_name(int) {
-  return "NODEF";
+
+constexpr PredefinedGroup kPredefinedGroups[] = {
+    group(INTEGER, kIntegerNames),   group(DISP_STR, kDisplayStringNames),
+    group(STRING, kStringNames),     group(OBJECT, kObjectNames),
+    group(SEQUENCE, kSequenceNames), group(COUNTER, kCounterNames),
+    group(GAUGEVAL, kGaugeNames),    group(TIMEVAL, kTimeNames),
+    group(IP_ADDR, kIpAddressNames), group(PHYS_ADDR, kPhysAddressNames),
+};
+
+// The built-in enumerated types; their values are the first twelve of the
+// enumeration value list that the enumeration pass writes.
+struct PredefinedEnum {
+  const char* name;
+  int enum_index;
+  int enum_count;
+};
+
+constexpr PredefinedEnum kPredefinedEnums[] = {
+    {"EntryStatus", 0, 4},
+    {"RowStatus", 4, 6},
+    {"TruthValue", 10, 2},
+};
+
+constexpr const char* kTableFullNote = "!? - NOTE: Type definition table full (Near line: %ld)\n";
+
+bool table_full(const TypeTable& types) {
+  return types.type_count() >= TypeTable::kCapacity;
 }
+
+// Appends an entry; the caller has checked that the name is new and that
+// the table has room.
+void append_type(TypeTable& types, const char* name, std::uint8_t code) {
+  types.index_of.emplace(name, types.type_count());
+  TypeEntry entry;
+  entry.name = name;
+  entry.code = code;
+  types.entries.push_back(std::move(entry));
+}
+
+}  // namespace
+
+void init_type_table(RunContext& run) {
+  TypeTable& types = run.types;
+  types.entries.clear();
+  types.index_of.clear();
+  for (const PredefinedGroup& g : kPredefinedGroups)
+    for (size_t i = 0; i < g.count; ++i)
+      append_type(types, g.names[i], g.code);
+  for (const PredefinedEnum& e : kPredefinedEnums) {
+    append_type(types, e.name, INTEGER);
+    types.entries.back().enum_index = e.enum_index;
+    types.entries.back().enum_count = e.enum_count;
+  }
+  types.predefined_count = types.type_count();
+}
+
+int find_type(const RunContext& run, const char* name) {
+  auto found = run.types.index_of.find(name);
+  return found == run.types.index_of.end() ? -1 : found->second;
+}
+
+// Registers the X of every "X ::= SEQUENCE" as a BRANCH type. Only the word
+// after "::=" is looked at, so SEQUENCE { ... } and SEQUENCE OF Y both
+// count. The first time the table is found full the pass says so once and
+// stops reading: no later entry type could be registered anyway.
+void scan_entry_types(RunContext& run, const std::string& fm5_path) {
+  Reader in;
+  if (!in.open(fm5_path)) fatal(-1, "!? - Cannot read '%s' - Exiting.\n", fm5_path.c_str());
+  progress(run, "Parsing table entry definitions.\n");
+
+  char token[TOKEN_MAX];
+  while (normalise::read_token(in, token) == 0) {
+    normalise::push_token(run, token);
+    if (std::strcmp(run.history[0], "SEQUENCE") != 0 || std::strcmp(run.history[1], "::=") != 0)
+      continue;
+    if (table_full(run.types)) {
+      report(run, DiagnosticKind::WARNING, kTableFullNote, line_of(&in));
+      break;
+    }
+    const char* name = run.history[2];
+    if (find_type(run, name) < 0) append_type(run.types, name, BRANCH);
+  }
+  in.close();
+}
+
+// The checks run in a fixed order: SEQUENCE bases belong to the entry-type
+// pass; a full table is reported once per run (before the name is even
+// looked up); the first definition of a name wins; an unknown base is
+// reported every time and its name is not retried later.
+void register_derived_type(RunContext& run, const Reader& stream, const char* name,
+                           const char* base) {
+  TypeTable& types = run.types;
+  if (std::strcmp(base, "SEQUENCE") == 0) return;
+  if (table_full(types) && !types.derived_full_reported) {
+    types.derived_full_reported = true;
+    report(run, DiagnosticKind::WARNING, kTableFullNote, line_of(&stream));
+    return;
+  }
+  if (find_type(run, name) >= 0) return;
+  int base_index = find_type(run, base);
+  if (base_index >= 0) {
+    if (!table_full(types)) append_type(types, name, types.entries[base_index].code);
+    return;
+  }
+  report(run, DiagnosticKind::WARNING,
+         "!? - NOTE: Unknown type declaration '%s' (Near line: %ld)\n", base, line_of(&stream));
+}
+
+void list_types(RunContext& run) {
+  Writer out;
+  out.use_stdout();
+  const TypeTable& types = run.types;
+  for (int i = types.predefined_count; i < types.type_count(); ++i) {
+    const TypeEntry& entry = types.entries[i];
+    out.printf("%-30s ::= ", entry.name.c_str());
+    out.puts(entry.enum_count != 0 ? "ENUMVAL" : type_code_name(entry.code));
+    out.put('\n');
+  }
+  out.close();
+}
+
+const char* type_code_name(int code) {
+  switch (code) {
+    case UNKNOWN:
+      return "UNKNOWN";
+    case INTEGER:
+      return "INTEGER";
+    case DISP_STR:
+      return "DISP_STR";
+    case STRING:
+      return "STRING";
+    case BRANCH:
+      return "BRANCH";
+    case OBJECT:
+      return "OBJECT";
+    case SEQUENCE:
+      return "SEQUENCE";
+    case COUNTER:
+      return "COUNTER";
+    case GAUGEVAL:
+      return "GAUGEVAL";
+    case TIMEVAL:
+      return "TIMEVAL";
+    case IP_ADDR:
+      return "IP_ADDR";
+    case PHYS_ADDR:
+      return "PHYS_ADDR";
+    default:
+      return "NODEF";
+  }
+}
+
 }  // namespace telvane::tables

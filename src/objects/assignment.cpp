@@ -1,0 +1,146 @@
+// The assignment handling of the object pass: what follows a "::=" is a
+// module header, a textual convention, an object's place in the tree or a
+// type defined by another type.
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "driver/diagnostics.h"
+#include "driver/run_context.h"
+#include "driver/text_io.h"
+#include "normalise/token_reader.h"
+#include "objects/object_decl.h"
+#include "objects/parse_objects.h"
+#include "tables/module_table.h"
+#include "tables/type_table.h"
+
+namespace telvane::objects {
+
+namespace {
+
+// Parent whose children are the root lines; values under it write nothing.
+constexpr const char* kInternet = "internet";
+
+bool equals(const char* a, const char* b) {
+  return std::strcmp(a, b) == 0;
+}
+
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Reads the decimal number at the start of `word`, with an optional sign;
+// what follows the digits is ignored ("12abc" gives 12). False, leaving
+// `number` alone, when the word does not begin with a number. A number that
+// does not fit a signed 32-bit integer gives -1, which the caller refuses.
+bool parse_object_number(const char* word, int& number) {
+  const char* p = word;
+  bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  if (!is_digit(*p)) return false;
+  // The magnitude is held just past the largest that fits, so no digit
+  // string, however long, can overflow it.
+  constexpr long long kTooLarge = static_cast<long long>(INT_MAX) + 2;
+  long long magnitude = 0;
+  for (; is_digit(*p); ++p) {
+    magnitude = magnitude * 10 + (*p - '0');
+    if (magnitude > kTooLarge) magnitude = kTooLarge;
+  }
+  long long value = negative ? -magnitude : magnitude;
+  number = value < INT_MIN || value > INT_MAX ? -1 : static_cast<int>(value);
+  return true;
+}
+
+// NAME DEFINITIONS ::= BEGIN: the module becomes the current one.
+void handle_module_header(RunContext& run, const Reader& in) {
+  const char* module = run.history[2];
+  if (run.options.verbose) {
+    std::fprintf(stderr, "Processing: %s\n", module);
+    std::fflush(stderr);
+  }
+  if (!is_clear(run.decl))
+    report(run, DiagnosticKind::VERBOSE_NOTE,
+           "!? - NOTE: Obscure declaration syntax (Near line: %ld)\n", line_of(&in));
+  tables::add_module(run, module);
+  reset_object_decl(run.decl);
+}
+
+// NAME ::= TEXTUAL-CONVENTION ... SYNTAX BASE: everything up to SYNTAX is
+// passed over word by word (the clauses and the remains of their quoted
+// texts); the word after SYNTAX is the base type. The rest of the syntax
+// stays in the stream for the object parser. When the input ends early the
+// last word read stands in for the base.
+void handle_textual_convention(RunContext& run, Reader& in, const char* keyword) {
+  std::string base = keyword;
+  std::string word;
+  while (in.read_word(word)) {
+    base = word;
+    if (word != "SYNTAX") continue;
+    if (in.read_word(word)) base = word;
+    break;
+  }
+  tables::register_derived_type(run, in, run.history[1], base.c_str());
+}
+
+// { PARENT NUMBER }: writes the object line of the declaration in hand.
+// Anything but exactly two components is refused and leaves the
+// declaration as it was (with the number just read, if any).
+void handle_object_value(RunContext& run, Reader& in, Writer& out) {
+  char parent[TOKEN_MAX];
+  char number_word[TOKEN_MAX];
+  char closing[TOKEN_MAX];
+  normalise::read_token(in, parent);
+  normalise::read_token(in, number_word);
+  normalise::read_token(in, closing);
+
+  ObjectDecl& decl = run.decl;
+  parse_object_number(number_word, decl.number);
+  if (!equals(closing, "}")) {
+    report(run, DiagnosticKind::WARNING, "!? - NOTE: Improper assignment format (Near line: %ld)\n",
+           line_of(&in));
+    return;
+  }
+  if (decl.number < 0) {
+    report(run, DiagnosticKind::WARNING,
+           "!? - NOTE: Bad object number for instance (Near line: %ld)\n", line_of(&in));
+    return;
+  }
+  if (equals(parent, kInternet)) {
+    reset_object_decl(decl);
+    return;
+  }
+  decl.parent = parent;
+  if (decl.type == UNKNOWN)
+    decl.type = classify_object_type(run, decl.name.c_str(), run.history[1]);
+  out.printf(kObjectLineFormat, decl.name.c_str(), decl.type, decl.access, decl.parent.c_str(),
+             decl.number, run.modules.current_module,
+             tables::parent_module_uid(run, decl.parent.c_str()));
+  if (decl.name == "Unknown")
+    report(run, DiagnosticKind::WARNING,
+           "!? - NOTE: OBJECT-TYPE missing in declaration (Near line: %ld)\n", line_of(&in));
+  else if (decl.parent == "Unknown")
+    report(run, DiagnosticKind::WARNING, "!? - NOTE: Unknown parent (Near line: %ld)\n",
+           line_of(&in));
+  reset_object_decl(decl);
+}
+
+}  // namespace
+
+// History slot 0 is the assignment symbol, slot 1 the word before it and
+// slot 2 the one before that. The words read here never enter the history.
+int handle_assignment(RunContext& run, Reader& in, Writer& out) {
+  char word[TOKEN_MAX];
+  normalise::read_token(in, word);
+  if (equals(word, "BEGIN"))
+    handle_module_header(run, in);
+  else if (equals(word, "TEXTUAL-CONVENTION"))
+    handle_textual_convention(run, in, word);
+  else if (word[0] == '{')
+    handle_object_value(run, in, out);
+  else
+    tables::register_derived_type(run, in, run.history[1], word);
+  return 0;
+}
+
+}  // namespace telvane::objects

@@ -1,0 +1,211 @@
+// The IMPORTS clause: its word reader and what a clause records.
+#include "tables/import_clause.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "driver/run_context.h"
+#include "driver/text_io.h"
+#include "normalise/token_reader.h"
+#include "support/test_support.h"
+#include "tables/module_table.h"
+
+namespace telvane::tables {
+namespace {
+
+using telvane::testing::make_run;
+using telvane::testing::ScratchDir;
+
+using Words = std::vector<std::pair<std::string, int>>;
+
+struct WordCase {
+  const char* title;
+  std::string input;
+  Words words;  // up to and including the first result -1
+};
+
+void PrintTo(const WordCase& c, std::ostream* os) {
+  *os << c.title;
+}
+
+class ImportWords : public ::testing::TestWithParam<WordCase> {};
+
+TEST_P(ImportWords, SplitsOnBlanksCommasAndSemicolons) {
+  const WordCase& c = GetParam();
+  ScratchDir dir;
+  Reader in;
+  ASSERT_TRUE(in.open(dir.write("clause", c.input)));
+  Words words;
+  char buffer[kImportWordMax];
+  int result;
+  do {
+    result = read_import_word(in, buffer);
+    words.emplace_back(buffer, result);
+  } while (result == 0 && words.size() < 10);
+  EXPECT_EQ(words, c.words);
+}
+
+const std::string x258(258, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImportWords,
+    ::testing::Values(
+        WordCase{"CommaList", " a , b,c ;\n", {{"a", 0}, {"b", 0}, {"c", 0}, {";", 0}, {";", -1}}},
+        WordCase{"SemicolonEndsAWord", "abc;", {{"abc", 0}, {";", 0}, {";", -1}}},
+        WordCase{"PartialWordAtEndIsDropped", "ab", {{";", -1}}},
+        WordCase{"OnlyWhiteSpace", " \n\t,", {{";", -1}}},
+        WordCase{"LongWordLosesOneCharacter", x258 + "yz ", {{x258, 0}, {"z", 0}, {";", -1}}},
+        WordCase{"LongWordKeepsItsSemicolon", x258 + ";", {{x258, 0}, {";", 0}, {";", -1}}},
+        WordCase{"LongWordCutByEndOfInput", x258, {{";", -1}}},
+        WordCase{"LongestWholeWord",
+                 std::string(257, 'x') + " ",
+                 {{std::string(257, 'x'), 0}, {";", -1}}}),
+    [](const ::testing::TestParamInfo<WordCase>& info) { return info.param.title; });
+
+struct ClauseCase {
+  const char* title;
+  std::vector<const char*> modules;  // headers met before the clause
+  std::string clause;                // what follows the word IMPORTS
+  bool verbose;
+  std::vector<std::pair<std::string, int>> recorded;
+  std::string err;
+  std::string next_token;  // what the object parser reads after the clause
+};
+
+void PrintTo(const ClauseCase& c, std::ostream* os) {
+  *os << c.title;
+}
+
+class ImportClauses : public ::testing::TestWithParam<ClauseCase> {};
+
+TEST_P(ImportClauses, RecordsNamesOfTheInputsOwnModules) {
+  const ClauseCase& c = GetParam();
+  ScratchDir dir;
+  Options options;
+  options.verbose = c.verbose;
+  options.pedantic = true;
+  RunContext run = make_run(dir, options);
+  for (const char* module : c.modules)
+    add_module(run, module);
+  Reader in;
+  ASSERT_TRUE(in.open(dir.write("fm5", c.clause)));
+
+  ::testing::internal::CaptureStderr();
+  read_import_clause(run, in);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.err);
+
+  std::vector<std::pair<std::string, int>> recorded;
+  for (int i = 8; i < run.imports.import_count(); ++i)
+    recorded.emplace_back(run.imports.entries[i].name, run.imports.entries[i].uid);
+  EXPECT_EQ(recorded, c.recorded);
+  EXPECT_EQ(run.error_count, 0);
+  char token[TOKEN_MAX];
+  normalise::read_token(in, token);
+  EXPECT_EQ(token, c.next_token);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImportClauses,
+    ::testing::Values(
+        ClauseCase{"Empty", {}, " ; next\n", true, {}, "", "next"},
+        ClauseCase{"StandardModules",
+                   {"RFC1213-MIB"},
+                   " OBJECT-TYPE FROM RFC-1212 DisplayString FROM RFC1213-MIB; next\n",
+                   true,
+                   {},
+                   "",
+                   "next"},
+        ClauseCase{"EarlierModule",
+                   {"FOO-MIB"},
+                   " fooA , fooB FROM FOO-MIB ; next\n",
+                   false,
+                   {{"fooA", 1}, {"fooB", 1}},
+                   "",
+                   "next"},
+        ClauseCase{"UnknownModuleIsRemarkedUnderVerbose",
+                   {},
+                   " fooA , fooB FROM FOO-MIB ; next\n",
+                   true,
+                   {},
+                   "NOTE: Reference to unknown import 'FOO-MIB'\n",
+                   "next"},
+        ClauseCase{"UnknownModuleIsSilentOtherwise",
+                   {},
+                   " a FROM FOO-MIB ; next\n",
+                   false,
+                   {},
+                   "",
+                   "next"},
+        ClauseCase{"SeededNameIsSkipped",
+                   {"FOO-MIB"},
+                   " mib-2 , x FROM FOO-MIB ;\n",
+                   false,
+                   {{"x", 1}},
+                   "",
+                   ""},
+        ClauseCase{"RootModule", {}, " a FROM ROOT-MIB ;\n", false, {{"a", 0}}, "", ""},
+        ClauseCase{"SeveralGroups",
+                   {"A", "B"},
+                   " a1 FROM A b1 , a1 FROM B c FROM RFC1155-SMI b2 FROM B ; next\n",
+                   false,
+                   {{"a1", 1}, {"b1", 2}, {"b2", 2}},
+                   "",
+                   "next"},
+        ClauseCase{"NamesAfterTheLastGroupAreDropped",
+                   {"A"},
+                   " a FROM A b c ; next\n",
+                   false,
+                   {{"a", 1}},
+                   "",
+                   "next"},
+        ClauseCase{"FromWithoutModule", {"A"}, " a FROM ; next\n", false, {}, "", "next"},
+        ClauseCase{"EndOfInputEndsTheClause", {"A"}, " a FROM A\n", false, {{"a", 1}}, "", ""},
+        ClauseCase{"ModuleCutByEndOfInput", {"A"}, " a FROM A", false, {}, "", ""}),
+    [](const ::testing::TestParamInfo<ClauseCase>& info) { return info.param.title; });
+
+// 41 names fit after the 8 seeded ones. The group that meets the limit
+// reports it; the clause then gives up after reading one more word, and so
+// does every later clause.
+TEST(ImportClause, GivesUpWhenTheImportTableIsFull) {
+  for (bool pedantic : {false, true}) {
+    ScratchDir dir;
+    Options options;
+    options.pedantic = pedantic;
+    RunContext run = make_run(dir, options);
+    add_module(run, "FOO-MIB");
+    std::string clause;
+    for (int i = 0; i < 42; ++i)
+      clause += " n" + std::to_string(i) + " ,";
+    clause += " last FROM FOO-MIB more rest FROM FOO-MIB ;\n IMPORTS z FROM FOO-MIB ; next\n";
+    Reader in;
+    ASSERT_TRUE(in.open(dir.write("fm5", clause)));
+
+    ::testing::internal::CaptureStderr();
+    read_import_clause(run, in);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "!? - NOTE: Import table is full.\n");
+    EXPECT_EQ(run.imports.import_count(), 49);
+    EXPECT_EQ(run.imports.entries[48].name, "n40");
+    EXPECT_EQ(run.error_count, pedantic ? 1 : 0);
+
+    char token[TOKEN_MAX];
+    normalise::read_token(in, token);
+    EXPECT_STREQ(token, "rest");
+    normalise::read_token(in, token);  // FROM
+    normalise::read_token(in, token);  // FOO-MIB
+    normalise::read_token(in, token);  // ;
+    normalise::read_token(in, token);
+    ASSERT_STREQ(token, "IMPORTS");
+
+    ::testing::internal::CaptureStderr();
+    read_import_clause(run, in);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    normalise::read_token(in, token);
+    EXPECT_STREQ(token, "FROM");
+  }
+}
+
+}  // namespace
+}  // namespace telvane::tables

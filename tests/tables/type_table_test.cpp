@@ -1,0 +1,395 @@
+// The type table: predefined entries, the entry-type pass, derived types and
+// the -types listing.
+#include "tables/type_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "driver/run_context.h"
+#include "driver/text_io.h"
+#include "support/test_support.h"
+
+namespace telvane::tables {
+namespace {
+
+using telvane::testing::make_run;
+using telvane::testing::ScratchDir;
+
+struct CodeGroup {
+  std::uint8_t code;
+  std::vector<std::string> names;
+};
+
+// The predefined names by code, in registration order.
+const std::vector<CodeGroup>& predefined_groups() {
+  static const std::vector<CodeGroup> groups = {
+      {0x02,
+       {"INTEGER",
+        "Integer32",
+        "Integer64",
+        "UInteger32",
+        "UInteger64",
+        "TimeInterval",
+        "TestAndIncr",
+        "Clock",
+        "AtmTrafficDescrParamIndex",
+        "BITMAP",
+        "BigMetric",
+        "CCode",
+        "CiscoMemoryPoolTypes",
+        "CiscoSignedGauge",
+        "CiscoVciInteger",
+        "CiscoVpiInteger",
+        "DLCI",
+        "DesignatedRouterPriority",
+        "DnsClass",
+        "DnsOpCode",
+        "DnsQClass",
+        "DnsQType",
+        "DnsRespCode",
+        "DnsType",
+        "FddiResourceId",
+        "FddiTime",
+        "FddiTimeMilli",
+        "FddiTimeNano",
+        "HelloRange",
+        "IfIndex",
+        "IfIndexType",
+        "Index",
+        "InterfaceIndexOrZero",
+        "Kbytes",
+        "L_InterfaceIndex",
+        "LeConnectionInterface",
+        "ManagementDomainIndex",
+        "Metric",
+        "NonNegativeInteger",
+        "OctetTime",
+        "PhivCounter",
+        "PnniLevel",
+        "PnniMetricsTag",
+        "PnniNodeIndex",
+        "PnniPrefixLength",
+        "PnniSvccRccIndex",
+        "PortIndex",
+        "PositiveInteger",
+        "Seconds",
+        "TOSType",
+        "Time",
+        "UniqueIdentifier",
+        "UpToMaxAge",
+        "VciInteger",
+        "VinesHostNumber",
+        "VinesMetric",
+        "VinesNetworkNumber",
+        "VlanIndex",
+        "VpiInteger"}},
+      {0x03, {"DisplayString", "OwnerString", "DistinguishedName", "InternationalDisplayString"}},
+      {0x04,
+       {"STRING",
+        "OCTET",
+        "Opaque",
+        "TAddress",
+        "ATNetworkNumber",
+        "BridgeId",
+        "ChannelDevice",
+        "ChannelPath",
+        "ChecksumString",
+        "DnsName",
+        "DnsNameAsIndex",
+        "FddiSMTStationIdType",
+        "FlashChipCode",
+        "NBName",
+        "NLSPID",
+        "NetNumber",
+        "PnniNodeId",
+        "PnniPeerGroupId",
+        "RING-CONFIGURATION",
+        "SystemID"}},
+      {0x06,
+       {"OBJECT", "AutonomousType", "InstancePointer", "DateAndTime", "Context", "Party",
+        "ProductID"}},
+      {0x30, {"SEQUENCE"}},
+      {0x41, {"COUNTER", "Counter", "Counter32", "Counter64", "InterfaceIndex"}},
+      {0x42,
+       {"GAUGE", "GAUGEVAL", "Gauge", "Unsigned32", "Unsigned64", "Gauge32", "Gauge64", "DnsTime",
+        "PnniAggrToken", "PnniPortId", "UInteger"}},
+      {0x43,
+       {"TIME", "TIMEVAL", "TimeTicks", "Timeticks", "DateTime", "TimeStamp", "DlswTimeStamp",
+        "Timeout"}},
+      {0x60, {"IP_ADDR", "NetworkAddress", "IpAddress", "AreaID", "RouterID"}},
+      {0x90, {"PHYS_ADDR",        "PhysAddress",
+              "MacAddress",       "AtmAddr",
+              "AtmAddrPrefix",    "AtmAddress",
+              "AtmLaneAddress",   "CiscoNetworkAddress",
+              "DdpAddress",       "FddiMACLongAddressType",
+              "HostNameOrIpAddr", "IpxAddress",
+              "NsapAtmAddr",      "PhivAddr",
+              "PnniAtmAddr",      "SMDSAddress",
+              "SnmpIPXAddress",   "SnmpNBPAddress",
+              "SnmpOSIAddress",   "SnmpUDPAddress",
+              "TypedAddress",     "X121Address"}},
+  };
+  return groups;
+}
+
+TEST(InitTypeTable, RegistersThe145PredefinedEntriesInOrder) {
+  ScratchDir dir;
+  RunContext run = make_run(dir);
+  ASSERT_EQ(run.types.type_count(), 145);
+  EXPECT_EQ(run.types.predefined_count, 145);
+
+  int index = 0;
+  for (const CodeGroup& group : predefined_groups()) {
+    for (const std::string& name : group.names) {
+      const TypeEntry& entry = run.types.entries[index];
+      EXPECT_EQ(entry.name, name) << "at " << index;
+      EXPECT_EQ(entry.code, group.code) << name;
+      EXPECT_EQ(entry.enum_count, 0) << name;
+      EXPECT_EQ(find_type(run, name.c_str()), index) << name;
+      ++index;
+    }
+  }
+  EXPECT_EQ(index, 142);
+
+  struct Enumerated {
+    const char* name;
+    int enum_index;
+    int enum_count;
+  };
+  const Enumerated enumerated[] = {
+      {"EntryStatus", 0, 4}, {"RowStatus", 4, 6}, {"TruthValue", 10, 2}};
+  for (const Enumerated& e : enumerated) {
+    const TypeEntry& entry = run.types.entries[index];
+    EXPECT_EQ(entry.name, e.name);
+    EXPECT_EQ(entry.code, INTEGER);
+    EXPECT_EQ(entry.enum_index, e.enum_index);
+    EXPECT_EQ(entry.enum_count, e.enum_count);
+    EXPECT_EQ(find_type(run, e.name), index);
+    ++index;
+  }
+}
+
+TEST(FindType, MatchesWholeNamesExactly) {
+  ScratchDir dir;
+  RunContext run = make_run(dir);
+  EXPECT_EQ(find_type(run, "Counter"), 92);
+  for (const char* absent : {"counter", "Count", "Counter ", "", "INTEGERS", "integer"})
+    EXPECT_EQ(find_type(run, absent), -1) << "'" << absent << "'";
+}
+
+// Runs the entry-type pass on `fm5` and returns what it wrote to stderr.
+std::string scan(RunContext& run, const ScratchDir& dir, const std::string& fm5) {
+  std::string path = dir.write("TLVwork.fm5", fm5);
+  ::testing::internal::CaptureStderr();
+  scan_entry_types(run, path);
+  return ::testing::internal::GetCapturedStderr();
+}
+
+TEST(ScanEntryTypes, RegistersEveryNewNameAssignedASequence) {
+  ScratchDir dir;
+  RunContext run = make_run(dir);
+  std::string err = scan(run, dir,
+                         "M DEFINITIONS ::= BEGIN\n"
+                         "counter ::= SEQUENCE { a INTEGER }\n"
+                         "Counter ::= SEQUENCE { b INTEGER }\n"
+                         "XEntry ::= SEQUENCE OF Y\n"
+                         "counter ::= SEQUENCE { c INTEGER }\n"
+                         "Z ::= INTEGER\n"
+                         "END\n");
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(run.error_count, 0);
+  ASSERT_EQ(run.types.type_count(), 147);
+  const char* added[] = {"counter", "XEntry"};
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(run.types.entries[145 + i].name, added[i]);
+    EXPECT_EQ(run.types.entries[145 + i].code, BRANCH);
+  }
+  EXPECT_STREQ(run.history[0], "END");
+}
+
+TEST(ScanEntryTypes, WritesItsProgressLineUnderVerbose) {
+  ScratchDir dir;
+  Options verbose;
+  verbose.verbose = true;
+  RunContext run = make_run(dir, verbose);
+  EXPECT_EQ(scan(run, dir, "A ::= SEQUENCE { }\n"), "Parsing table entry definitions.\n");
+}
+
+// 878 names fill the table to 1023 entries; the next entry type ends the pass
+// with one NOTE, and nothing after it is read.
+TEST(ScanEntryTypes, StopsWithOneNoteWhenTheTableIsFull) {
+  std::string fm5;
+  for (int i = 0; i < 880; ++i)
+    fm5 += "T" + std::to_string(i) + " ::= SEQUENCE { a b }\n";
+  for (bool pedantic : {false, true}) {
+    ScratchDir dir;
+    Options options;
+    options.pedantic = pedantic;
+    RunContext run = make_run(dir, options);
+    EXPECT_EQ(scan(run, dir, fm5), "!? - NOTE: Type definition table full (Near line: 879)\n");
+    EXPECT_EQ(run.types.type_count(), 1023);
+    EXPECT_EQ(run.types.entries[1022].name, "T877");
+    EXPECT_EQ(find_type(run, "T878"), -1);
+    EXPECT_STREQ(run.history[0], "SEQUENCE");
+    EXPECT_STREQ(run.history[2], "T878");
+    EXPECT_EQ(run.error_count, pedantic ? 1 : 0);
+  }
+}
+
+TEST(ScanEntryTypesDeathTest, UnreadableInputEndsTheRunWithStatusMinusOne) {
+  ScratchDir dir;
+  RunContext run = make_run(dir);
+  EXPECT_EXIT(scan_entry_types(run, dir.file("missing")), ::testing::ExitedWithCode(255),
+              "^!\\? - Cannot read '.*/missing' - Exiting\\.\n$");
+}
+
+// A reader standing on line 3, for the "Near line" of the derived-type notes.
+class DerivedTypes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(stream.open(dir.write("lines", "one\ntwo\nthree\n")));
+    for (int i = 0; i < 8; ++i)
+      stream.get();
+  }
+
+  std::string derive(const char* name, const char* base) {
+    ::testing::internal::CaptureStderr();
+    register_derived_type(run, stream, name, base);
+    return ::testing::internal::GetCapturedStderr();
+  }
+
+  ScratchDir dir;
+  RunContext run = make_run(dir);
+  Reader stream;
+};
+
+struct DeriveCase {
+  const char* title;
+  std::vector<std::pair<const char*, const char*>> definitions;  // name ::= base
+  std::vector<std::pair<const char*, std::uint8_t>> added;
+  std::string err;
+};
+
+void PrintTo(const DeriveCase& c, std::ostream* os) {
+  *os << c.title;
+}
+
+class DeriveCases : public DerivedTypes, public ::testing::WithParamInterface<DeriveCase> {};
+
+TEST_P(DeriveCases, RegistersNamesWithTheCodeOfTheirBase) {
+  const DeriveCase& c = GetParam();
+  std::string err;
+  for (const auto& d : c.definitions)
+    err += derive(d.first, d.second);
+  EXPECT_EQ(err, c.err);
+  ASSERT_EQ(run.types.type_count(), 145 + static_cast<int>(c.added.size()));
+  for (size_t i = 0; i < c.added.size(); ++i) {
+    const TypeEntry& entry = run.types.entries[145 + i];
+    EXPECT_EQ(entry.name, c.added[i].first);
+    EXPECT_EQ(entry.code, c.added[i].second);
+    EXPECT_EQ(entry.enum_count, 0);
+  }
+  EXPECT_EQ(run.error_count, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DeriveCases,
+    ::testing::Values(
+        DeriveCase{"StringAndDisplayString",
+                   {{"MyOctets", "OCTET"}, {"MyText", "DisplayString"}},
+                   {{"MyOctets", STRING}, {"MyText", DISP_STR}},
+                   ""},
+        DeriveCase{
+            "ChainInOrder", {{"X", "Gauge32"}, {"Y", "X"}}, {{"X", GAUGEVAL}, {"Y", GAUGEVAL}}, ""},
+        DeriveCase{"ChainOutOfOrder",
+                   {{"Y", "X"}, {"X", "Gauge32"}},
+                   {{"X", GAUGEVAL}},
+                   "!? - NOTE: Unknown type declaration 'X' (Near line: 3)\n"},
+        DeriveCase{
+            "FirstDefinitionWins", {{"X", "Gauge32"}, {"X", "INTEGER"}}, {{"X", GAUGEVAL}}, ""},
+        DeriveCase{"PredefinedNameKept", {{"Counter", "INTEGER"}}, {}, ""},
+        DeriveCase{"SequenceBaseIgnored", {{"XEntry", "SEQUENCE"}}, {}, ""},
+        DeriveCase{"EnumerationNotInherited", {{"Flag", "TruthValue"}}, {{"Flag", INTEGER}}, ""},
+        DeriveCase{"EmptyBase",
+                   {{"T", ""}},
+                   {},
+                   "!? - NOTE: Unknown type declaration '' (Near line: 3)\n"}),
+    [](const ::testing::TestParamInfo<DeriveCase>& info) { return info.param.title; });
+
+TEST_F(DerivedTypes, FullTableIsReportedOnceAndLaterNamesAreDropped) {
+  run.options.pedantic = true;
+  for (int i = 0; i < 878; ++i)
+    ASSERT_EQ(derive(("T" + std::to_string(i)).c_str(), "INTEGER"), "");
+  ASSERT_EQ(run.types.type_count(), 1023);
+
+  const char* full = "!? - NOTE: Type definition table full (Near line: 3)\n";
+  // The full test comes first, so even a known name meets it.
+  EXPECT_EQ(derive("Counter", "INTEGER"), full);
+  EXPECT_EQ(derive("New", "INTEGER"), "");
+  EXPECT_EQ(derive("New2", "Nope"), "!? - NOTE: Unknown type declaration 'Nope' (Near line: 3)\n");
+  EXPECT_EQ(run.types.type_count(), 1023);
+  EXPECT_EQ(run.error_count, 2);
+
+  // The entry-type pass has its own report.
+  EXPECT_EQ(scan(run, dir, "A ::= SEQUENCE { }\n"),
+            "!? - NOTE: Type definition table full (Near line: 1)\n");
+}
+
+TEST(ListTypes, ListsTheAddedTypesInInsertionOrder) {
+  ScratchDir dir;
+  RunContext run = make_run(dir);
+  Reader stream;
+  ASSERT_TRUE(stream.open(dir.write("empty", "")));
+  scan(run, dir, "fooEntry ::= SEQUENCE { }\n");
+  register_derived_type(run, stream, "Status", "INTEGER");
+  register_derived_type(run, stream, "AVeryLongTypeNameOfMoreThanThirty", "IpAddress");
+  register_derived_type(run, stream, "Odd", "INTEGER");
+  run.types.entries[146].enum_index = 12;  // as the enumeration pass leaves it
+  run.types.entries[146].enum_count = 3;
+  run.types.entries[148].code = 0x07;
+
+  ::testing::internal::CaptureStdout();
+  list_types(run);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            "fooEntry                       ::= BRANCH\n"
+            "Status                         ::= ENUMVAL\n"
+            "AVeryLongTypeNameOfMoreThanThirty ::= IP_ADDR\n"
+            "Odd                            ::= NODEF\n");
+}
+
+TEST(ListTypes, AnInputWithoutTypesListsNothing) {
+  ScratchDir dir;
+  RunContext run = make_run(dir);
+  ::testing::internal::CaptureStdout();
+  list_types(run);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+}
+
+TEST(ListTypesDeathTest, AFailedWriteEndsTheRun) {
+  ScratchDir dir;
+  RunContext run = make_run(dir);
+  scan(run, dir, "fooEntry ::= SEQUENCE { }\n");
+  EXPECT_EXIT(
+      {
+        if (std::freopen("/dev/full", "w", stdout) == nullptr) std::exit(99);
+        list_types(run);
+      },
+      ::testing::ExitedWithCode(1), "Cannot write 'standard output' - Exiting\\.");
+}
+
+TEST(TypeCodeName, SpellsEveryCodeAndNodefForOthers) {
+  const std::pair<int, const char*> names[] = {
+      {0x00, "UNKNOWN"},  {0x02, "INTEGER"}, {0x03, "DISP_STR"}, {0x04, "STRING"},
+      {0x05, "BRANCH"},   {0x06, "OBJECT"},  {0x30, "SEQUENCE"}, {0x41, "COUNTER"},
+      {0x42, "GAUGEVAL"}, {0x43, "TIMEVAL"}, {0x60, "IP_ADDR"},  {0x90, "PHYS_ADDR"},
+      {0x01, "NODEF"},    {0x07, "NODEF"},   {0xFF, "NODEF"},    {-1, "NODEF"}};
+  for (const auto& n : names)
+    EXPECT_STREQ(type_code_name(n.first), n.second) << n.first;
+}
+
+}  // namespace
+}  // namespace telvane::tables
