@@ -1,0 +1,311 @@
+// Starting the telvane binary in a sandbox and collecting what it does.
+#include "e2e/harness.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace telvane::e2e {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Name of the private work directory without its six random characters.
+constexpr const char* kWorkDirPrefix = "TLVwork.";
+constexpr size_t kWorkDirRandomChars = 6;
+constexpr const char* kWorkDirShown = "TLVwork.XXXXXX";
+
+[[noreturn]] void fail(const std::string& what) {
+  throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+bool is_work_dir_name(const std::string& name) {
+  size_t prefix = std::strlen(kWorkDirPrefix);
+  if (name.size() != prefix + kWorkDirRandomChars || name.compare(0, prefix, kWorkDirPrefix) != 0)
+    return false;
+  return std::all_of(name.begin() + prefix, name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// The environment of a run: the test's own, with TMP pointing into the
+// sandbox and TEMP removed, then the spec's changes.
+std::vector<std::string> build_environment(const std::string& tmp, const RunSpec& spec) {
+  std::map<std::string, std::string> vars;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    std::string text = *entry;
+    size_t eq = text.find('=');
+    if (eq != std::string::npos) vars[text.substr(0, eq)] = text.substr(eq + 1);
+  }
+  vars.erase("TEMP");
+  vars["TMP"] = tmp;
+  for (const EnvChange& change : spec.env) {
+    if (change.value)
+      vars[change.name] = *change.value;
+    else
+      vars.erase(change.name);
+  }
+  std::vector<std::string> env;
+  for (const auto& [name, value] : vars)
+    env.push_back(name + "=" + value);
+  return env;
+}
+
+std::vector<char*> pointers_to(std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  for (std::string& text : texts)
+    pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+void close_fd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+// Writing to a child that has already exited must fail with EPIPE rather
+// than kill the test binary.
+void ignore_sigpipe() {
+  static const bool done = [] {
+    ::signal(SIGPIPE, SIG_IGN);
+    return true;
+  }();
+  (void)done;
+}
+
+}  // namespace
+
+std::string RunResult::describe() const {
+  std::ostringstream text;
+  if (timed_out)
+    text << "killed after the time limit";
+  else if (signal != 0)
+    text << "ended by signal " << signal;
+  else
+    text << "exited with status " << status;
+  return text.str();
+}
+
+Process::Process(Process&& other) noexcept
+    : pid_(other.pid_),
+      in_fd_(other.in_fd_),
+      out_fd_(other.out_fd_),
+      err_fd_(other.err_fd_),
+      stdin_text_(std::move(other.stdin_text_)),
+      keep_stdin_open_(other.keep_stdin_open_),
+      deadline_(other.deadline_) {
+  other.pid_ = -1;
+  other.in_fd_ = other.out_fd_ = other.err_fd_ = -1;
+}
+
+Process::~Process() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  close_fd(in_fd_);
+  close_fd(out_fd_);
+  close_fd(err_fd_);
+}
+
+RunResult Process::wait() {
+  RunResult result;
+  size_t written = 0;
+  if (stdin_text_.empty() && !keep_stdin_open_) close_fd(in_fd_);
+  while (out_fd_ >= 0 || err_fd_ >= 0) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline_ - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      result.timed_out = true;
+      ::kill(pid_, SIGKILL);
+      break;
+    }
+    pollfd fds[3];
+    int count = 0;
+    if (out_fd_ >= 0) fds[count++] = {out_fd_, POLLIN, 0};
+    if (err_fd_ >= 0) fds[count++] = {err_fd_, POLLIN, 0};
+    bool feeding = in_fd_ >= 0 && written < stdin_text_.size();
+    if (feeding) fds[count++] = {in_fd_, POLLOUT, 0};
+    int ready = ::poll(fds, count, static_cast<int>(left.count()));
+    if (ready < 0 && errno != EINTR) fail("poll");
+    for (int i = 0; i < count && ready > 0; ++i) {
+      if (fds[i].revents == 0) continue;
+      if (fds[i].fd == in_fd_) {
+        ssize_t n = ::write(in_fd_, stdin_text_.data() + written, stdin_text_.size() - written);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+        if (n > 0) written += static_cast<size_t>(n);
+        if (n < 0 || written == stdin_text_.size()) {
+          if (!keep_stdin_open_ || n < 0) close_fd(in_fd_);
+        }
+        continue;
+      }
+      char buffer[4096];
+      ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        if (fds[i].fd == out_fd_)
+          close_fd(out_fd_);
+        else
+          close_fd(err_fd_);
+      } else {
+        (fds[i].fd == out_fd_ ? result.out : result.err).append(buffer, static_cast<size_t>(n));
+      }
+    }
+  }
+  int status = 0;
+  while (::waitpid(pid_, &status, 0) < 0)
+    if (errno != EINTR) fail("waitpid");
+  pid_ = -1;
+  close_fd(in_fd_);
+  close_fd(out_fd_);
+  close_fd(err_fd_);
+  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  return result;
+}
+
+Sandbox::Sandbox() {
+  const char* base = std::getenv("TMPDIR");
+  std::string templ =
+      std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/telvane-e2e.XXXXXX";
+  std::vector<char> buffer(templ.begin(), templ.end());
+  buffer.push_back('\0');
+  if (::mkdtemp(buffer.data()) == nullptr) fail("mkdtemp " + templ);
+  root_ = buffer.data();
+  cwd_ = root_ + "/run";
+  tmp_ = root_ + "/tmp";
+  fs::create_directory(cwd_);
+  fs::create_directory(tmp_);
+}
+
+Sandbox::~Sandbox() {
+  std::error_code ignored;
+  fs::remove_all(root_, ignored);
+}
+
+void Sandbox::write(const std::string& name, const std::string& content) const {
+  write_file(path(name), content);
+}
+
+std::string Sandbox::read(const std::string& name) const {
+  return read_file(path(name)).value_or("");
+}
+
+void Sandbox::make_dir(const std::string& name) const {
+  fs::create_directories(path(name));
+}
+
+Process Sandbox::start(const RunSpec& spec) const {
+  ignore_sigpipe();
+  std::vector<std::string> argv_texts{kProgramName};
+  argv_texts.insert(argv_texts.end(), spec.args.begin(), spec.args.end());
+  std::vector<std::string> env_texts = build_environment(tmp_, spec);
+  std::vector<char*> argv = pointers_to(argv_texts);
+  std::vector<char*> envp = pointers_to(env_texts);
+  std::string dir = spec.cwd.empty() ? cwd_ : spec.cwd;
+
+  int in_pipe[2], out_pipe[2], err_pipe[2];
+  if (::pipe2(in_pipe, O_CLOEXEC) != 0 || ::pipe2(out_pipe, O_CLOEXEC) != 0 ||
+      ::pipe2(err_pipe, O_CLOEXEC) != 0)
+    fail("pipe2");
+  pid_t pid = ::fork();
+  if (pid < 0) fail("fork");
+  if (pid == 0) {
+    // Only async-signal-safe calls from here to exec.
+    ::signal(SIGPIPE, SIG_DFL);
+    if (::dup2(in_pipe[0], 0) < 0 || ::dup2(out_pipe[1], 1) < 0 || ::dup2(err_pipe[1], 2) < 0)
+      ::_exit(126);
+    if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    ::execve(TELVANE_BINARY, argv.data(), envp.data());
+    static const char kExecFailed[] = "e2e harness: cannot execute " TELVANE_BINARY "\n";
+    ssize_t ignored = ::write(2, kExecFailed, sizeof kExecFailed - 1);
+    (void)ignored;
+    ::_exit(127);
+  }
+  ::close(in_pipe[0]);
+  ::close(out_pipe[1]);
+  ::close(err_pipe[1]);
+  Process process;
+  process.pid_ = pid;
+  process.in_fd_ = in_pipe[1];
+  process.out_fd_ = out_pipe[0];
+  process.err_fd_ = err_pipe[0];
+  ::fcntl(process.in_fd_, F_SETFL, O_NONBLOCK);
+  process.stdin_text_ = spec.stdin_text;
+  process.keep_stdin_open_ = spec.keep_stdin_open;
+  process.deadline_ = std::chrono::steady_clock::now() + spec.timeout;
+  return process;
+}
+
+std::vector<std::string> list_tree(const std::string& dir) {
+  std::vector<std::string> entries;
+  std::error_code error;
+  if (!fs::is_directory(dir, error)) return entries;
+  for (auto it = fs::recursive_directory_iterator(dir, error);
+       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+    std::string relative = it->path().lexically_relative(dir).generic_string();
+    std::string shown;
+    // Replace each path component that names a private work directory.
+    std::istringstream parts(relative);
+    for (std::string part; std::getline(parts, part, '/');) {
+      if (!shown.empty()) shown += '/';
+      shown += is_work_dir_name(part) ? kWorkDirShown : part;
+    }
+    if (it->is_directory() && !it->is_symlink()) shown += '/';
+    entries.push_back(shown);
+  }
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+std::vector<std::string> find_work_dirs(const std::string& dir) {
+  std::vector<std::string> found;
+  std::error_code error;
+  for (auto it = fs::directory_iterator(dir, error); !error && it != fs::directory_iterator();
+       it.increment(error)) {
+    if (it->is_directory() && is_work_dir_name(it->path().filename().string()))
+      found.push_back(it->path().string());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+std::optional<std::string> read_file(const std::string& path) {
+  std::error_code error;
+  if (!fs::is_regular_file(path, error)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void write_file(const std::string& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << content;
+  if (!out) fail("cannot write " + path);
+}
+
+std::string banner() {
+  const std::string rule(63, '-');
+  return rule + "\nTelvane V4.3 : VORN MIB Data Compiler\n" + rule + "\n";
+}
+
+}  // namespace telvane::e2e

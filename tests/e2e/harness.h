@@ -1,0 +1,120 @@
+// Runs the built telvane binary the way a user does: in a fresh directory of
+// its own, with its own TMP, given arguments, environment and standard
+// input; captures what it prints, its exit status and the files it leaves.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace telvane::e2e {
+
+// The name the binary is started under (argv[0]); it shows in the
+// "Type '%s -help' for help." line.
+constexpr const char* kProgramName = "telvane";
+
+// How long one run may take before it is killed and counted as hung.
+constexpr std::chrono::seconds kDefaultTimeout{60};
+
+// One change to the environment of a run: set `name` to `value`, or
+// remove it when `value` is empty (std::nullopt).
+struct EnvChange {
+  std::string name;
+  std::optional<std::string> value;
+};
+
+struct RunSpec {
+  std::vector<std::string> args;  // the arguments after the program name
+  std::vector<EnvChange> env;     // applied after TMP has been set to the sandbox's
+  std::string stdin_text;
+  bool keep_stdin_open = false;  // true: standard input never reaches its end
+  std::chrono::milliseconds timeout = kDefaultTimeout;
+  // The working directory; empty means the sandbox's run directory.
+  std::string cwd;
+};
+
+struct RunResult {
+  std::string out;
+  std::string err;
+  int status = -1;  // exit status 0..255; -1 when the process did not exit
+  int signal = 0;   // the signal that ended it, if any
+  bool timed_out = false;
+
+  // A one-line account of how the run ended, for failure messages.
+  std::string describe() const;
+};
+
+// A started run whose output is still being collected.
+class Process {
+ public:
+  Process() = default;
+  Process(Process&& other) noexcept;
+  Process& operator=(Process&& other) = delete;
+  Process(const Process&) = delete;
+  ~Process();
+
+  // Feeds standard input, collects both output streams until the process
+  // ends or its time is up (then it is killed), and reaps it.
+  RunResult wait();
+
+ private:
+  friend class Sandbox;
+  pid_t pid_ = -1;
+  int in_fd_ = -1;
+  int out_fd_ = -1;
+  int err_fd_ = -1;
+  std::string stdin_text_;
+  bool keep_stdin_open_ = false;
+  std::chrono::steady_clock::time_point deadline_;
+};
+
+// A temporary directory holding run/ (the working directory of the runs)
+// and tmp/ (their TMP). Removed with everything in it when destroyed.
+class Sandbox {
+ public:
+  Sandbox();
+  ~Sandbox();
+  Sandbox(const Sandbox&) = delete;
+  Sandbox& operator=(const Sandbox&) = delete;
+
+  const std::string& root() const { return root_; }
+  const std::string& cwd() const { return cwd_; }
+  const std::string& tmp() const { return tmp_; }
+
+  // Paths relative to the run directory.
+  std::string path(const std::string& name) const { return cwd_ + "/" + name; }
+  void write(const std::string& name, const std::string& content) const;
+  std::string read(const std::string& name) const;
+  void make_dir(const std::string& name) const;
+
+  Process start(const RunSpec& spec) const;
+  RunResult run(const RunSpec& spec) const { return start(spec).wait(); }
+
+ private:
+  std::string root_;
+  std::string cwd_;
+  std::string tmp_;
+};
+
+// Every file and directory below `dir`, as paths relative to it, sorted
+// byte-wise; directories end with '/'. A missing directory lists nothing.
+// The run's private work directory (TLVwork. and six random characters)
+// is shown as "TLVwork.XXXXXX", so that listings can be compared exactly.
+std::vector<std::string> list_tree(const std::string& dir);
+
+// The private work directories (TLVwork. and six letters or digits) that
+// stand in `dir`, as full paths.
+std::vector<std::string> find_work_dirs(const std::string& dir);
+
+// Whole-file read and write, byte for byte. read_file of a missing file
+// gives std::nullopt.
+std::optional<std::string> read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& content);
+
+// The three banner lines that start every run's standard error.
+std::string banner();
+
+}  // namespace telvane::e2e
