@@ -3,9 +3,12 @@
 
 The module has a branch, tables of columns with descriptions, enumerated
 columns and textual conventions, so every pass of the compiler has work.
-Usage: gen_mib.py --objects N [--desc-lines K] [--notes N] [--name NAME] > out.mib
+Usage: gen_mib.py --objects N [--desc-lines K] [--notes N] [--quiet N]
+                  [--name NAME] > out.mib
 --notes adds N declarations whose values the compiler refuses with a note
-(a bad object number), to measure the cost of diagnostics.
+(a bad object number), to measure the cost of diagnostics; --quiet adds N
+declarations of exactly the same size that the compiler passes over without
+a note (values under internet), the comparison input of the same size.
 """
 import argparse
 import sys
@@ -50,6 +53,10 @@ def description(k, seed):
     lines = []
     for i in range(k):
         line = " ".join(words[(seed + i + j) % len(words)] for j in range(10))
+        # A source line that starts with "--" is a comment line even inside
+        # a quoted text, and would take the closing quote with it.
+        if line.startswith("--"):
+            line = "and " + line
         lines.append("        " + ('"' if i == 0 else ' ') + line)
     lines[-1] += '"'
     return "\n".join(lines)
@@ -60,6 +67,7 @@ def main():
     ap.add_argument("--objects", type=int, required=True)
     ap.add_argument("--desc-lines", type=int, default=3)
     ap.add_argument("--notes", type=int, default=0)
+    ap.add_argument("--quiet", type=int, default=0)
     ap.add_argument("--name", default="BENCH-MIB")
     a = ap.parse_args()
     out = [HEADER.format(name=a.name)]
@@ -101,6 +109,10 @@ BenchT{n}Entry ::= SEQUENCE {{ benchT{n}Index Integer32, benchT{n}Value Integer3
             made += 1
     for i in range(a.notes):
         out.append("benchBad%d OBJECT IDENTIFIER ::= { benchObjects -1 }\n" % i)
+    # Same length as the line above: two more name characters, four more
+    # digits, and "internet" in place of "benchObjects -".
+    for i in range(a.quiet):
+        out.append("benchQuiet%d OBJECT IDENTIFIER ::= { internet 1000 }\n" % i)
     out.append("\nEND\n")
     sys.stdout.write("".join(out))
 

@@ -61,6 +61,18 @@ void set_mode(telvane::Options& o, std::uint8_t selector) {
   }
 }
 
+// Whatever the outcome, a run leaves nothing in the scratch directory but
+// its input and its database: no work directory, no temporary database.
+// Anything else is a finding.
+void expect_nothing_left_behind() {
+  for (const auto& entry : std::filesystem::directory_iterator(scratch_dir)) {
+    std::string name = entry.path().filename().string();
+    if (name == "input.mib" || name == "vorn.mdb") continue;
+    std::fprintf(stderr, "left behind: %s\n", name.c_str());
+    std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -103,5 +115,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   telvane::driver::set_active_run(nullptr);
   delete run;
   std::fflush(stdout);
+  expect_nothing_left_behind();
   return 0;
 }

@@ -1,5 +1,7 @@
 // telvane: compiles one SNMP MIB source file into the VORN database file,
 // a C include text, a type listing or only its diagnostics.
+#include <csignal>
+#include <cstdio>
 #include <new>
 
 #include "driver/options.h"
@@ -7,16 +9,36 @@
 #include "driver/run_context.h"
 #include "driver/work_files.h"
 
+namespace {
+
+// Standard error's buffer: see main().
+char stderr_buffer[1 << 16];
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace telvane;
+  // Standard error is buffered, so that thousands of notes cost a few
+  // writes instead of one each. It is flushed wherever the order of the
+  // output or the user could tell: before the prompt and before the
+  // passes, by every progress line, before anything goes to standard output
+  // (Writer::use_stdout) and by a fatal exit.
+  std::setvbuf(stderr, stderr_buffer, _IOFBF, sizeof stderr_buffer);
   // Exhausted memory anywhere ends the run through the one abort path.
   std::set_new_handler(driver::out_of_memory);
+  // A file size limit must end the run like a full disk, with "Cannot
+  // write" and no half-written database, not kill it half way: ignored, the
+  // signal turns into a write that fails.
+  std::signal(SIGXFSZ, SIG_IGN);
   static RunContext run;
   driver::set_active_run(&run);
   driver::write_banner();
-  if (argc > 1)
+  if (argc > 1) {
     driver::parse_options(argc, argv, run.options);
-  else
+  } else {
+    std::fflush(stderr);
     driver::prompt_for_options(run.options);
+  }
+  std::fflush(stderr);
   return driver::run_compilation(run);
 }

@@ -4,7 +4,31 @@
 
 namespace telvane {
 
-inline bool is_space(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-inline bool is_print(int c) { return c >= 0x20 && c <= 0x7e; }
+constexpr bool is_space(int c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+constexpr bool is_print(int c) {
+  return c >= 0x20 && c <= 0x7e;
+}
+
+// A set of byte values as a table, for the loops that scan runs of bytes:
+// one lookup per byte instead of a chain of comparisons.
+struct ByteSet {
+  bool has[256];
+  bool operator[](unsigned char c) const { return has[c]; }
+};
+
+// The set of the bytes for which `member` holds, built at compile time.
+template <typename Member>
+constexpr ByteSet make_byte_set(Member member) {
+  ByteSet set{};
+  for (int c = 0; c < 256; ++c)
+    set.has[c] = member(c);
+  return set;
+}
+
+inline constexpr ByteSet kSpaceBytes = make_byte_set(is_space);
+// White space and NUL: what the token reader skips before a token.
+inline constexpr ByteSet kBeforeToken = make_byte_set([](int c) { return c == 0 || is_space(c); });
 
 }  // namespace telvane

@@ -76,13 +76,20 @@ void set_pending_output(const std::string& path) {
   pending_output = path;
 }
 
+void set_fatal_handler(FatalHandler handler) {
+  fatal_handler = handler;
+}
+
 void fatal(int status, const char* format, ...) {
   va_list args;
   va_start(args, format);
   std::vfprintf(stderr, format, args);
   va_end(args);
+  std::fflush(stderr);
   if (!pending_output.empty()) std::remove(pending_output.c_str());
   pending_output.clear();
+  // What the open writers hold goes out as C streams would at exit.
+  flush_open_writers();
   if (fatal_handler != nullptr) {
     fatal_handler(status);
     std::abort();  // a handler that returns breaks the contract

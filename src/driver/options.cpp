@@ -59,12 +59,13 @@ bool is_known_option(const char* arg) {
 
 // -out NAME: the name must be writable. The test opens it for appending, so
 // an existing file is never truncated, and removes it only if the test
-// itself created it.
+// itself created it. It does not wait: a FIFO that nobody reads cannot be
+// written and fails the test instead of blocking the run.
 void check_output_name(const std::string& name) {
   bool existed = path_exists(name);
-  std::FILE* file = std::fopen(name.c_str(), "a");
-  if (file == nullptr) fatal(1, "!? - Cannot create '%s' - Exiting.\n", name.c_str());
-  std::fclose(file);
+  int fd = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) fatal(1, "!? - Cannot create '%s' - Exiting.\n", name.c_str());
+  ::close(fd);
   if (!existed) std::remove(name.c_str());
 }
 

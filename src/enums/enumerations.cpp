@@ -60,8 +60,12 @@ constexpr BuiltinBlock kBuiltinBlocks[] = {
 constexpr const char* kPlainSyntaxes[] = {"OCTET",    "DisplayString", "OBJECT", "STRING",
                                           "SEQUENCE", "Counter",       "Gauge",  "TimeTicks"};
 
+// Compared inline, byte by byte: keywords are short and most tokens differ
+// from them in the first bytes, so a call of strcmp would cost more.
 bool is(const char* token, const char* keyword) {
-  return std::strcmp(token, keyword) == 0;
+  for (; *token == *keyword; ++token, ++keyword)
+    if (*token == '\0') return true;
+  return false;
 }
 
 bool is_plain_syntax(const char* token) {

@@ -1,5 +1,6 @@
 // Pass 4: keeps only the ASN.1 modules of the input, each under a
 // normalised header, and checks that headers and END words pair.
+#include <algorithm>
 #include <cstring>
 
 #include "driver/char_class.h"
@@ -24,8 +25,12 @@ struct BodyState {
   int position = 0;
 };
 
+// Compared inline, byte by byte: keywords are short and most words differ
+// from them in the first bytes, so a call of strcmp would cost more.
 bool is(const char* token, const char* keyword) {
-  return std::strcmp(token, keyword) == 0;
+  for (; *token == *keyword; ++token, ++keyword)
+    if (*token == '\0') return true;
+  return false;
 }
 
 // Outside a module a brace block (an object identifier value after a module
@@ -67,6 +72,28 @@ void finish_word(RunContext& run, BodyState& s, Reader& in, Writer& out, int c, 
   }
 }
 
+// Bytes that are neither white space nor '{': they only go to the word
+// (and to the output inside a module).
+constexpr ByteSet kWordBytes = make_byte_set([](int c) { return c != '{' && !is_space(c); });
+
+// The number of word bytes at the start of `span`.
+size_t word_bytes(const Reader::Span& span) {
+  size_t n = 0;
+  while (n < span.size && kWordBytes[static_cast<unsigned char>(span.data[n])])
+    ++n;
+  return n;
+}
+
+// A run of word bytes, handled like one byte after the other.
+void take_word_bytes(BodyState& s, Writer& out, const char* text, size_t size) {
+  if (s.inside) out.write(text, size);
+  size_t take = std::min(size, static_cast<size_t>(kWordKeep - s.position));
+  if (take == 0) return;
+  copy_bytes(s.word + s.position, text, take);
+  s.position += static_cast<int>(take);
+  s.word[s.position] = '\0';
+}
+
 // Without any header the whole input is taken as one module body.
 void copy_whole_input(const std::string& fm3_path, const std::string& fm4_path) {
   Reader in;
@@ -87,8 +114,16 @@ void extract_module_bodies(RunContext& run, const std::string& fm3_path,
   Writer out;
   open_pass_files(in, fm3_path, out, fm4_path);
   BodyState s;
-  int c;
-  while ((c = in.get()) != EOF) {
+  for (;;) {
+    Reader::Span span = in.span();
+    if (span.size == 0) break;
+    size_t plain = word_bytes(span);
+    if (plain > 0) {
+      take_word_bytes(s, out, span.data, plain);
+      in.skip(plain);
+      continue;
+    }
+    int c = in.get();
     bool written = false;
     if (s.inside && c != '\n') {
       out.put(c);

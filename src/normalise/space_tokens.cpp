@@ -28,6 +28,24 @@ void check_brace(RunContext& run, const Reader& in, int& depth, int c) {
   }
 }
 
+// Bytes that the pass copies as they are: printing bytes and white space
+// other than tab and form feed, except the brackets and the comma.
+constexpr bool is_plain_byte(int c) {
+  switch (c) {
+    case '(':
+    case ')':
+    case ',':
+    case '{':
+    case '}':
+    case '\t':
+    case '\f':
+      return false;
+    default:
+      return is_print(c) || is_space(c);
+  }
+}
+constexpr ByteSet kPlainBytes = make_byte_set(is_plain_byte);
+
 }  // namespace
 
 void space_tokens(RunContext& run, const std::string& fm4_path, const std::string& fm5_path) {
@@ -36,8 +54,18 @@ void space_tokens(RunContext& run, const std::string& fm4_path, const std::strin
   Writer out;
   open_pass_files(in, fm4_path, out, fm5_path);
   int depth = 0;
-  int c;
-  while ((c = in.get()) != EOF) {
+  for (;;) {
+    Reader::Span span = in.span();
+    if (span.size == 0) break;
+    size_t plain = 0;
+    while (plain < span.size && kPlainBytes[static_cast<unsigned char>(span.data[plain])])
+      ++plain;
+    if (plain > 0) {
+      out.write(span.data, plain);
+      in.skip(plain);
+      continue;
+    }
+    int c = in.get();
     switch (c) {
       case '(':
       case ')':

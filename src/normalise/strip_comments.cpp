@@ -1,5 +1,8 @@
 // Passes 1 to 3: whole-line comments, quoted texts and inline comments are
 // removed, non-printing bytes become blanks, and every line feed stays.
+#include <algorithm>
+#include <cstring>
+
 #include "driver/char_class.h"
 #include "driver/diagnostics.h"
 #include "driver/run_context.h"
@@ -12,21 +15,45 @@ namespace telvane::normalise {
 namespace {
 
 // Pass 1 keeps at most this many characters of a source line.
-constexpr int kLineKeep = 1023;
+constexpr size_t kLineKeep = 1023;
 // A line whose first non-blank stands at this index or later is dropped.
 constexpr int kLastTextIndex = 1022;
 
 // Reads one line (without its line feed) into `line`, keeping its first
 // kLineKeep characters. Returns false when the end of input ended the line.
 bool read_source_line(Reader& in, char* line) {
-  int kept = 0;
+  size_t kept = 0;
   for (;;) {
-    int c = in.get();
-    if (c == EOF || c == '\n') {
+    Reader::Span s = in.span();
+    if (s.size == 0) {
       line[kept] = '\0';
-      return c != EOF;
+      return false;
     }
-    if (kept < kLineKeep) line[kept++] = static_cast<char>(c);
+    const char* end = static_cast<const char*>(std::memchr(s.data, '\n', s.size));
+    size_t size = end == nullptr ? s.size : static_cast<size_t>(end - s.data);
+    size_t take = std::min(size, kLineKeep - kept);
+    copy_bytes(line + kept, s.data, take);
+    kept += take;
+    if (end != nullptr) {
+      in.skip(size + 1);
+      line[kept] = '\0';
+      return true;
+    }
+    in.skip(size);
+  }
+}
+
+// Bytes that pass unchanged through the inline comment pass, one after the
+// other: printing bytes and white space, except the dash of "--".
+constexpr ByteSet kPassesInlinePass =
+    make_byte_set([](int c) { return (is_print(c) || is_space(c)) && c != '-'; });
+
+// Writes one line feed for each one among `size` bytes of `text`.
+void write_line_feeds(Writer& out, const char* text, size_t size) {
+  const char* end = text + size;
+  while ((text = static_cast<const char*>(std::memchr(text, '\n', end - text))) != nullptr) {
+    out.put('\n');
+    ++text;
   }
 }
 
@@ -73,23 +100,36 @@ void blank_quoted_text(RunContext& run, const std::string& fm1_path, const std::
   Writer out;
   open_pass_files(in, fm1_path, out, fm2_path);
   bool unterminated = false;
-  int c;
-  while ((c = in.get()) != EOF) {
-    if (c != '"') {
-      out.put(c);
+  // The text outside quotes is copied a buffer's run at a time.
+  for (;;) {
+    Reader::Span s = in.span();
+    if (s.size == 0) break;
+    const char* quote = static_cast<const char*>(std::memchr(s.data, '"', s.size));
+    size_t size = quote == nullptr ? s.size : static_cast<size_t>(quote - s.data);
+    out.write(s.data, size);
+    if (quote == nullptr) {
+      in.skip(size);
       continue;
     }
+    in.skip(size + 1);
     // Only the line feeds of a quoted text stay, so later lines keep their
     // numbers.
     out.write("\" \" ", 4);
     for (;;) {
-      c = in.get();
-      if (c == EOF) {
+      Reader::Span q = in.span();
+      if (q.size == 0) {
         unterminated = true;
         break;
       }
-      if (c == '"') break;
-      if (c == '\n') out.put(c);
+      const char* close = static_cast<const char*>(std::memchr(q.data, '"', q.size));
+      size_t inside = close == nullptr ? q.size : static_cast<size_t>(close - q.data);
+      write_line_feeds(out, q.data, inside);
+      if (close == nullptr) {
+        in.skip(inside);
+        continue;
+      }
+      in.skip(inside + 1);
+      break;
     }
     if (unterminated) break;
   }
@@ -128,8 +168,22 @@ void strip_inline_comments(RunContext& run, const std::string& fm2_path,
   // A delay line of one character: holding one back is what lets "--" be
   // seen before its first dash is written.
   int held = ' ';
-  int c;
-  while ((c = in.get()) != EOF) {
+  for (;;) {
+    Reader::Span s = in.span();
+    if (s.size == 0) break;
+    // A run of bytes that pass unchanged moves through the delay line at
+    // once: the held byte and all but the last go out, the last is held.
+    size_t plain = 0;
+    while (plain < s.size && kPassesInlinePass[static_cast<unsigned char>(s.data[plain])])
+      ++plain;
+    if (plain > 0) {
+      out.put(held);
+      out.write(s.data, plain - 1);
+      held = static_cast<unsigned char>(s.data[plain - 1]);
+      in.skip(plain);
+      continue;
+    }
+    int c = in.get();
     if (!is_print(c) && !is_space(c)) {
       out.put(held);
       held = ' ';

@@ -46,8 +46,12 @@ constexpr const char* kAccessKeywords[] = {"ACCESS", "MIB-ACCESS", "MAX-ACCESS"}
 constexpr const char* kObscureDeclaration =
     "!? - NOTE: Obscure declaration syntax (Near line: %ld)\n";
 
+// Compared inline, byte by byte: keywords are short and most tokens differ
+// from them in the first bytes, so a call of strcmp would cost more.
 bool equals(const char* a, const char* b) {
-  return std::strcmp(a, b) == 0;
+  for (; *a == *b; ++a, ++b)
+    if (*a == '\0') return true;
+  return false;
 }
 
 template <size_t N>

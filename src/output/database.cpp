@@ -49,27 +49,36 @@ void open_work_file(Reader& in, const std::string& path) {
   if (!in.open(path)) cannot_read(path);
 }
 
-// A quoted name token without its enclosing quotes: the first and the last
-// character are dropped whatever they are. A token too short to hold both
-// gives the empty text.
-std::string unquote(const std::string& token) {
-  return token.size() < 2 ? std::string() : token.substr(1, token.size() - 2);
+// Every database token is followed by exactly one blank, the last one too.
+void put_token(Writer& out, const char* text, size_t size) {
+  out.write(text, size);
+  out.put(' ');
 }
 
-// Every database token is followed by exactly one blank, the last one too.
 void put_token(Writer& out, const std::string& token) {
-  out.write(token);
-  out.put(' ');
+  put_token(out, token.data(), token.size());
+}
+
+// A quoted name token without its enclosing quotes: the first and the last
+// character are dropped whatever they are. A token too short to hold both
+// gives the empty text. Written in place, without a copy of the name.
+void put_unquoted(Writer& out, const std::string& token) {
+  if (token.size() < 2)
+    put_token(out, "", 0);
+  else
+    put_token(out, token.data() + 1, token.size() - 2);
 }
 
 long count_line_feeds(const std::string& path) {
   Reader in;
   open_work_file(in, path);
   long count = 0;
-  int c;
-  while ((c = in.get()) != EOF)
-    if (c == '\n') ++count;
-  return count;
+  for (;;) {
+    Reader::Span s = in.span();
+    if (s.size == 0) return count;
+    count += count_newlines(s.data, s.data + s.size);
+    in.skip(s.size);
+  }
 }
 
 // The number of value lines of the value list: line feeds, except those
@@ -109,13 +118,13 @@ void write_object_records(Writer& out, const std::string& path) {
     read_words(in, w, kObjectRowWords);
     if (w[kObjectClose] != kRowClose) fatal(1, "!? - Synch(2) '%s' - Exiting.\n", path.c_str());
     put_token(out, w[kObjectNumber]);
-    put_token(out, unquote(w[kObjectName]));
+    put_unquoted(out, w[kObjectName]);
     put_token(out, w[kObjectParentUid]);
     put_token(out, w[kObjectUid]);
     put_token(out, w[kObjectFlags]);
     put_token(out, w[kObjectType]);
     put_token(out, w[kObjectAccess]);
-    put_token(out, unquote(w[kObjectParent]));
+    put_unquoted(out, w[kObjectParent]);
   }
 }
 
@@ -130,7 +139,7 @@ void write_index_records(Writer& out, const std::string& path) {
     if (w[kIndexClose] != kRowClose) fatal(1, "!? - Synch(4) '%s' - Exiting.\n", path.c_str());
     put_token(out, w[kIndexFirst]);
     put_token(out, w[kIndexCount]);
-    put_token(out, unquote(w[kIndexName]));
+    put_unquoted(out, w[kIndexName]);
   }
 }
 
@@ -145,7 +154,7 @@ void write_value_records(Writer& out, const std::string& path) {
       in.skip_past('\n');
       continue;
     }
-    put_token(out, unquote(word));
+    put_unquoted(out, word);
     if (!in.read_word(word)) break;
     if (word != ",") fatal(1, "!? - Synch(5) '%s' - Exiting.\n", path.c_str());
   }

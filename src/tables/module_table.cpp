@@ -82,8 +82,14 @@ int find_module(const RunContext& run, const char* name) {
 
 int find_import(const RunContext& run, const char* name) {
   const std::vector<ImportEntry>& entries = run.imports.entries;
-  for (size_t i = 0; i < entries.size(); ++i)
-    if (entries[i].name == name) return static_cast<int>(i);
+  // The name is measured once, not once per entry; entries of another
+  // length are passed over without comparing their bytes.
+  size_t size = std::strlen(name);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const std::string& entry = entries[i].name;
+    if (entry.size() == size && std::memcmp(entry.data(), name, size) == 0)
+      return static_cast<int>(i);
+  }
   return -1;
 }
 

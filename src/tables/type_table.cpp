@@ -215,7 +215,10 @@ void scan_entry_types(RunContext& run, const std::string& fm5_path) {
   char token[TOKEN_MAX];
   while (normalise::read_token(in, token) == 0) {
     normalise::push_token(run, token);
-    if (std::strcmp(run.history[0], "SEQUENCE") != 0 || std::strcmp(run.history[1], "::=") != 0)
+    // The first bytes are tested inline, which rules out most tokens.
+    const char* newest = run.history[0];
+    if (newest[0] != 'S' || std::strcmp(newest, "SEQUENCE") != 0 ||
+        std::strcmp(run.history[1], "::=") != 0)
       continue;
     if (table_full(run.types)) {
       report(run, DiagnosticKind::WARNING, kTableFullNote, line_of(&in));

@@ -51,11 +51,20 @@ ReadResult read_record(Reader& in, ObjectRecord& r) {
   return whole ? ReadResult::kRecord : ReadResult::kIncomplete;
 }
 
+// Sets `text` to `name` in double quotes. The texts are reused from row to
+// row, so that quoting costs no allocation.
+const char* quote_into(std::string& text, const std::string& name) {
+  text.assign(1, '"');
+  text += name;
+  text += '"';
+  return text.c_str();
+}
+
 void write_row(Writer& out, const char* form, const ObjectRecord& r, int flags) {
-  std::string desc = "\"" + r.name + "\"";
-  std::string parent = "\"" + r.parent + "\"";
-  out.printf(form, r.number, desc.c_str(), r.parent_uid, r.uid, flags, r.type, r.access,
-             parent.c_str());
+  static std::string desc;
+  static std::string parent;
+  out.printf(form, r.number, quote_into(desc, r.name), r.parent_uid, r.uid, flags, r.type, r.access,
+             quote_into(parent, r.parent));
 }
 
 // The same node defined again under the same parent by the same module.

@@ -1,10 +1,14 @@
 // The line sorter: reads a work file whole, sorts its lines into unsigned
 // byte order and writes them one per line to a second work file.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "driver/char_class.h"
 #include "driver/diagnostics.h"
 #include "driver/run_context.h"
 #include "driver/text_io.h"
@@ -16,30 +20,52 @@ namespace {
 
 // LF, CR and NUL each end a line, so a CR in front of an LF makes an extra
 // empty line; the empty lines sort first and the readers skip them.
-bool ends_line(int c) {
-  return c == '\n' || c == '\r' || c == '\0';
-}
+constexpr ByteSet kLineEnds = make_byte_set([](int c) { return c == '\n' || c == '\r' || c == 0; });
 
-// Reads every terminated line of `in` into `text`, each line followed by a
-// NUL, and records where each one starts. A last line without a terminator
-// is dropped. The whole file lives in one buffer, whatever the line lengths.
-void read_lines(Reader& in, std::string& text, std::vector<size_t>& starts) {
-  size_t start = 0;
-  int c;
-  while ((c = in.get()) != EOF) {
-    if (!ends_line(c)) {
-      text.push_back(static_cast<char>(c));
-      continue;
+// A line of the file buffer: its text (followed by a NUL) and its length.
+struct Line {
+  const char* text;
+  size_t size;
+};
+
+// Reads `in` into `text` a buffer's run at a time and records where each
+// line ends. The limit is checked as the lines come, so an oversized file
+// is refused before it is read whole.
+void read_lines(Reader& in, std::string& text, std::vector<size_t>& ends) {
+  for (;;) {
+    Reader::Span s = in.span();
+    if (s.size == 0) return;
+    for (size_t i = 0; i < s.size; ++i) {
+      if (!kLineEnds[static_cast<unsigned char>(s.data[i])]) continue;
+      ends.push_back(text.size() + i);
+      if (ends.size() >= static_cast<size_t>(kMaxLines))
+        fatal(1, "!? - Too many MIB definitions (>5000). Exiting ...\n");
     }
-    text.push_back('\0');
-    starts.push_back(start);
-    start = text.size();
-    if (starts.size() >= static_cast<size_t>(kMaxLines))
-      fatal(1, "!? - Too many MIB definitions (>5000). Exiting ...\n");
+    text.append(s.data, s.size);
+    in.skip(s.size);
   }
-  text.resize(start);
 }
 
+// Ends every terminated line of `text` with a NUL in place of its
+// terminator and lists the lines. A last line without a terminator is
+// dropped. `text` does not change afterwards, so the pointers stay valid.
+void split_lines(std::string& text, const std::vector<size_t>& ends, std::vector<Line>& lines) {
+  char* data = text.data();
+  size_t start = 0;
+  lines.reserve(ends.size());
+  for (size_t end : ends) {
+    data[end] = '\0';
+    lines.push_back(Line{data + start, end - start});
+    start = end + 1;
+  }
+}
+
+// compare_lines of two lines whose lengths are known: no line holds a NUL
+// before its end, so comparing up to and including the shorter one's NUL
+// gives the same order, in one memcmp.
+bool line_before(const Line& a, const Line& b) {
+  return std::memcmp(a.text, b.text, std::min(a.size, b.size) + 1) < 0;
+}
 }  // namespace
 
 int compare_lines(const char* a, const char* b) {
@@ -55,26 +81,31 @@ int compare_lines(const char* a, const char* b) {
 // Result 0, or -1 when the input cannot be opened or the output cannot be
 // created. Ends the run when the input holds kMaxLines lines or more.
 int sort_lines(RunContext&, const std::string& in_path, const std::string& out_path) {
-  std::string text;
-  std::vector<size_t> starts;
+  // The line table is allocated by the first sort and reused by the second:
+  // the buffers keep their room, so the second sort touches no new memory.
+  static std::string text;
+  static std::vector<size_t> ends;
+  static std::vector<Line> lines;
+  text.clear();
+  ends.clear();
+  lines.clear();
   {
     Reader in;
     if (!in.open(in_path)) return -1;
-    read_lines(in, text, starts);
+    // Room for the whole file at once: the buffer is not copied as it grows.
+    struct stat info;
+    if (stat(in_path.c_str(), &info) == 0 && info.st_size > 0)
+      text.reserve(static_cast<size_t>(info.st_size));
+    read_lines(in, text, ends);
   }
-
-  // The buffer no longer grows, so pointers into it stay valid.
-  std::vector<const char*> lines;
-  lines.reserve(starts.size());
-  for (size_t start : starts)
-    lines.push_back(text.data() + start);
+  split_lines(text, ends, lines);
   std::sort(lines.begin(), lines.end(),
-            [](const char* a, const char* b) { return compare_lines(a, b) < 0; });
+            [](const Line& a, const Line& b) { return line_before(a, b); });
 
   Writer out;
   if (!out.create(out_path)) return -1;
-  for (const char* line : lines) {
-    out.puts(line);
+  for (const Line& line : lines) {
+    out.write(line.text, line.size);
     out.put('\n');
   }
   out.close();

@@ -1,0 +1,344 @@
+#!/usr/bin/env python3
+"""Benchmark of the telvane compiler: one command, one table.
+
+Builds a Release binary in build-release/, generates the benchmark inputs
+into build-release/bench/, runs the compiler (default database mode) on each
+input several times, interleaved with snmptranslate -Tp and smilint -l 0
+where those are installed and with io-floor (bench/io_floor.c: the file I/O
+of a compilation and nothing else, for scale), and prints per input and tool
+the median wall time, the fastest run, the CPU time, the time per megabyte
+of input, the peak memory and telvane's time as a fraction of the other
+tool's. Then it checks the performance targets and prints one PASS/FAIL line
+for each.
+
+Usage: python3 bench/bench.py [--runs N] [--corpus DIR] [--largest N]
+                              [--no-build] [--binary PATH] [--quick]
+The exit status is 0 when every checked target passes, 1 otherwise.
+"""
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+GENERATOR = os.path.join(REPO, "bench", "gen_mib.py")
+
+# Generated inputs: (name, generator arguments). The 4,900-object module is
+# the main comparison input; the compiler's sorter refuses 5,000 object
+# lines, so bigger inputs grow by their descriptions instead.
+GENERATED = [
+    ("gen-1000", ["--objects", "1000"]),
+    ("gen-2450", ["--objects", "2450"]),
+    ("gen-4900", ["--objects", "4900"]),
+    ("gen-4900-long", ["--objects", "4900", "--desc-lines", "LONG"]),
+    ("quiet-20000", ["--objects", "1000", "--quiet", "20000"]),
+    ("notes-20000", ["--objects", "1000", "--notes", "20000"]),
+]
+MAIN_INPUT = "gen-4900"
+
+# The targets.
+MAX_SHARE_OF_SNMPTRANSLATE = 0.6
+MAX_SHARE_OF_SMILINT = 0.1
+MAX_DOUBLING_FACTOR = 2.2
+MAX_NOTES_FACTOR = 2.0
+MEMORY_ALLOWANCE_MB = 16.0
+
+MB = 1024.0 * 1024.0
+TIME_TOOL = "/usr/bin/time" if os.access("/usr/bin/time", os.X_OK) else None
+
+
+def log(text):
+    print(text, file=sys.stderr, flush=True)
+
+
+def build(build_dir):
+    log("Building a Release binary in %s ..." % build_dir)
+    subprocess.check_call(["cmake", "-S", REPO, "-B", build_dir, "-DCMAKE_BUILD_TYPE=Release",
+                           "-DTELVANE_TESTS=OFF"], stdout=subprocess.DEVNULL)
+    subprocess.check_call(["cmake", "--build", build_dir, "-j2", "--target", "telvane"],
+                          stdout=subprocess.DEVNULL)
+    return os.path.join(build_dir, "telvane")
+
+
+def generate(path, args):
+    with open(path, "w") as out:
+        subprocess.check_call([sys.executable, GENERATOR] + args, stdout=out)
+    return os.path.getsize(path)
+
+
+def long_desc_lines(inputs_dir, base_size):
+    """The description length that makes the 4,900-object module about
+    twice as large as with the default three lines."""
+    probe = os.path.join(inputs_dir, "probe.mib")
+    best, best_gap = 3, None
+    for lines in range(4, 20):
+        size = generate(probe, ["--objects", "4900", "--desc-lines", str(lines)])
+        gap = abs(size - 2 * base_size)
+        if best_gap is None or gap < best_gap:
+            best, best_gap = lines, gap
+        if size > 2 * base_size:
+            break
+    os.remove(probe)
+    return best
+
+
+def make_inputs(inputs_dir):
+    os.makedirs(inputs_dir, exist_ok=True)
+    inputs = []
+    base_size = None
+    for name, args in GENERATED:
+        if "LONG" in args:
+            args = [str(long_desc_lines(inputs_dir, base_size)) if a == "LONG" else a
+                    for a in args]
+        path = os.path.join(inputs_dir, name + ".mib")
+        size = generate(path, args)
+        if name == MAIN_INPUT:
+            base_size = size
+        inputs.append({"name": name, "path": path, "size": size, "dirs": None})
+    return inputs
+
+
+def corpus_inputs(corpus, count):
+    """The `count` largest files of the corpus, one per module name, each
+    with the directories the other tools search for its imports."""
+    subdirs = [d for d in ("ietf", "iana", "net-snmp") if os.path.isdir(os.path.join(corpus, d))]
+    files = []
+    for d in subdirs:
+        for name in os.listdir(os.path.join(corpus, d)):
+            path = os.path.join(corpus, d, name)
+            if os.path.isfile(path) and not name.startswith("README"):
+                files.append((os.path.getsize(path), name, path, d))
+    files.sort(reverse=True)
+    chosen, seen = [], set()
+    if count <= 0:
+        return chosen
+    for size, name, path, d in files:
+        module = name[:-4] if name.endswith(".txt") else name
+        if module in seen:
+            continue
+        seen.add(module)
+        dirs = [os.path.join(corpus, d)] + [os.path.join(corpus, s) for s in subdirs if s != d]
+        chosen.append({"name": module, "path": path, "size": size, "dirs": dirs})
+        if len(chosen) == count:
+            break
+    return chosen
+
+
+def run_once(argv, env, out_path, err_path):
+    """Runs argv once; returns (wall seconds, CPU seconds, status)."""
+    with open(out_path, "wb") as out, open(err_path, "wb") as err, \
+            open(os.devnull, "rb") as devnull:
+        actions = [(os.POSIX_SPAWN_DUP2, devnull.fileno(), 0),
+                   (os.POSIX_SPAWN_DUP2, out.fileno(), 1),
+                   (os.POSIX_SPAWN_DUP2, err.fileno(), 2)]
+        start = time.perf_counter()
+        pid = os.posix_spawn(argv[0], argv, env, file_actions=actions)
+        _, status, usage = os.wait4(pid, 0)
+        wall = time.perf_counter() - start
+    return wall, usage.ru_utime + usage.ru_stime, status
+
+
+def peak_memory(argv, env, out_path, err_path):
+    """Peak resident set of one run in bytes, or None. The child of this
+    script would report this script's own memory too (the high-water mark
+    survives exec), so GNU time, a small process, starts the tool."""
+    if not TIME_TOOL:
+        return None
+    report = out_path + ".rss"
+    with open(out_path, "wb") as out, open(err_path, "wb") as err:
+        subprocess.call([TIME_TOOL, "-f", "%M", "-o", report] + argv, env=env, stdout=out,
+                        stderr=err, stdin=subprocess.DEVNULL)
+    with open(report) as f:
+        return int(f.read().split()[-1]) * 1024
+
+
+def build_io_floor(bench_dir):
+    """Compiles io_floor.c, the I/O floor for scale; None without a C compiler."""
+    compiler = shutil.which("cc") or shutil.which("gcc") or shutil.which("clang")
+    if not compiler:
+        return None
+    binary = os.path.join(bench_dir, "io_floor")
+    subprocess.check_call([compiler, "-O2", "-o", binary,
+                           os.path.join(REPO, "bench", "io_floor.c")])
+    return binary
+
+
+def tool_commands(inp, binary, default_dirs, io_floor, work_dir):
+    """The command lines of each tool for one input: {tool: (argv, env)}."""
+    commands = {"telvane": ([binary, inp["path"]], dict(os.environ))}
+    if io_floor:
+        commands["io-floor"] = ([io_floor, inp["path"], work_dir], dict(os.environ))
+    dirs = inp["dirs"] or default_dirs
+    if not dirs:
+        return commands
+    path = ":".join(dirs)
+    snmptranslate = shutil.which("snmptranslate")
+    if snmptranslate:
+        commands["snmptranslate"] = (
+            [snmptranslate, "-M", "+" + path, "-m", "+" + inp["path"], "-Tp"], dict(os.environ))
+    smilint = shutil.which("smilint")
+    if smilint:
+        env = dict(os.environ)
+        env["SMIPATH"] = path
+        commands["smilint"] = ([smilint, "-l", "0", inp["path"]], env)
+    return commands
+
+
+def measure(inputs, binary, default_dirs, io_floor, runs, work_dir):
+    """Median wall time, fastest run and peak RSS of every tool on every
+    input. The runs of the tools on one input are interleaved, so that a
+    change in the machine's load hits them alike."""
+    os.makedirs(work_dir, exist_ok=True)
+    os.chdir(work_dir)  # the database file lands here
+    out_path = os.path.join(work_dir, "stdout.txt")
+    err_path = os.path.join(work_dir, "stderr.txt")
+    results = {}
+    for inp in inputs:
+        commands = tool_commands(inp, binary, default_dirs, io_floor, work_dir)
+        times = {tool: [] for tool in commands}
+        cpus = {tool: [] for tool in commands}
+        failures = {}
+        log("Measuring %s (%d runs) ..." % (inp["name"], runs))
+        for run in range(runs + 1):  # the first round only warms the caches
+            for tool, (argv, env) in commands.items():
+                wall, cpu, status = run_once(argv, env, out_path, err_path)
+                if os.WIFSIGNALED(status) or (tool != "telvane" and os.WEXITSTATUS(status) > 1):
+                    with open(err_path, errors="replace") as err:
+                        failures[tool] = err.readline().strip()
+                if run > 0:
+                    times[tool].append(wall)
+                    cpus[tool].append(cpu)
+        results[inp["name"]] = {
+            tool: {"median": statistics.median(times[tool]), "min": min(times[tool]),
+                   "cpu": statistics.median(cpus[tool]),
+                   "peak": peak_memory(argv, env, out_path, err_path),
+                   "failure": failures.get(tool)}
+            for tool, (argv, env) in commands.items()
+        }
+    return results
+
+
+def print_table(inputs, results):
+    print()
+    print("%-22s %7s  %-13s %9s %7s %7s %7s %7s %12s" %
+          ("input", "size MB", "tool", "median ms", "min ms", "cpu ms", "ms/MB", "peak MB",
+           "telvane/tool"))
+    print("-" * 104)
+    for inp in inputs:
+        rows = results[inp["name"]]
+        size_mb = inp["size"] / MB
+        base = rows["telvane"]["median"]
+        first = True
+        for tool, r in rows.items():
+            ratio = "" if tool == "telvane" else "%.3f" % (base / r["median"])
+            peak = "n/a" if r["peak"] is None else "%.1f" % (r["peak"] / MB)
+            print("%-22s %7s  %-13s %9.1f %7.1f %7.1f %7.1f %7s %12s" %
+                  (inp["name"] if first else "", "%.2f" % size_mb if first else "", tool,
+                   r["median"] * 1e3, r["min"] * 1e3, r["cpu"] * 1e3,
+                   r["median"] * 1e3 / size_mb, peak, ratio))
+            first = False
+    for inp in inputs:
+        for tool, r in results[inp["name"]].items():
+            if r["failure"]:
+                print("note: %s on %s failed: %s" % (tool, inp["name"], r["failure"]))
+
+
+def check(label, value, limit, passes):
+    print("%s  %s: %.3f (limit %.3f)" % ("PASS" if passes else "FAIL", label, value, limit))
+    return passes
+
+
+def check_targets(inputs, results, tools_missing, have_corpus):
+    print()
+    ok = True
+    main = results[MAIN_INPUT]
+    t = main["telvane"]["median"]
+    for tool, limit in (("snmptranslate", MAX_SHARE_OF_SNMPTRANSLATE),
+                        ("smilint", MAX_SHARE_OF_SMILINT)):
+        if tool in main:
+            ok &= check("telvane / %s on %s" % (tool, MAIN_INPUT), t / main[tool]["median"],
+                        limit, t / main[tool]["median"] <= limit)
+        elif tool in tools_missing:
+            print("SKIP  telvane / %s: %s is not installed" % (tool, tool))
+        else:
+            print("SKIP  telvane / %s: no corpus for the SMI modules that the input imports"
+                  % tool)
+    for small, large in (("gen-2450", "gen-4900"), ("gen-4900", "gen-4900-long")):
+        factor = results[large]["telvane"]["median"] / results[small]["telvane"]["median"]
+        sizes = [i["size"] for i in inputs if i["name"] in (small, large)]
+        ok &= check("time %s / %s (input x%.2f)" % (large, small, sizes[1] / sizes[0]),
+                    factor, MAX_DOUBLING_FACTOR, factor <= MAX_DOUBLING_FACTOR)
+    factor = results["notes-20000"]["telvane"]["median"] / results["quiet-20000"]["telvane"]["median"]
+    ok &= check("time notes-20000 / quiet-20000 (same size)", factor, MAX_NOTES_FACTOR,
+                factor <= MAX_NOTES_FACTOR)
+    if TIME_TOOL:
+        worst = max(inputs, key=lambda i: results[i["name"]]["telvane"]["peak"] - i["size"])
+        extra = (results[worst["name"]]["telvane"]["peak"] - worst["size"]) / MB
+        ok &= check("peak memory above input size, MB (worst: %s)" % worst["name"], extra,
+                    MEMORY_ALLOWANCE_MB, extra <= MEMORY_ALLOWANCE_MB)
+    else:
+        print("SKIP  peak memory: /usr/bin/time (Debian package time) is not installed")
+    floor = main.get("io-floor")
+    if floor:
+        for tool in ("snmptranslate", "smilint"):
+            if tool in main:
+                print("note: for scale, io-floor / %s on %s: %.3f (the I/O alone)"
+                      % (tool, MAIN_INPUT, floor["median"] / main[tool]["median"]))
+    if not have_corpus:
+        print("note: no corpus found, so no real MIB files were measured and the other tools "
+              "were not run (they need the SMI modules that the corpus holds)")
+    return ok
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--runs", type=int, default=11, help="measured runs per tool and input")
+    ap.add_argument("--corpus", default=os.path.join(REPO, "..", "shared", "corpus"))
+    ap.add_argument("--largest", type=int, default=4, help="corpus files to measure")
+    ap.add_argument("--build-dir", default=os.path.join(REPO, "build-release"))
+    ap.add_argument("--no-build", action="store_true", help="use the binary as it is")
+    ap.add_argument("--binary", help="the compiler to measure (implies --no-build)")
+    ap.add_argument("--quick", action="store_true", help="3 runs, no corpus files")
+    a = ap.parse_args()
+    if a.quick:
+        a.runs, a.largest = 3, 0
+
+    build_dir = os.path.abspath(a.build_dir)
+    if a.binary:
+        binary = os.path.abspath(a.binary)
+    elif a.no_build:
+        binary = os.path.join(build_dir, "telvane")
+    else:
+        binary = build(build_dir)
+    bench_dir = os.path.join(build_dir, "bench")
+    inputs = make_inputs(os.path.join(bench_dir, "inputs"))
+
+    corpus = os.path.abspath(a.corpus)
+    have_corpus = os.path.isdir(os.path.join(corpus, "ietf"))
+    default_dirs = None
+    if have_corpus:
+        default_dirs = [os.path.join(corpus, d) for d in ("ietf", "iana")
+                        if os.path.isdir(os.path.join(corpus, d))]
+        inputs += corpus_inputs(corpus, a.largest)
+    tools_missing = [t for t in ("snmptranslate", "smilint") if not shutil.which(t)]
+    for tool in tools_missing:
+        log("%s is not installed: skipped (Debian package %s)" %
+            (tool, "snmp" if tool == "snmptranslate" else "smitools"))
+
+    io_floor = build_io_floor(bench_dir)
+    results = measure(inputs, binary, default_dirs, io_floor, a.runs,
+                      os.path.join(bench_dir, "work"))
+    print("telvane: %s" % binary)
+    print("wall time: median and fastest of %d runs after one warm-up run; cpu: median user+system;"
+          % a.runs)
+    print("peak MB: largest resident set of one run; telvane/tool: ratio of the medians")
+    print_table(inputs, results)
+    ok = check_targets(inputs, results, tools_missing, have_corpus)
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

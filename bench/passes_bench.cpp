@@ -1,0 +1,234 @@
+// Pass-level micro-benchmarks: every pass of the compiler on one generated
+// module, each on the work file that the pass before it wrote, plus the
+// token reader and the writer's formatting alone. Reports bytes per second
+// of each pass's input. The module's size is set by TELVANE_BENCH_OBJECTS
+// (default 4900 objects with three description lines each).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "driver/run.h"
+#include "driver/run_context.h"
+#include "driver/text_io.h"
+#include "driver/work_files.h"
+#include "enums/enumerations.h"
+#include "normalise/passes.h"
+#include "normalise/token_reader.h"
+#include "objects/object_decl.h"
+#include "objects/parse_objects.h"
+#include "output/writers.h"
+#include "tables/module_table.h"
+#include "tables/type_table.h"
+#include "tree/tree.h"
+
+namespace telvane {
+namespace {
+
+// A module in the shape of bench/gen_mib.py's: tables of columns with
+// descriptions and enumerations.
+std::string make_module(int objects) {
+  std::string text =
+      "BENCH-MIB DEFINITIONS ::= BEGIN\n"
+      "IMPORTS enterprises FROM SNMPv2-SMI DisplayString FROM SNMPv2-TC;\n"
+      "benchObjects OBJECT IDENTIFIER ::= { enterprises 4242 }\n";
+  const char* syntaxes[] = {"Integer32", "DisplayString", "INTEGER { up(1), down(2) }"};
+  int made = 1;
+  for (int table = 1; made < objects; ++table) {
+    std::string t = "benchT" + std::to_string(table);
+    text += t + "Table OBJECT-TYPE\n    SYNTAX SEQUENCE OF " + t + "Entry\n" +
+            "    MAX-ACCESS not-accessible\n    STATUS current\n    DESCRIPTION \"A table.\"\n" +
+            "    ::= { benchObjects " + std::to_string(table) + " }\n";
+    text += t + "Entry OBJECT-TYPE\n    SYNTAX " + t + "Entry\n    MAX-ACCESS not-accessible\n" +
+            "    STATUS current\n    DESCRIPTION \"A row.\"\n    INDEX { " + t + "C1 }\n" +
+            "    ::= { " + t + "Table 1 }\n";
+    made += 2;
+    for (int c = 1; c <= 20 && made < objects; ++c, ++made) {
+      text += t + "C" + std::to_string(c) + " OBJECT-TYPE\n    SYNTAX " + syntaxes[c % 3] +
+              "\n    MAX-ACCESS read-only\n    STATUS current\n    DESCRIPTION\n" +
+              "        \"The value of this column, counted in units of the benchmark\n" +
+              "         and kept as text -- not a comment inside quotes -- for a\n" +
+              "         description of three lines.\"\n" + "    ::= { " + t + "Entry " +
+              std::to_string(c) + " }\n\n";
+    }
+  }
+  return text + "END\n";
+}
+
+long file_size(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return 0;
+  std::fseek(f, 0, SEEK_END);
+  long size = std::ftell(f);
+  std::fclose(f);
+  return size;
+}
+
+// One run of the whole chain; its work files are the inputs of the passes.
+// The sorted object lines are kept aside, since the chain overwrites them.
+struct Chain {
+  RunContext run;
+  std::string input;
+  std::string sorted_objects;
+  std::string scratch;
+
+  Chain() {
+    const char* objects = std::getenv("TELVANE_BENCH_OBJECTS");
+    driver::prepare_work_paths(run);
+    tables::init_tables(run);
+    input = run.work.dir + "/bench.mib";
+    sorted_objects = run.work.dir + "/objects.sorted";
+    scratch = run.work.dir + "/scratch";
+    Writer out;
+    out.create(input);
+    out.write(make_module(objects != nullptr ? std::atoi(objects) : 4900));
+    out.close();
+    run.options.input_name = input;
+    driver::run_passes(run);
+    tables::init_tables(run);
+    tables::scan_entry_types(run, run.work[WorkFile::fm5]);
+    objects::parse_objects(run, run.work[WorkFile::fm5], scratch);
+    tree::sort_lines(run, scratch, sorted_objects);
+  }
+  ~Chain() {
+    std::remove(input.c_str());
+    std::remove(sorted_objects.c_str());
+    std::remove(scratch.c_str());
+    driver::remove_work_files(run);
+  }
+  const std::string& operator[](WorkFile f) const { return run.work[f]; }
+};
+
+Chain& chain() {
+  static Chain c;
+  return c;
+}
+
+using TextPass = void (*)(RunContext&, const std::string&, const std::string&);
+
+// A text pass from the chain's file `from` to a scratch file.
+void bench_text_pass(benchmark::State& state, TextPass pass, const std::string& from) {
+  Chain& c = chain();
+  for (auto _ : state)
+    pass(c.run, from, c.scratch);
+  state.SetBytesProcessed(state.iterations() * file_size(from));
+}
+
+void BM_StripMajorComments(benchmark::State& state) {
+  bench_text_pass(state, normalise::strip_major_comments, chain().input);
+}
+void BM_BlankQuotedText(benchmark::State& state) {
+  bench_text_pass(state, normalise::blank_quoted_text, chain()[WorkFile::fm1]);
+}
+void BM_StripInlineComments(benchmark::State& state) {
+  bench_text_pass(state, normalise::strip_inline_comments, chain()[WorkFile::fm2]);
+}
+void BM_ExtractModuleBodies(benchmark::State& state) {
+  bench_text_pass(state, normalise::extract_module_bodies, chain()[WorkFile::fm3]);
+}
+void BM_SpaceTokens(benchmark::State& state) {
+  bench_text_pass(state, normalise::space_tokens, chain()[WorkFile::fm4]);
+}
+
+// Passes that fill the tables start from the tables of start-up each time.
+void BM_ScanEntryTypes(benchmark::State& state) {
+  Chain& c = chain();
+  for (auto _ : state) {
+    state.PauseTiming();
+    tables::init_tables(c.run);
+    state.ResumeTiming();
+    tables::scan_entry_types(c.run, c[WorkFile::fm5]);
+  }
+  state.SetBytesProcessed(state.iterations() * file_size(c[WorkFile::fm5]));
+}
+
+void BM_ParseObjects(benchmark::State& state) {
+  Chain& c = chain();
+  for (auto _ : state) {
+    state.PauseTiming();
+    tables::init_tables(c.run);
+    tables::scan_entry_types(c.run, c[WorkFile::fm5]);
+    state.ResumeTiming();
+    objects::parse_objects(c.run, c[WorkFile::fm5], c.scratch);
+  }
+  state.SetBytesProcessed(state.iterations() * file_size(c[WorkFile::fm5]));
+}
+
+void BM_SortLines(benchmark::State& state) {
+  Chain& c = chain();
+  for (auto _ : state)
+    tree::sort_lines(c.run, c[WorkFile::str], c.scratch);
+  state.SetBytesProcessed(state.iterations() * file_size(c[WorkFile::str]));
+}
+
+void BM_ReduceTree(benchmark::State& state) {
+  Chain& c = chain();
+  for (auto _ : state)
+    tree::reduce_tree(c.run, c.sorted_objects, c.scratch);
+  state.SetBytesProcessed(state.iterations() * file_size(c.sorted_objects));
+}
+
+void BM_WriteTreeIndex(benchmark::State& state) {
+  Chain& c = chain();
+  for (auto _ : state)
+    tree::write_tree_index(c.run, c[WorkFile::tre]);
+  state.SetBytesProcessed(state.iterations() * file_size(c[WorkFile::tre]));
+}
+
+void BM_ExtractEnumerations(benchmark::State& state) {
+  Chain& c = chain();
+  for (auto _ : state)
+    enums::extract_enumerations(c.run, c[WorkFile::fm5]);
+  state.SetBytesProcessed(state.iterations() * file_size(c[WorkFile::fm5]));
+}
+
+void BM_WriteDatabase(benchmark::State& state) {
+  Chain& c = chain();
+  for (auto _ : state)
+    output::write_database(c.run, c.scratch);
+  state.SetBytesProcessed(state.iterations() * file_size(c[WorkFile::tre]));
+}
+
+// The token reader alone over the token stream, with the history push that
+// every parsing pass does for each token.
+void BM_ReadAndPushTokens(benchmark::State& state) {
+  Chain& c = chain();
+  char token[TOKEN_MAX];
+  for (auto _ : state) {
+    Reader in;
+    in.open(c[WorkFile::fm5]);
+    while (normalise::read_token(in, token) == 0)
+      normalise::push_token(c.run, token);
+  }
+  state.SetBytesProcessed(state.iterations() * file_size(c[WorkFile::fm5]));
+}
+
+// One object line, as the object pass prints it.
+void BM_PrintObjectLine(benchmark::State& state) {
+  Chain& c = chain();
+  Writer out;
+  out.create(c.scratch);
+  for (auto _ : state)
+    out.printf(objects::kObjectLineFormat, "benchT12C7", 2, 1, "benchT12Entry", 7, 1, 1);
+  out.close();
+  state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(BM_StripMajorComments);
+BENCHMARK(BM_BlankQuotedText);
+BENCHMARK(BM_StripInlineComments);
+BENCHMARK(BM_ExtractModuleBodies);
+BENCHMARK(BM_SpaceTokens);
+BENCHMARK(BM_ScanEntryTypes);
+BENCHMARK(BM_ParseObjects);
+BENCHMARK(BM_SortLines);
+BENCHMARK(BM_ReduceTree);
+BENCHMARK(BM_WriteTreeIndex);
+BENCHMARK(BM_ExtractEnumerations);
+BENCHMARK(BM_WriteDatabase);
+BENCHMARK(BM_ReadAndPushTokens);
+BENCHMARK(BM_PrintObjectLine);
+
+}  // namespace
+}  // namespace telvane

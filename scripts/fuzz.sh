@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# Coverage-guided fuzzing of the whole compiler (libFuzzer, ASan + UBSan).
+#
+#   scripts/fuzz.sh [SECONDS] [JOBS]
+#
+# Builds fuzz/fuzz_compiler.cpp with clang into build-fuzz/, seeds a corpus
+# from examples/*.mib and fuzz/seeds/*.mib (each file once per mode: the
+# first byte of an input selects the mode), runs JOBS fuzzing processes
+# for SECONDS of wall time (defaults: 600 s, 1 job) and prints the CPU time,
+# the executions, the coverage reached and the findings.
+#
+# Environment:
+#   FUZZ_BUILD_DIR    build directory (default build-fuzz); the corpus and the
+#                     findings live in it, out of git
+#   FUZZ_EXTRA_SEEDS  a directory of further MIB files to seed from
+#   FUZZ_MAX_LEN      longest input tried, in bytes (default 32768)
+#   FUZZ_LINE_COVERAGE=0  skips the line coverage report (it needs
+#                     llvm-profdata and llvm-cov, and builds build-fuzz-cov/)
+#
+# A finding is a crash, a sanitizer report, a run over 10 s or over 2 GB of
+# memory; each is written to $FUZZ_BUILD_DIR/findings/. Replay one with
+#   build-fuzz/telvane_fuzz build-fuzz/findings/crash-...
+# The exit status is 0 when nothing was found, 1 when something was.
+set -euo pipefail
+
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+root="$(pwd)"
+seconds="${1:-600}"
+jobs="${2:-1}"
+build="$(realpath -m "${FUZZ_BUILD_DIR:-build-fuzz}")"
+max_len="${FUZZ_MAX_LEN:-32768}"
+
+# Mode selectors 0..6 of fuzz_compiler.cpp: database, -check, -types,
+# -geninc, -V2, -nomerge, -verbose -pedantic.
+modes=7
+
+echo "==> build ${build}/telvane_fuzz"
+CC=clang CXX=clang++ cmake -S . -B "${build}" -DTELVANE_FUZZ=ON -DTELVANE_TESTS=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "${build}" --target telvane_fuzz -j "${jobs}" >/dev/null
+
+corpus="${build}/corpus"
+seeds="${build}/seeds"
+findings="${build}/findings"
+mkdir -p "${corpus}" "${seeds}" "${findings}"
+
+seed_from() {
+  local file="$1" base mode
+  base="$(basename "${file}")"
+  for ((mode = 0; mode < modes; mode++)); do
+    {
+      printf "\\x$(printf '%02x' "${mode}")"
+      cat "${file}"
+    } >"${seeds}/${base}.m${mode}"
+  done
+}
+
+shopt -s nullglob
+for file in examples/*.mib fuzz/seeds/*.mib; do seed_from "${file}"; done
+if [[ -n "${FUZZ_EXTRA_SEEDS:-}" ]]; then
+  while IFS= read -r -d '' file; do
+    seed_from "${file}"
+  done < <(find "${FUZZ_EXTRA_SEEDS}" -type f -size -"${max_len}"c -print0)
+fi
+echo "==> $(ls "${seeds}" | wc -l) seeds, $(ls "${corpus}" | wc -l) corpus entries kept from earlier runs"
+
+# The work files go to memory when it is there: a run writes ten of them.
+if [[ -d /dev/shm && -w /dev/shm ]]; then export TMPDIR=/dev/shm; fi
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+log="${build}/fuzz.log"
+echo "==> fuzz ${seconds} s with ${jobs} job(s); log in ${log}"
+before="$(ls "${findings}" | wc -l)"
+TIMEFORMAT="cpu_seconds %U %S"
+{
+  time "${build}/telvane_fuzz" -fork="${jobs}" -ignore_crashes=1 -ignore_timeouts=1 \
+    -ignore_ooms=1 -max_total_time="${seconds}" -timeout=10 -rss_limit_mb=2048 \
+    -max_len="${max_len}" -dict=fuzz/mib.dict -close_fd_mask=3 \
+    -artifact_prefix="${findings}/" "${corpus}" "${seeds}"
+} >"${log}" 2>&1 || true
+
+# Coverage of the final corpus, measured in one plain pass over it.
+cov_log="${build}/coverage.log"
+ASAN_OPTIONS=detect_leaks=0 "${build}/telvane_fuzz" -runs=0 -close_fd_mask=3 \
+  -max_len="${max_len}" "${corpus}" >"${cov_log}" 2>&1 || true
+
+# Line coverage of the final corpus, from a build with clang's source-based
+# coverage, when the LLVM tools are there.
+line_cov="not measured"
+profdata="$(command -v llvm-profdata || command -v llvm-profdata-14 || true)"
+llvm_cov="$(command -v llvm-cov || command -v llvm-cov-14 || true)"
+if [[ "${FUZZ_LINE_COVERAGE:-1}" != 0 && -n "${profdata}" && -n "${llvm_cov}" ]]; then
+  cov_build="${build}-cov"
+  flags="-fprofile-instr-generate -fcoverage-mapping"
+  CC=clang CXX=clang++ cmake -S . -B "${cov_build}" -DTELVANE_FUZZ=ON -DTELVANE_TESTS=OFF \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS="${flags}" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fprofile-instr-generate" >/dev/null
+  cmake --build "${cov_build}" --target telvane_fuzz -j "${jobs}" >/dev/null
+  rm -f "${cov_build}"/*.profraw
+  LLVM_PROFILE_FILE="${cov_build}/run.profraw" ASAN_OPTIONS=detect_leaks=0 \
+    "${cov_build}/telvane_fuzz" -runs=0 -close_fd_mask=3 -max_len="${max_len}" "${corpus}" \
+    >/dev/null 2>&1 || true
+  "${profdata}" merge -o "${cov_build}/run.profdata" "${cov_build}/run.profraw"
+  "${llvm_cov}" report "${cov_build}/telvane_fuzz" -instr-profile="${cov_build}/run.profdata" \
+    "${root}/src" >"${build}/line_coverage.txt"
+  line_cov="$(awk '/^TOTAL/ {print "regions " $4 ", functions " $7 ", lines " $10}' \
+    "${build}/line_coverage.txt") of src/ (per file: ${build}/line_coverage.txt)"
+fi
+
+read -r user sys < <(awk '/^cpu_seconds/ {print $2, $3}' "${log}")
+last="$(grep -E '^#[0-9]+: cov:' "${log}" | tail -1 || true)"
+edges="$(grep -oE 'Loaded 1 modules +\([0-9]+ inline 8-bit counters' "${cov_log}" | grep -oE '[0-9]+ inline' | grep -oE '[0-9]+' || echo '?')"
+inited="$(grep -E 'INITED|DONE' "${cov_log}" | tail -1 || true)"
+echo "==> report"
+echo "cpu time:    $(awk -v u="${user:-0}" -v s="${sys:-0}" 'BEGIN {printf "%.0f s (user %.0f, sys %.0f)", u + s, u, s}')"
+echo "executions:  $(sed -E 's/^#([0-9]+):.*/\1/' <<<"${last}")"
+echo "last status: ${last}"
+echo "corpus:      $(ls "${corpus}" | wc -l) inputs; ${inited}"
+echo "edges:       ${edges} instrumented"
+echo "line cov:    ${line_cov}"
+after="$(ls "${findings}" | wc -l)"
+if ((after > before)); then
+  echo "findings:    $((after - before)) new in ${findings}/:"
+  ls -t "${findings}" | head -n $((after - before))
+  exit 1
+fi
+echo "findings:    none"

@@ -1,0 +1,151 @@
+// The buffered reader and writer: line numbers across buffer refills, runs
+// read through span(), the writer's own formatting against the C library's,
+// and writes larger than the buffer.
+#include "driver/text_io.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <string>
+
+#include "normalise/token_reader.h"
+#include "support/test_support.h"
+
+namespace telvane {
+namespace {
+
+using testing::ScratchDir;
+
+// Larger than the reader's buffer, so that reads cross a refill.
+constexpr size_t kPastOneBuffer = (1 << 16) + 1000;
+
+TEST(ReaderLines, StayRightAcrossRefillsSpansAndSeeks) {
+  ScratchDir dir;
+  // One line feed every 10 bytes: the line at offset N is N / 10 + 1.
+  std::string text;
+  while (text.size() < 3 * kPastOneBuffer)
+    text += "abcdefghi\n";
+  Reader in;
+  ASSERT_TRUE(in.open(dir.write("f", text)));
+  EXPECT_FALSE(in.skip_past('x'));  // reads to the end
+  EXPECT_EQ(in.line(), static_cast<long>(text.size() / 10 + 1));
+
+  ASSERT_TRUE(in.open(dir.file("f")));
+  size_t offset = 0;
+  while (offset < kPastOneBuffer) {
+    Reader::Span s = in.span();
+    ASSERT_GT(s.size, 0u);
+    size_t step = std::min<size_t>(s.size, 777);
+    in.skip(step);
+    offset += step;
+    EXPECT_EQ(in.line(), static_cast<long>(offset / 10 + 1)) << offset;
+  }
+  Reader::Mark mark = in.mark();
+  std::string word;
+  // Each word but the first crosses the line feed before it.
+  for (int i = 0; i < 10000; ++i)
+    ASSERT_TRUE(in.read_word(word));
+  EXPECT_EQ(in.line(), static_cast<long>(offset / 10 + 1 + 9999));
+  in.seek(mark);
+  EXPECT_EQ(in.line(), static_cast<long>(offset / 10 + 1));
+  EXPECT_EQ(in.tell(), static_cast<long>(offset));
+  // A line feed read and stepped back over is not counted.
+  while (in.get() != '\n') {
+  }
+  long after = in.line();
+  in.unget();
+  EXPECT_EQ(in.line(), after - 1);
+}
+
+TEST(ReaderWords, ATokenAcrossARefillKeepsItsLastCharacters) {
+  ScratchDir dir;
+  // A token that starts before the end of the first buffer and ends after.
+  std::string head(kPastOneBuffer - 2000, ' ');
+  std::string token;
+  for (int i = 0; i < 5000; ++i)
+    token += static_cast<char>('a' + i % 26);
+  Reader in;
+  ASSERT_TRUE(in.open(dir.write("f", head + token + "\nnext")));
+  char buffer[TOKEN_MAX];
+  EXPECT_EQ(normalise::read_token(in, buffer), 0);
+  EXPECT_EQ(std::string(buffer), token.substr(token.size() - TOKEN_KEEP));
+  EXPECT_EQ(in.line(), 2);
+
+  ASSERT_TRUE(in.open(dir.file("f")));
+  std::string word;
+  ASSERT_TRUE(in.read_word(word));
+  EXPECT_EQ(word, token);
+  EXPECT_EQ(in.get(), '\n');  // the ending white space stays unread
+}
+
+// Writes one formatted line through a Writer and through snprintf.
+template <typename... Args>
+void expect_like_snprintf(const char* format, Args... args) {
+  ScratchDir dir;
+  Writer out;
+  ASSERT_TRUE(out.create(dir.file("out")));
+  out.printf(format, args...);
+  out.close();
+  std::string expected(std::snprintf(nullptr, 0, format, args...) + 1, '\0');
+  std::snprintf(&expected[0], expected.size(), format, args...);
+  expected.pop_back();
+  EXPECT_EQ(testing::read_file(dir.file("out")), expected) << format;
+}
+
+TEST(WriterPrintf, FormatsLikeTheCLibrary) {
+  const char* object_line = "%-20s %3d %3d %-20s %3d %3d %3d\n";
+  expect_like_snprintf(object_line, "fooStatus", 2, 1, "foo", 1, 1, 1);
+  expect_like_snprintf(object_line, "aNameLongerThanTwentyCharacters", -1, 255, "", INT_MIN,
+                       INT_MAX, 0);
+  const char* narrow_row = "{ %10d , %-40s , %3d ,% 3d ,% 3d , %3d , %3d , %-30s },\n";
+  expect_like_snprintf(narrow_row, 99, "\"nmAgentTable\"", 0, 0, 0, 48, 3, "\"/\"");
+  expect_like_snprintf(narrow_row, -7, "\"x\"", 255, -3, 1234, -1, 0, "\"p\"");
+  expect_like_snprintf("%6ld, ", 0L);
+  expect_like_snprintf("%6ld, %ld", 123456789L, LONG_MIN);
+  expect_like_snprintf("{ %5d , %5d , %-24s },\n", 14, 2, "\"fooStatus\"");
+  expect_like_snprintf("%- 5d|% d|%d%%|%s", 42, 0, -0, "end");
+  // Conversions outside the fast set go to the C library.
+  expect_like_snprintf("%05d %x %.3s %c %+d %*d", 42, 255, "abcdef", 'z', 7, 4, 9);
+  expect_like_snprintf("%5000d", 1);
+}
+
+TEST(WriterWrites, LongTextsAndManySmallOnesArriveWhole) {
+  ScratchDir dir;
+  std::string big(3 * kPastOneBuffer, 'b');
+  std::string expected;
+  Writer out;
+  ASSERT_TRUE(out.create(dir.file("out")));
+  for (int i = 0; i < 70000; ++i) {
+    out.put('a' + i % 3);
+    expected += static_cast<char>('a' + i % 3);
+  }
+  out.write(big);
+  expected += big;
+  out.printf("%s|%d\n", big.c_str(), 5);
+  expected += big + "|5\n";
+  out.puts("tail");
+  expected += "tail";
+  out.close();
+  EXPECT_EQ(testing::read_file(dir.file("out")), expected);
+}
+
+TEST(WriterWrites, FlushOpenWritersWritesWhatTheBuffersHold) {
+  ScratchDir dir;
+  Writer first;
+  Writer second;
+  ASSERT_TRUE(first.create(dir.file("first")));
+  ASSERT_TRUE(second.create(dir.file("second")));
+  first.puts("one");
+  second.puts("two");
+  flush_open_writers();
+  EXPECT_EQ(testing::read_file(dir.file("first")), "one");
+  EXPECT_EQ(testing::read_file(dir.file("second")), "two");
+  first.close();
+  second.puts("three");
+  flush_open_writers();
+  EXPECT_EQ(testing::read_file(dir.file("second")), "twothree");
+}
+
+}  // namespace
+}  // namespace telvane

@@ -1,0 +1,637 @@
+// Runs that meet a failing write, and inputs or temporary directories that
+// cannot be used. A write that fails (file size limit, full disk, full
+// device) must end the run with "Cannot write" naming the file and status 1,
+// leave an existing database byte for byte as it was, leave no temporary
+// database behind and never print "File created.".
+//
+// The runs are started here rather than through the harness, because they
+// need a file size limit in the child, standard output on a file or device,
+// or the rights of an ordinary user.
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "e2e/harness.h"
+
+extern char** environ;
+
+namespace telvane::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kOldDatabase = "old database\n";
+constexpr uid_t kNobody = 65534;
+constexpr long kPage = 4096;
+// A run that could wait for ever is given this long before it counts as hung.
+constexpr std::chrono::seconds kHangLimit{10};
+
+// ---------------------------------------------------------------------------
+// Starting the binary with limits.
+
+struct LimitedRun {
+  std::vector<std::string> args;
+  std::string cwd;
+  std::string tmp;          // TMP of the run
+  std::string stdout_path;  // receives standard output; empty: /dev/null
+  std::string stdin_text;
+  long file_size_limit = -1;  // RLIMIT_FSIZE in bytes; -1: none
+  bool as_nobody = false;     // drop root's rights, so that file modes count
+  std::chrono::milliseconds timeout = kDefaultTimeout;
+};
+
+struct Ended {
+  std::string err;
+  int status = -1;
+  int signal = 0;
+  bool timed_out = false;
+};
+
+std::vector<std::string> environment_with_tmp(const std::string& tmp) {
+  std::vector<std::string> env;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    std::string text = *entry;
+    if (text.rfind("TMP=", 0) == 0 || text.rfind("TEMP=", 0) == 0) continue;
+    env.push_back(text);
+  }
+  env.push_back("TMP=" + tmp);
+  return env;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+  std::vector<char*> result;
+  for (std::string& text : texts)
+    result.push_back(text.data());
+  result.push_back(nullptr);
+  return result;
+}
+
+// Runs telvane and collects its standard error. The child gets SIGXFSZ in
+// its default state, so a run that survives a file size limit shows that
+// the binary itself turns the signal into a failing write.
+Ended run_limited(const LimitedRun& spec) {
+  std::vector<std::string> argv_texts{kProgramName};
+  argv_texts.insert(argv_texts.end(), spec.args.begin(), spec.args.end());
+  std::vector<std::string> env_texts = environment_with_tmp(spec.tmp);
+  std::vector<char*> argv = pointers(argv_texts);
+  std::vector<char*> envp = pointers(env_texts);
+  std::string out_path = spec.stdout_path.empty() ? "/dev/null" : spec.stdout_path;
+  int out_fd = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int in_pipe[2], err_pipe[2];
+  if (out_fd < 0 || ::pipe2(in_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0)
+    throw std::runtime_error("cannot set up a run");
+  ::signal(SIGPIPE, SIG_IGN);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    // Only async-signal-safe calls from here to exec.
+    ::signal(SIGXFSZ, SIG_DFL);
+    ::signal(SIGPIPE, SIG_DFL);
+    if (::dup2(in_pipe[0], 0) < 0 || ::dup2(out_fd, 1) < 0 || ::dup2(err_pipe[1], 2) < 0)
+      ::_exit(126);
+    if (::chdir(spec.cwd.c_str()) != 0) ::_exit(126);
+    if (spec.file_size_limit >= 0) {
+      rlimit limit{static_cast<rlim_t>(spec.file_size_limit),
+                   static_cast<rlim_t>(spec.file_size_limit)};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+    }
+    if (spec.as_nobody && ::geteuid() == 0) {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+        ::_exit(126);
+    }
+    ::execve(TELVANE_BINARY, argv.data(), envp.data());
+    ::_exit(127);
+  }
+  ::close(out_fd);
+  ::close(in_pipe[0]);
+  ::close(err_pipe[1]);
+  if (pid < 0) throw std::runtime_error("fork");
+  // The prompt reads a few bytes at most; the pipe holds them all.
+  if (!spec.stdin_text.empty()) {
+    ssize_t ignored = ::write(in_pipe[1], spec.stdin_text.data(), spec.stdin_text.size());
+    (void)ignored;
+  }
+  ::close(in_pipe[1]);
+
+  Ended ended;
+  auto deadline = std::chrono::steady_clock::now() + spec.timeout;
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      ended.timed_out = true;
+      ::kill(pid, SIGKILL);
+      break;
+    }
+    pollfd fd{err_pipe[0], POLLIN, 0};
+    if (::poll(&fd, 1, static_cast<int>(left.count())) <= 0) continue;
+    char buffer[4096];
+    ssize_t n = ::read(err_pipe[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    ended.err.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(err_pipe[0]);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) ended.status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) ended.signal = WTERMSIG(status);
+  return ended;
+}
+
+std::string describe(const Ended& ended) {
+  std::string text = ended.timed_out     ? "killed after the time limit"
+                     : ended.signal != 0 ? "ended by signal " + std::to_string(ended.signal)
+                                         : "exited with status " + std::to_string(ended.status);
+  return text + "\n" + ended.err;
+}
+
+// ---------------------------------------------------------------------------
+// Inputs. Each makes one file the largest of those written up to its turn.
+
+std::string module(const std::string& body) {
+  return "F-MIB DEFINITIONS ::= BEGIN\n" + body + "END\n";
+}
+
+// Short object values: the object lines and rows outgrow the source.
+std::string objects(int count) {
+  std::string body;
+  for (int i = 1; i <= count; ++i)
+    body += "o" + std::to_string(i) + " OBJECT IDENTIFIER ::= { enterprises " + std::to_string(i) +
+            " }\n";
+  return module(body);
+}
+
+// Empty quoted texts: each "" becomes the four characters of a blanked text.
+std::string empty_quotes() {
+  std::string line(100, '"');
+  std::string body;
+  for (int i = 0; i < 100; ++i)
+    body += "x " + line + "\n";
+  return module(body);
+}
+
+// Headers inside a module are copied and then written again.
+std::string repeated_headers() {
+  std::string body;
+  for (int i = 0; i < 150; ++i)
+    body += "F-MIB DEFINITIONS ::= BEGIN\n";
+  return module(body);
+}
+
+// Commas are spaced out to three characters each.
+std::string commas() {
+  return module(std::string(100, '\n') + std::string(20000, ',') + "\n");
+}
+
+// Every SYNTAX of an enumerated type adds an index row for the object.
+std::string enumerated_syntaxes() {
+  std::string body = "x OBJECT-TYPE\n";
+  for (int i = 0; i < 1000; ++i)
+    body += "SYNTAX TruthValue\n";
+  return module(body);
+}
+
+// Many short values: a value line is longer than its spaced source.
+std::string many_values() {
+  std::string body = "x OBJECT-TYPE SYNTAX INTEGER {\n";
+  for (int i = 0; i < 1000; ++i)
+    body += "a(1)b(2)c(3)d(4)\n";
+  return module(body + "} ::= { enterprises 1 }\n");
+}
+
+// The database joins three files: long enumerated object rows and long
+// values together outweigh each file alone.
+std::string database_heavy() {
+  std::string body = std::string(200, 'o') + " OBJECT-TYPE\n";
+  for (int i = 0; i < 400; ++i)
+    body += "SYNTAX TruthValue\n";
+  body += "SYNTAX INTEGER {\n";
+  for (int i = 0; i < 400; ++i)
+    body += std::string(200, 'v') + "(" + std::to_string(i) + ")\n";
+  return module(body + "} ::= { enterprises 1 }\n");
+}
+
+// Type assignments: the -types listing outgrows its source.
+std::string type_assignments() {
+  std::string body;
+  for (int i = 0; i < 600; ++i)
+    body += "T" + std::to_string(i) + " ::= Gauge32\n";
+  return module(body);
+}
+
+// ---------------------------------------------------------------------------
+// What a run writes, in the order in which it writes it.
+
+// The ten work files in the order of their first write, then the two ends.
+const char* const kWriteOrder[] = {"fm1", "fm2", "fm3", "fm4", "fm5", "str",
+                                   "tre", "trx", "enx", "enm", "out"};
+constexpr int kWorkFiles = 10;
+
+int order_of(const std::string& target) {
+  for (int i = 0; i <= kWorkFiles; ++i)
+    if (target == kWriteOrder[i]) return i;
+  return kWorkFiles;  // the database and standard output come last
+}
+
+struct Sizes {
+  std::map<std::string, long> bytes;  // work file base suffix, "out", "db"
+};
+
+long file_size(const std::string& path) {
+  std::error_code error;
+  auto size = fs::file_size(path, error);
+  return error ? -1 : static_cast<long>(size);
+}
+
+std::string work_dir_of(const std::string& err) {
+  const std::string lead = "Work files: '";
+  size_t at = err.find(lead);
+  if (at == std::string::npos) return "";
+  at += lead.size();
+  return err.substr(at, err.find("'\n", at) - at);
+}
+
+// One run without limits and with -d tells how large every file grows.
+Sizes measure(const Sandbox& box, const std::vector<std::string>& args) {
+  LimitedRun spec;
+  spec.args = {"-d"};
+  spec.args.insert(spec.args.end(), args.begin(), args.end());
+  spec.cwd = box.cwd();
+  spec.tmp = box.tmp();
+  spec.stdout_path = box.root() + "/measured.out";
+  Ended ended = run_limited(spec);
+  Sizes sizes;
+  std::string dir = work_dir_of(ended.err);
+  EXPECT_NE("", dir) << describe(ended);
+  for (int i = 0; i < kWorkFiles; ++i)
+    sizes.bytes[kWriteOrder[i]] = file_size(dir + "/TLVwork." + kWriteOrder[i]);
+  sizes.bytes["out"] = file_size(spec.stdout_path);
+  sizes.bytes["db"] = file_size(box.path("vorn.mdb"));
+  std::error_code ignored;
+  fs::remove_all(dir, ignored);
+  fs::remove(spec.stdout_path, ignored);
+  return sizes;
+}
+
+// ---------------------------------------------------------------------------
+// The checks that every failed write shares.
+
+// The message that names the file, as the run spells it.
+std::string expected_message(const std::string& target, const std::string& tmp) {
+  if (target == "db") return "!? - Cannot write 'vorn.mdb' - Exiting.\n";
+  if (target == "out") return "!? - Cannot write 'standard output' - Exiting.\n";
+  return "!? - Cannot write '" + tmp + "/TLVwork.XXXXXX/TLVwork." + target + "' - Exiting.\n";
+}
+
+// The private directory's six random characters, shown as XXXXXX.
+std::string mask_work_dir(std::string text) {
+  const std::string lead = "/TLVwork.";
+  for (size_t at = text.find(lead); at != std::string::npos; at = text.find(lead, at + 1)) {
+    size_t random = at + lead.size();
+    if (random + 6 < text.size() && text[random + 6] == '/') text.replace(random, 6, "XXXXXX");
+  }
+  return text;
+}
+
+std::string last_line(const std::string& text) {
+  if (text.size() < 2) return text;
+  size_t start = text.rfind('\n', text.size() - 2);
+  return start == std::string::npos ? text : text.substr(start + 1);
+}
+
+// `db_dir` holds the database, whose content before the run was `old_db`.
+void expect_failed_write(const Ended& ended, const std::string& target, const std::string& tmp,
+                         const std::string& db_dir, const std::string& old_db = kOldDatabase) {
+  SCOPED_TRACE(describe(ended));
+  EXPECT_EQ(1, ended.status);
+  // The message ends the run: no summary and no "File created." after it.
+  EXPECT_EQ(expected_message(target, tmp), mask_work_dir(last_line(ended.err)));
+  EXPECT_EQ(std::string::npos, ended.err.find("File created."));
+  EXPECT_EQ(old_db, read_file(db_dir + "/vorn.mdb").value_or("<missing>"));
+  for (const auto& entry : fs::directory_iterator(db_dir))
+    EXPECT_EQ(std::string::npos, entry.path().filename().string().find(".vorn.mdb."))
+        << "temporary database left: " << entry.path();
+}
+
+// ---------------------------------------------------------------------------
+// File size limit: the limit lies between the largest file written before
+// the target (or together with it) and the target's own size.
+
+struct SizeLimitCase {
+  const char* target;  // a work file, "db" or "out"
+  std::function<std::string()> input;
+  std::vector<std::string> mode;
+};
+
+void PrintTo(const SizeLimitCase& c, std::ostream* os) {
+  *os << c.target;
+}
+
+class FileSizeLimit : public testing::TestWithParam<SizeLimitCase> {};
+
+TEST_P(FileSizeLimit, EndsWithCannotWriteAndKeepsTheDatabase) {
+  const SizeLimitCase& c = GetParam();
+  Sandbox box;
+  box.write("in.mib", c.input());
+  std::vector<std::string> args = c.mode;
+  args.push_back("in.mib");
+  Sizes sizes = measure(box, args);
+  box.write("vorn.mdb", kOldDatabase);
+
+  std::string target = c.target;
+  long target_size = sizes.bytes.at(target);
+  long limit = 0;
+  for (const auto& [name, size] : sizes.bytes) {
+    bool earlier = order_of(name) < order_of(target) || (target == "enx" && name == "enm") ||
+                   (target == "enm" && name == "enx");
+    if (name != target && earlier && name != "db" && name != "out") limit = std::max(limit, size);
+  }
+  ASSERT_LT(limit, target_size) << "the input does not make " << target << " the largest file";
+
+  LimitedRun spec;
+  spec.args = args;
+  spec.cwd = box.cwd();
+  spec.tmp = box.tmp();
+  spec.stdout_path = box.root() + "/stdout";
+  spec.file_size_limit = limit;
+  expect_failed_write(run_limited(spec), target, box.tmp(), box.cwd());
+}
+
+// The two sorted files hold the bytes of the file they were sorted from,
+// and the tree index is smaller than the rows it indexes: a size limit
+// always meets str first, so tre and trx fail only on a full disk (below).
+INSTANTIATE_TEST_SUITE_P(
+    EachFile, FileSizeLimit,
+    testing::Values(SizeLimitCase{"fm1", [] { return objects(100); }, {}},
+                    SizeLimitCase{"fm2", empty_quotes, {}},
+                    SizeLimitCase{"fm3", [] { return objects(100); }, {}},
+                    SizeLimitCase{"fm4", repeated_headers, {}}, SizeLimitCase{"fm5", commas, {}},
+                    SizeLimitCase{"str", [] { return objects(200); }, {}},
+                    SizeLimitCase{"enx", enumerated_syntaxes, {}},
+                    SizeLimitCase{"enm", many_values, {}}, SizeLimitCase{"db", database_heavy, {}},
+                    SizeLimitCase{"out", [] { return objects(200); }, {"-geninc"}},
+                    SizeLimitCase{"out", type_assignments, {"-types"}}),
+    [](const testing::TestParamInfo<SizeLimitCase>& info) {
+      std::string name = info.param.target;
+      for (const std::string& arg : info.param.mode)
+        name += "_" + arg.substr(1);
+      return name;
+    });
+
+// ---------------------------------------------------------------------------
+// Full disk: a tmpfs of a chosen number of pages, mounted in a mount
+// namespace of this test process alone (so nothing outlives the test).
+// Needs the rights to mount; the tests are skipped without them.
+
+class SmallDisk {
+ public:
+  // Mounts a tmpfs of `pages` pages at `dir` (created if missing).
+  SmallDisk(const std::string& dir, long pages) : dir_(dir) {
+    static const bool isolated = ::unshare(CLONE_NEWNS) == 0 &&
+                                 ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    fs::create_directories(dir);
+    std::string options = "size=" + std::to_string(pages * kPage);
+    mounted_ = isolated && ::mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) == 0;
+    if (mounted_) ::chmod(dir.c_str(), 0755);
+  }
+  ~SmallDisk() {
+    if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+
+ private:
+  std::string dir_;
+  bool mounted_ = false;
+};
+
+long pages(long bytes) {
+  return (bytes + kPage - 1) / kPage;
+}
+
+// A file of one page that takes room on the disk, so that a disk of 0
+// free pages can be made (a tmpfs of size 0 has no limit). Returns what it
+// wrote.
+std::string write_ballast(const std::string& path, const std::string& lead = "") {
+  std::string content = lead + std::string(kPage - lead.size(), 'b');
+  write_file(path, content);
+  return content;
+}
+
+// Pages in use when the target's first write begins. The second sort
+// removes the first sort's output before writing, so tre fails on its
+// last page with a disk one page too small for both sorted files.
+long pages_before(const Sizes& s, const std::string& target) {
+  auto p = [&](const char* name) { return pages(s.bytes.at(name)); };
+  long texts = p("fm1") + p("fm2") + p("fm3") + p("fm4") + p("fm5");
+  if (target == "fm1") return 0;
+  if (target == "fm2") return p("fm1");
+  if (target == "fm3") return p("fm1") + p("fm2");
+  if (target == "fm4") return p("fm1") + p("fm2") + p("fm3");
+  if (target == "fm5") return texts - p("fm5");
+  if (target == "str") return texts;
+  if (target == "tre") return texts + 2 * p("str") - 1;
+  if (target == "trx") return texts + p("str") + p("tre");
+  if (target == "enx") return texts + p("str") + p("tre") + p("trx");
+  return texts + p("str") + p("tre") + p("trx") + p("enx");  // enm
+}
+
+class FullDisk : public testing::TestWithParam<const char*> {};
+
+TEST_P(FullDisk, WorkFileEndsWithCannotWrite) {
+  std::string target = GetParam();
+  Sandbox box;
+  box.write("in.mib", objects(200));
+  Sizes sizes = measure(box, {"in.mib"});
+  box.write("vorn.mdb", kOldDatabase);
+  ASSERT_GT(sizes.bytes.at("str") / kPage, 2) << "the rows must outgrow the object lines";
+
+  std::string disk = box.root() + "/disk";
+  SmallDisk small(disk, 1 + pages_before(sizes, target));
+  if (!small.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+  write_ballast(disk + "/ballast");
+  LimitedRun spec;
+  spec.args = {"in.mib"};
+  spec.cwd = box.cwd();
+  spec.tmp = disk;
+  expect_failed_write(run_limited(spec), target, disk, box.cwd());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWorkFile, FullDisk,
+                         testing::Values("fm1", "fm2", "fm3", "fm4", "fm5", "str", "tre", "trx",
+                                         "enx", "enm"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
+
+// The database half written when the disk fills: the old one (one page)
+// and one page of the new one fit.
+TEST(FullDiskDatabase, TemporaryDatabaseRemovedAndOldOneKept) {
+  Sandbox box;
+  box.write("in.mib", objects(300));
+  Sizes sizes = measure(box, {"in.mib"});
+  ASSERT_GT(sizes.bytes.at("db"), kPage);
+
+  std::string disk = box.root() + "/disk";
+  SmallDisk small(disk, 2);
+  if (!small.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+  std::string old_db = write_ballast(disk + "/vorn.mdb", kOldDatabase);
+  LimitedRun spec;
+  spec.args = {box.path("in.mib")};
+  spec.cwd = disk;
+  spec.tmp = box.tmp();
+  Ended ended = run_limited(spec);
+  expect_failed_write(ended, "db", box.tmp(), disk, old_db);
+  EXPECT_EQ(std::vector<std::string>{"vorn.mdb"}, list_tree(disk)) << describe(ended);
+}
+
+// Standard output on a full device, and on a file that fills its disk half
+// way.
+TEST(FullDiskStandardOutput, IncludeTextAndTypeListing) {
+  Sandbox box;
+  box.write("objects.mib", objects(200));
+  box.write("types.mib", type_assignments());
+  box.write("vorn.mdb", kOldDatabase);
+  const std::string disk = box.root() + "/disk";
+  for (const char* mode : {"-geninc", "-types"}) {
+    std::string input = std::string(mode) == "-geninc" ? "objects.mib" : "types.mib";
+    for (bool device : {true, false}) {
+      SCOPED_TRACE(std::string(mode) + (device ? " on /dev/full" : " on a full tmpfs"));
+      LimitedRun spec;
+      spec.args = {mode, input};
+      spec.cwd = box.cwd();
+      spec.tmp = box.tmp();
+      spec.stdout_path = "/dev/full";
+      if (device) {
+        expect_failed_write(run_limited(spec), "out", box.tmp(), box.cwd());
+        continue;
+      }
+      SmallDisk small(disk, 2);
+      if (!small.mounted()) continue;
+      write_ballast(disk + "/ballast");
+      spec.stdout_path = disk + "/stdout";
+      expect_failed_write(run_limited(spec), "out", box.tmp(), box.cwd());
+      EXPECT_EQ(kPage, file_size(spec.stdout_path));
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Inputs and temporary directories that cannot be used.
+
+// The sandbox made traversable, so that a run without root's rights can
+// reach its run directory.
+void open_to_all(const Sandbox& box) {
+  ::chmod(box.root().c_str(), 0755);
+  ::chmod(box.cwd().c_str(), 0777);
+  ::chmod(box.tmp().c_str(), 0777);
+}
+
+TEST(UnusableInput, FifoOnTheCommandLineIsRefusedAtOnce) {
+  Sandbox box;
+  ASSERT_EQ(0, ::mkfifo(box.path("in.mib").c_str(), 0644));
+  LimitedRun spec;
+  spec.args = {"in.mib"};
+  spec.cwd = box.cwd();
+  spec.tmp = box.tmp();
+  spec.timeout = kHangLimit;
+  Ended ended = run_limited(spec);
+  EXPECT_EQ(1, ended.status) << describe(ended);
+  EXPECT_EQ(banner() + "!? - Cannot open 'in.mib' - Exiting.\n", ended.err);
+}
+
+// The prompt only tests that the name exists; opening a FIFO for reading
+// used to wait for a writer for ever.
+TEST(UnusableInput, FifoAtThePromptDoesNotHang) {
+  Sandbox box;
+  ASSERT_EQ(0, ::mkfifo(box.path("in.mib").c_str(), 0644));
+  LimitedRun spec;
+  spec.cwd = box.cwd();
+  spec.tmp = box.tmp();
+  spec.stdin_text = "in.mib\n";
+  spec.timeout = kHangLimit;
+  Ended ended = run_limited(spec);
+  EXPECT_FALSE(ended.timed_out);
+  EXPECT_EQ(255, ended.status) << describe(ended);
+  EXPECT_EQ(banner() +
+                "Creating local file 'vorn.mdb' - Standby ...\n"
+                "!? - Cannot find - in.mib - exiting.\n",
+            ended.err);
+}
+
+// The -out check used to wait for ever for a reader of a FIFO.
+TEST(UnusableOutput, FifoThatNobodyReadsIsRefusedAtOnce) {
+  Sandbox box;
+  box.write("in.mib", "X-MIB DEFINITIONS ::= BEGIN\nEND\n");
+  ASSERT_EQ(0, ::mkfifo(box.path("out.fifo").c_str(), 0644));
+  LimitedRun spec;
+  spec.args = {"-out", "out.fifo", "in.mib"};
+  spec.cwd = box.cwd();
+  spec.tmp = box.tmp();
+  spec.timeout = kHangLimit;
+  Ended ended = run_limited(spec);
+  EXPECT_FALSE(ended.timed_out);
+  EXPECT_EQ(1, ended.status) << describe(ended);
+  EXPECT_EQ(banner() + "!? - Cannot create 'out.fifo' - Exiting.\n", ended.err);
+  EXPECT_EQ((std::vector<std::string>{"in.mib", "out.fifo"}), list_tree(box.cwd()));
+}
+
+TEST(UnusableInput, UnreadableFileIsRefused) {
+  Sandbox box;
+  box.write("in.mib", "X-MIB DEFINITIONS ::= BEGIN\nEND\n");
+  ::chmod(box.path("in.mib").c_str(), 0);
+  open_to_all(box);
+  LimitedRun spec;
+  spec.args = {"-check", "in.mib"};
+  spec.cwd = box.cwd();
+  spec.tmp = box.tmp();
+  spec.as_nobody = true;
+  Ended ended = run_limited(spec);
+  EXPECT_EQ(1, ended.status) << describe(ended);
+  EXPECT_EQ(banner() + "!? - Cannot open 'in.mib' - Exiting.\n", ended.err);
+}
+
+// A TMP that cannot take the private work directory: not writable, or not
+// a directory at all.
+TEST(UnusableTmp, NotWritableOrNotADirectory) {
+  Sandbox box;
+  box.write("in.mib", "X-MIB DEFINITIONS ::= BEGIN\nEND\n");
+  box.make_dir("readonly");
+  ::chmod(box.path("readonly").c_str(), 0555);
+  box.write("plainfile", "");
+  open_to_all(box);
+  for (const char* dir : {"readonly", "plainfile"}) {
+    SCOPED_TRACE(dir);
+    LimitedRun spec;
+    spec.args = {"-check", "in.mib"};
+    spec.cwd = box.cwd();
+    spec.tmp = box.path(dir);
+    spec.as_nobody = true;
+    Ended ended = run_limited(spec);
+    EXPECT_EQ(255, ended.status) << describe(ended);
+    EXPECT_EQ(banner() + "!? - Cannot write '" + box.path(dir) + "/TLVwork.XXXXXX' - Exiting.\n",
+              ended.err);
+  }
+  EXPECT_EQ(std::vector<std::string>{}, find_work_dirs(box.path("readonly")));
+}
+
+}  // namespace
+}  // namespace telvane::e2e
