@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "driver/char_class.h"
 #include "driver/diagnostics.h"
 #include "driver/run_context.h"
 #include "driver/text_io.h"
@@ -59,10 +60,6 @@ bool equals_any(const char* word, const char* const (&keywords)[N]) {
   for (const char* keyword : keywords)
     if (equals(word, keyword)) return true;
   return false;
-}
-
-bool is_space(int c) {
-  return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 void write_root_lines(const RunContext& run, Writer& out) {

@@ -175,8 +175,8 @@ mode_t current_umask() {
 }
 
 // Creates the temporary file beside `target` and hands it to `out`. From
-// here on every fatal exit removes it. Returns its descriptor.
-int create_temporary(const std::string& target, Writer& out, std::string& temp_path) {
+// here on every fatal exit removes it.
+void create_temporary(const std::string& target, Writer& out, std::string& temp_path) {
   temp_path = temporary_template(target);
   int fd = mkstemp(temp_path.data());
   if (fd < 0) cannot_create(target);
@@ -191,19 +191,19 @@ int create_temporary(const std::string& target, Writer& out, std::string& temp_p
     close(fd);
     cannot_create(target);
   }
-  return fd;
 }
 
 }  // namespace
 
 // The database is written under a temporary name and renamed over `path`
-// only when it is complete and on disk, so an existing database is either
-// replaced whole or left as it was.
+// only when it is complete, so an existing database is either replaced whole
+// or left as it was. There is no fsync: like any compiler output the file is
+// left to the kernel, which spares every run of a build a disk flush.
 void write_database(RunContext& run, const std::string& path) {
   const WorkPaths& work = run.work;
   Writer out;
   std::string temp_path;
-  int fd = create_temporary(path, out, temp_path);
+  create_temporary(path, out, temp_path);
 
   out.puts(kHeaderLine);
   out.printf("%ld ", count_line_feeds(work[WorkFile::tre]));
@@ -213,8 +213,6 @@ void write_database(RunContext& run, const std::string& path) {
   write_index_records(out, work[WorkFile::enx]);
   write_value_records(out, work[WorkFile::enm]);
 
-  out.flush();
-  if (fsync(fd) != 0) fatal(1, "!? - Cannot write '%s' - Exiting.\n", path.c_str());
   out.close();
   if (std::rename(temp_path.c_str(), path.c_str()) != 0) cannot_create(path);
   set_pending_output("");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/char_class.h"
 #include "driver/diagnostics.h"
 #include "driver/run_context.h"
 #include "driver/text_io.h"
@@ -29,10 +30,6 @@ constexpr const char* kStandardModules[] = {
     "RFC1155-SMI", "RFC1065-SMI", "RFC1212-MIB", "RFC1213-MIB", "RFC1158-MIB",
     "RFC1286-MIB", "RFC-1212",    "RFC-1213",    "RFC-1215",    "SNMPv2-SMI",
     "SNMPv2-TC",   "SNMPv2-CONF", "SNMPv2-MIB"};
-
-bool is_space(int c) {
-  return c == ' ' || (c >= '\t' && c <= '\r');
-}
 
 bool is_standard_module(const char* name) {
   for (const char* standard : kStandardModules)
