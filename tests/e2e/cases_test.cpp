@@ -157,12 +157,12 @@ class CaseRun {
 
   void run() {
     set_up_inputs();
-    RunSpec spec;
-    if (auto args = description("args")) spec.args = split_lines(expand(*args));
-    if (auto env = description("env")) spec.env = parse_env(expand(*env));
-    spec.stdin_text = expand(description("stdin").value_or(""));
-    tmp_text_ = effective_tmp(spec.env);
-    result_ = sandbox_.run(spec);
+    Invocation invocation;
+    if (auto args = description("args")) invocation.args = split_lines(expand(*args));
+    if (auto env = description("env")) invocation.env = parse_env(expand(*env));
+    invocation.stdin_text = expand(description("stdin").value_or(""));
+    tmp_text_ = effective_tmp(invocation.env);
+    result_ = sandbox_.run(invocation);
     SCOPED_TRACE("the run " + result_.describe());
     ASSERT_FALSE(result_.timed_out) << "the run hung\nstderr so far:\n" << result_.err;
     locate_work_dir();

@@ -27,11 +27,11 @@ struct Outcome {
 Outcome compile(const std::string& input, std::vector<std::string> args = {}) {
   Sandbox box;
   box.write("in.mib", input);
-  RunSpec spec;
-  spec.args = std::move(args);
-  spec.args.push_back("in.mib");
+  Invocation invocation;
+  invocation.args = std::move(args);
+  invocation.args.push_back("in.mib");
   Outcome outcome;
-  outcome.run = box.run(spec);
+  outcome.run = box.run(invocation);
   outcome.db = box.read("vorn.mdb");
   return outcome;
 }

@@ -44,12 +44,12 @@ std::vector<std::string> mode_for(int i) {
   return kModes[i % kModes.size()];
 }
 
-RunSpec spec_for(const Sandbox& box, const std::string& dir, int i) {
-  RunSpec spec;
-  spec.cwd = box.path(dir);
-  spec.args = mode_for(i);
-  spec.args.push_back("in.mib");
-  return spec;
+Invocation invocation_for(const Sandbox& box, const std::string& dir, int i) {
+  Invocation invocation;
+  invocation.cwd = box.path(dir);
+  invocation.args = mode_for(i);
+  invocation.args.push_back("in.mib");
+  return invocation;
 }
 
 TEST(SharedTmp, SixteenRunsAtOnceMatchTheSameRunsAlone) {
@@ -63,7 +63,7 @@ TEST(SharedTmp, SixteenRunsAtOnceMatchTheSameRunsAlone) {
     }
   }
   for (int i = 0; i < kRuns; ++i)
-    running.push_back(box.start(spec_for(box, "together" + std::to_string(i), i)));
+    running.push_back(box.start(invocation_for(box, "together" + std::to_string(i), i)));
   std::vector<RunResult> together;
   for (Process& process : running)
     together.push_back(process.wait());
@@ -71,7 +71,7 @@ TEST(SharedTmp, SixteenRunsAtOnceMatchTheSameRunsAlone) {
   for (int i = 0; i < kRuns; ++i) {
     SCOPED_TRACE("run " + std::to_string(i));
     std::string dir = "alone" + std::to_string(i);
-    RunResult alone = box.run(spec_for(box, dir, i));
+    RunResult alone = box.run(invocation_for(box, dir, i));
     ASSERT_FALSE(alone.timed_out);
     EXPECT_EQ(alone.status, together[i].status) << together[i].describe();
     EXPECT_EQ(alone.err, together[i].err);

@@ -30,10 +30,10 @@ std::string module_text(const std::string& name) {
   return name + " DEFINITIONS ::= BEGIN\nEND\n";
 }
 
-RunSpec with_args(std::vector<std::string> args) {
-  RunSpec spec;
-  spec.args = std::move(args);
-  return spec;
+Invocation with_args(std::vector<std::string> args) {
+  Invocation invocation;
+  invocation.args = std::move(args);
+  return invocation;
 }
 
 TEST(SharedTmp, ConcurrentRunsKeepTheirWorkFilesApart) {
@@ -47,13 +47,13 @@ TEST(SharedTmp, ConcurrentRunsKeepTheirWorkFilesApart) {
     std::string dir = "run" + std::to_string(i);
     box.make_dir(dir);
     box.write(dir + "/in.mib", module_text("M" + std::to_string(i) + "-MIB"));
-    RunSpec spec;
-    spec.cwd = box.path(dir);
+    Invocation invocation;
+    invocation.cwd = box.path(dir);
     // Every other run keeps its work files; the rest clean up while the
     // others are still working.
-    spec.args = i % 2 == 0 ? std::vector<std::string>{"-check", "-d", "in.mib"}
-                           : std::vector<std::string>{"-check", "in.mib"};
-    running.push_back(box.start(spec));
+    invocation.args = i % 2 == 0 ? std::vector<std::string>{"-check", "-d", "in.mib"}
+                                 : std::vector<std::string>{"-check", "in.mib"};
+    running.push_back(box.start(invocation));
   }
   std::vector<std::string> kept;
   for (int i = 0; i < kRuns; ++i) {
@@ -114,10 +114,10 @@ TEST(ExitStatus, MoreThan255ErrorsStillFail) {
 // suite: the prompt waits for a line that never comes.
 TEST(Harness, KillsARunThatHangs) {
   Sandbox box;
-  RunSpec spec;
-  spec.keep_stdin_open = true;
-  spec.timeout = std::chrono::seconds(3);
-  RunResult result = box.run(spec);
+  Invocation invocation;
+  invocation.keep_stdin_open = true;
+  invocation.timeout = std::chrono::seconds(3);
+  RunResult result = box.run(invocation);
   EXPECT_TRUE(result.timed_out);
   EXPECT_EQ(-1, result.status);
   EXPECT_EQ(

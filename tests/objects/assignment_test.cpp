@@ -21,7 +21,7 @@ using telvane::testing::ScratchDir;
 
 class Assignments : public ::testing::TestWithParam<PassCase> {};
 
-TEST_P(Assignments, WriteLinesAndReportAsSpecified) {
+TEST_P(Assignments, WriteLinesAndReportTheirNotes) {
   expect_pass_case(GetParam());
 }
 
