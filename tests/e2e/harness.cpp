@@ -2,9 +2,11 @@
 #include "e2e/harness.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,6 +29,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The unprivileged user that a run drops to with as_nobody.
+constexpr uid_t kNobody = 65534;
+
 // Name of the private work directory without its six random characters.
 constexpr const char* kWorkDirPrefix = "TLVwork.";
 constexpr size_t kWorkDirRandomChars = 6;
@@ -45,8 +50,8 @@ bool is_work_dir_name(const std::string& name) {
 }
 
 // The environment of a run: the test's own, with TMP pointing into the
-// sandbox and TEMP removed, then the spec's changes.
-std::vector<std::string> build_environment(const std::string& tmp, const RunSpec& spec) {
+// sandbox and TEMP removed, then the invocation's own changes.
+std::vector<std::string> build_environment(const std::string& tmp, const Invocation& invocation) {
   std::map<std::string, std::string> vars;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     std::string text = *entry;
@@ -55,7 +60,7 @@ std::vector<std::string> build_environment(const std::string& tmp, const RunSpec
   }
   vars.erase("TEMP");
   vars["TMP"] = tmp;
-  for (const EnvChange& change : spec.env) {
+  for (const EnvChange& change : invocation.env) {
     if (change.value)
       vars[change.name] = *change.value;
     else
@@ -212,27 +217,47 @@ void Sandbox::make_dir(const std::string& name) const {
   fs::create_directories(path(name));
 }
 
-Process Sandbox::start(const RunSpec& spec) const {
+Process Sandbox::start(const Invocation& invocation) const {
   ignore_sigpipe();
   std::vector<std::string> argv_texts{kProgramName};
-  argv_texts.insert(argv_texts.end(), spec.args.begin(), spec.args.end());
-  std::vector<std::string> env_texts = build_environment(tmp_, spec);
+  argv_texts.insert(argv_texts.end(), invocation.args.begin(), invocation.args.end());
+  std::vector<std::string> env_texts =
+      build_environment(invocation.tmp.empty() ? tmp_ : invocation.tmp, invocation);
   std::vector<char*> argv = pointers_to(argv_texts);
   std::vector<char*> envp = pointers_to(env_texts);
-  std::string dir = spec.cwd.empty() ? cwd_ : spec.cwd;
+  std::string dir = invocation.cwd.empty() ? cwd_ : invocation.cwd;
 
   int in_pipe[2], out_pipe[2], err_pipe[2];
   if (::pipe2(in_pipe, O_CLOEXEC) != 0 || ::pipe2(out_pipe, O_CLOEXEC) != 0 ||
       ::pipe2(err_pipe, O_CLOEXEC) != 0)
     fail("pipe2");
+  int out_file = -1;
+  if (!invocation.stdout_path.empty()) {
+    out_file =
+        ::open(invocation.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out_file < 0) fail("cannot open " + invocation.stdout_path);
+  }
   pid_t pid = ::fork();
   if (pid < 0) fail("fork");
   if (pid == 0) {
-    // Only async-signal-safe calls from here to exec.
+    // Only async-signal-safe calls from here to exec. SIGXFSZ is left in its
+    // default state, so a run that survives a file size limit shows that
+    // the binary itself turns the signal into a failing write.
     ::signal(SIGPIPE, SIG_DFL);
-    if (::dup2(in_pipe[0], 0) < 0 || ::dup2(out_pipe[1], 1) < 0 || ::dup2(err_pipe[1], 2) < 0)
+    ::signal(SIGXFSZ, SIG_DFL);
+    int out_fd = out_file >= 0 ? out_file : out_pipe[1];
+    if (::dup2(in_pipe[0], 0) < 0 || ::dup2(out_fd, 1) < 0 || ::dup2(err_pipe[1], 2) < 0)
       ::_exit(126);
     if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    if (invocation.file_size_limit >= 0) {
+      rlimit limit{static_cast<rlim_t>(invocation.file_size_limit),
+                   static_cast<rlim_t>(invocation.file_size_limit)};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+    }
+    if (invocation.as_nobody && ::geteuid() == 0) {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+        ::_exit(126);
+    }
     ::execve(TELVANE_BINARY, argv.data(), envp.data());
     static const char kExecFailed[] = "e2e harness: cannot execute " TELVANE_BINARY "\n";
     ssize_t ignored = ::write(2, kExecFailed, sizeof kExecFailed - 1);
@@ -242,15 +267,16 @@ Process Sandbox::start(const RunSpec& spec) const {
   ::close(in_pipe[0]);
   ::close(out_pipe[1]);
   ::close(err_pipe[1]);
+  if (out_file >= 0) ::close(out_file);
   Process process;
   process.pid_ = pid;
   process.in_fd_ = in_pipe[1];
   process.out_fd_ = out_pipe[0];
   process.err_fd_ = err_pipe[0];
   ::fcntl(process.in_fd_, F_SETFL, O_NONBLOCK);
-  process.stdin_text_ = spec.stdin_text;
-  process.keep_stdin_open_ = spec.keep_stdin_open;
-  process.deadline_ = std::chrono::steady_clock::now() + spec.timeout;
+  process.stdin_text_ = invocation.stdin_text;
+  process.keep_stdin_open_ = invocation.keep_stdin_open;
+  process.deadline_ = std::chrono::steady_clock::now() + invocation.timeout;
   return process;
 }
 

@@ -26,7 +26,7 @@ struct EnvChange {
   std::optional<std::string> value;
 };
 
-struct RunSpec {
+struct Invocation {
   std::vector<std::string> args;  // the arguments after the program name
   std::vector<EnvChange> env;     // applied after TMP has been set to the sandbox's
   std::string stdin_text;
@@ -34,6 +34,13 @@ struct RunSpec {
   std::chrono::milliseconds timeout = kDefaultTimeout;
   // The working directory; empty means the sandbox's run directory.
   std::string cwd;
+  // TMP of the run; empty means the sandbox's own.
+  std::string tmp;
+  // When set, standard output goes to this file instead of being collected,
+  // so that a file size limit or a full disk applies to it.
+  std::string stdout_path;
+  long file_size_limit = -1;  // RLIMIT_FSIZE of the run in bytes; -1: none
+  bool as_nobody = false;     // when root, run as nobody, so that file modes count
 };
 
 struct RunResult {
@@ -90,8 +97,8 @@ class Sandbox {
   std::string read(const std::string& name) const;
   void make_dir(const std::string& name) const;
 
-  Process start(const RunSpec& spec) const;
-  RunResult run(const RunSpec& spec) const { return start(spec).wait(); }
+  Process start(const Invocation& invocation) const;
+  RunResult run(const Invocation& invocation) const { return start(invocation).wait(); }
 
  private:
   std::string root_;

@@ -31,138 +31,15 @@
 
 #include "e2e/harness.h"
 
-extern char** environ;
-
 namespace telvane::e2e {
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr const char* kOldDatabase = "old database\n";
-constexpr uid_t kNobody = 65534;
 constexpr long kPage = 4096;
 // A run that could wait for ever is given this long before it counts as hung.
 constexpr std::chrono::seconds kHangLimit{10};
-
-// ---------------------------------------------------------------------------
-// Starting the binary with limits.
-
-struct LimitedRun {
-  std::vector<std::string> args;
-  std::string cwd;
-  std::string tmp;          // TMP of the run
-  std::string stdout_path;  // receives standard output; empty: /dev/null
-  std::string stdin_text;
-  long file_size_limit = -1;  // RLIMIT_FSIZE in bytes; -1: none
-  bool as_nobody = false;     // drop root's rights, so that file modes count
-  std::chrono::milliseconds timeout = kDefaultTimeout;
-};
-
-struct Ended {
-  std::string err;
-  int status = -1;
-  int signal = 0;
-  bool timed_out = false;
-};
-
-std::vector<std::string> environment_with_tmp(const std::string& tmp) {
-  std::vector<std::string> env;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    std::string text = *entry;
-    if (text.rfind("TMP=", 0) == 0 || text.rfind("TEMP=", 0) == 0) continue;
-    env.push_back(text);
-  }
-  env.push_back("TMP=" + tmp);
-  return env;
-}
-
-std::vector<char*> pointers(std::vector<std::string>& texts) {
-  std::vector<char*> result;
-  for (std::string& text : texts)
-    result.push_back(text.data());
-  result.push_back(nullptr);
-  return result;
-}
-
-// Runs telvane and collects its standard error. The child gets SIGXFSZ in
-// its default state, so a run that survives a file size limit shows that
-// the binary itself turns the signal into a failing write.
-Ended run_limited(const LimitedRun& spec) {
-  std::vector<std::string> argv_texts{kProgramName};
-  argv_texts.insert(argv_texts.end(), spec.args.begin(), spec.args.end());
-  std::vector<std::string> env_texts = environment_with_tmp(spec.tmp);
-  std::vector<char*> argv = pointers(argv_texts);
-  std::vector<char*> envp = pointers(env_texts);
-  std::string out_path = spec.stdout_path.empty() ? "/dev/null" : spec.stdout_path;
-  int out_fd = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  int in_pipe[2], err_pipe[2];
-  if (out_fd < 0 || ::pipe2(in_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0)
-    throw std::runtime_error("cannot set up a run");
-  ::signal(SIGPIPE, SIG_IGN);
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    // Only async-signal-safe calls from here to exec.
-    ::signal(SIGXFSZ, SIG_DFL);
-    ::signal(SIGPIPE, SIG_DFL);
-    if (::dup2(in_pipe[0], 0) < 0 || ::dup2(out_fd, 1) < 0 || ::dup2(err_pipe[1], 2) < 0)
-      ::_exit(126);
-    if (::chdir(spec.cwd.c_str()) != 0) ::_exit(126);
-    if (spec.file_size_limit >= 0) {
-      rlimit limit{static_cast<rlim_t>(spec.file_size_limit),
-                   static_cast<rlim_t>(spec.file_size_limit)};
-      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
-    }
-    if (spec.as_nobody && ::geteuid() == 0) {
-      if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
-        ::_exit(126);
-    }
-    ::execve(TELVANE_BINARY, argv.data(), envp.data());
-    ::_exit(127);
-  }
-  ::close(out_fd);
-  ::close(in_pipe[0]);
-  ::close(err_pipe[1]);
-  if (pid < 0) throw std::runtime_error("fork");
-  // The prompt reads a few bytes at most; the pipe holds them all.
-  if (!spec.stdin_text.empty()) {
-    ssize_t ignored = ::write(in_pipe[1], spec.stdin_text.data(), spec.stdin_text.size());
-    (void)ignored;
-  }
-  ::close(in_pipe[1]);
-
-  Ended ended;
-  auto deadline = std::chrono::steady_clock::now() + spec.timeout;
-  for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      ended.timed_out = true;
-      ::kill(pid, SIGKILL);
-      break;
-    }
-    pollfd fd{err_pipe[0], POLLIN, 0};
-    if (::poll(&fd, 1, static_cast<int>(left.count())) <= 0) continue;
-    char buffer[4096];
-    ssize_t n = ::read(err_pipe[0], buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    ended.err.append(buffer, static_cast<size_t>(n));
-  }
-  ::close(err_pipe[0]);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (WIFEXITED(status)) ended.status = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) ended.signal = WTERMSIG(status);
-  return ended;
-}
-
-std::string describe(const Ended& ended) {
-  std::string text = ended.timed_out     ? "killed after the time limit"
-                     : ended.signal != 0 ? "ended by signal " + std::to_string(ended.signal)
-                                         : "exited with status " + std::to_string(ended.status);
-  return text + "\n" + ended.err;
-}
 
 // ---------------------------------------------------------------------------
 // Inputs. Each makes one file the largest of those written up to its turn.
@@ -272,23 +149,23 @@ std::string work_dir_of(const std::string& err) {
 
 // One run without limits and with -d tells how large every file grows.
 Sizes measure(const Sandbox& box, const std::vector<std::string>& args) {
-  LimitedRun spec;
-  spec.args = {"-d"};
-  spec.args.insert(spec.args.end(), args.begin(), args.end());
-  spec.cwd = box.cwd();
-  spec.tmp = box.tmp();
-  spec.stdout_path = box.root() + "/measured.out";
-  Ended ended = run_limited(spec);
+  Invocation invocation;
+  invocation.args = {"-d"};
+  invocation.args.insert(invocation.args.end(), args.begin(), args.end());
+  invocation.cwd = box.cwd();
+  invocation.tmp = box.tmp();
+  invocation.stdout_path = box.root() + "/measured.out";
+  RunResult ended = box.run(invocation);
   Sizes sizes;
   std::string dir = work_dir_of(ended.err);
-  EXPECT_NE("", dir) << describe(ended);
+  EXPECT_NE("", dir) << ended.describe();
   for (int i = 0; i < kWorkFiles; ++i)
     sizes.bytes[kWriteOrder[i]] = file_size(dir + "/TLVwork." + kWriteOrder[i]);
-  sizes.bytes["out"] = file_size(spec.stdout_path);
+  sizes.bytes["out"] = file_size(invocation.stdout_path);
   sizes.bytes["db"] = file_size(box.path("vorn.mdb"));
   std::error_code ignored;
   fs::remove_all(dir, ignored);
-  fs::remove(spec.stdout_path, ignored);
+  fs::remove(invocation.stdout_path, ignored);
   return sizes;
 }
 
@@ -319,9 +196,9 @@ std::string last_line(const std::string& text) {
 }
 
 // `db_dir` holds the database, whose content before the run was `old_db`.
-void expect_failed_write(const Ended& ended, const std::string& target, const std::string& tmp,
+void expect_failed_write(const RunResult& ended, const std::string& target, const std::string& tmp,
                          const std::string& db_dir, const std::string& old_db = kOldDatabase) {
-  SCOPED_TRACE(describe(ended));
+  SCOPED_TRACE(ended.describe());
   EXPECT_EQ(1, ended.status);
   // The message ends the run: no summary and no "File created." after it.
   EXPECT_EQ(expected_message(target, tmp), mask_work_dir(last_line(ended.err)));
@@ -367,13 +244,13 @@ TEST_P(FileSizeLimit, EndsWithCannotWriteAndKeepsTheDatabase) {
   }
   ASSERT_LT(limit, target_size) << "the input does not make " << target << " the largest file";
 
-  LimitedRun spec;
-  spec.args = args;
-  spec.cwd = box.cwd();
-  spec.tmp = box.tmp();
-  spec.stdout_path = box.root() + "/stdout";
-  spec.file_size_limit = limit;
-  expect_failed_write(run_limited(spec), target, box.tmp(), box.cwd());
+  Invocation invocation;
+  invocation.args = args;
+  invocation.cwd = box.cwd();
+  invocation.tmp = box.tmp();
+  invocation.stdout_path = box.root() + "/stdout";
+  invocation.file_size_limit = limit;
+  expect_failed_write(box.run(invocation), target, box.tmp(), box.cwd());
 }
 
 // The two sorted files hold the bytes of the file they were sorted from,
@@ -468,11 +345,11 @@ TEST_P(FullDisk, WorkFileEndsWithCannotWrite) {
   SmallDisk small(disk, 1 + pages_before(sizes, target));
   if (!small.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
   write_ballast(disk + "/ballast");
-  LimitedRun spec;
-  spec.args = {"in.mib"};
-  spec.cwd = box.cwd();
-  spec.tmp = disk;
-  expect_failed_write(run_limited(spec), target, disk, box.cwd());
+  Invocation invocation;
+  invocation.args = {"in.mib"};
+  invocation.cwd = box.cwd();
+  invocation.tmp = disk;
+  expect_failed_write(box.run(invocation), target, disk, box.cwd());
 }
 
 INSTANTIATE_TEST_SUITE_P(EachWorkFile, FullDisk,
@@ -494,13 +371,13 @@ TEST(FullDiskDatabase, TemporaryDatabaseRemovedAndOldOneKept) {
   SmallDisk small(disk, 2);
   if (!small.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
   std::string old_db = write_ballast(disk + "/vorn.mdb", kOldDatabase);
-  LimitedRun spec;
-  spec.args = {box.path("in.mib")};
-  spec.cwd = disk;
-  spec.tmp = box.tmp();
-  Ended ended = run_limited(spec);
+  Invocation invocation;
+  invocation.args = {box.path("in.mib")};
+  invocation.cwd = disk;
+  invocation.tmp = box.tmp();
+  RunResult ended = box.run(invocation);
   expect_failed_write(ended, "db", box.tmp(), disk, old_db);
-  EXPECT_EQ(std::vector<std::string>{"vorn.mdb"}, list_tree(disk)) << describe(ended);
+  EXPECT_EQ(std::vector<std::string>{"vorn.mdb"}, list_tree(disk)) << ended.describe();
 }
 
 // Standard output on a full device, and on a file that fills its disk half
@@ -515,21 +392,21 @@ TEST(FullDiskStandardOutput, IncludeTextAndTypeListing) {
     std::string input = std::string(mode) == "-geninc" ? "objects.mib" : "types.mib";
     for (bool device : {true, false}) {
       SCOPED_TRACE(std::string(mode) + (device ? " on /dev/full" : " on a full tmpfs"));
-      LimitedRun spec;
-      spec.args = {mode, input};
-      spec.cwd = box.cwd();
-      spec.tmp = box.tmp();
-      spec.stdout_path = "/dev/full";
+      Invocation invocation;
+      invocation.args = {mode, input};
+      invocation.cwd = box.cwd();
+      invocation.tmp = box.tmp();
+      invocation.stdout_path = "/dev/full";
       if (device) {
-        expect_failed_write(run_limited(spec), "out", box.tmp(), box.cwd());
+        expect_failed_write(box.run(invocation), "out", box.tmp(), box.cwd());
         continue;
       }
       SmallDisk small(disk, 2);
       if (!small.mounted()) continue;
       write_ballast(disk + "/ballast");
-      spec.stdout_path = disk + "/stdout";
-      expect_failed_write(run_limited(spec), "out", box.tmp(), box.cwd());
-      EXPECT_EQ(kPage, file_size(spec.stdout_path));
+      invocation.stdout_path = disk + "/stdout";
+      expect_failed_write(box.run(invocation), "out", box.tmp(), box.cwd());
+      EXPECT_EQ(kPage, file_size(invocation.stdout_path));
     }
   }
 }
@@ -548,13 +425,13 @@ void open_to_all(const Sandbox& box) {
 TEST(UnusableInput, FifoOnTheCommandLineIsRefusedAtOnce) {
   Sandbox box;
   ASSERT_EQ(0, ::mkfifo(box.path("in.mib").c_str(), 0644));
-  LimitedRun spec;
-  spec.args = {"in.mib"};
-  spec.cwd = box.cwd();
-  spec.tmp = box.tmp();
-  spec.timeout = kHangLimit;
-  Ended ended = run_limited(spec);
-  EXPECT_EQ(1, ended.status) << describe(ended);
+  Invocation invocation;
+  invocation.args = {"in.mib"};
+  invocation.cwd = box.cwd();
+  invocation.tmp = box.tmp();
+  invocation.timeout = kHangLimit;
+  RunResult ended = box.run(invocation);
+  EXPECT_EQ(1, ended.status) << ended.describe();
   EXPECT_EQ(banner() + "!? - Cannot open 'in.mib' - Exiting.\n", ended.err);
 }
 
@@ -563,14 +440,14 @@ TEST(UnusableInput, FifoOnTheCommandLineIsRefusedAtOnce) {
 TEST(UnusableInput, FifoAtThePromptDoesNotHang) {
   Sandbox box;
   ASSERT_EQ(0, ::mkfifo(box.path("in.mib").c_str(), 0644));
-  LimitedRun spec;
-  spec.cwd = box.cwd();
-  spec.tmp = box.tmp();
-  spec.stdin_text = "in.mib\n";
-  spec.timeout = kHangLimit;
-  Ended ended = run_limited(spec);
+  Invocation invocation;
+  invocation.cwd = box.cwd();
+  invocation.tmp = box.tmp();
+  invocation.stdin_text = "in.mib\n";
+  invocation.timeout = kHangLimit;
+  RunResult ended = box.run(invocation);
   EXPECT_FALSE(ended.timed_out);
-  EXPECT_EQ(255, ended.status) << describe(ended);
+  EXPECT_EQ(255, ended.status) << ended.describe();
   EXPECT_EQ(banner() +
                 "Creating local file 'vorn.mdb' - Standby ...\n"
                 "!? - Cannot find - in.mib - exiting.\n",
@@ -582,14 +459,14 @@ TEST(UnusableOutput, FifoThatNobodyReadsIsRefusedAtOnce) {
   Sandbox box;
   box.write("in.mib", "X-MIB DEFINITIONS ::= BEGIN\nEND\n");
   ASSERT_EQ(0, ::mkfifo(box.path("out.fifo").c_str(), 0644));
-  LimitedRun spec;
-  spec.args = {"-out", "out.fifo", "in.mib"};
-  spec.cwd = box.cwd();
-  spec.tmp = box.tmp();
-  spec.timeout = kHangLimit;
-  Ended ended = run_limited(spec);
+  Invocation invocation;
+  invocation.args = {"-out", "out.fifo", "in.mib"};
+  invocation.cwd = box.cwd();
+  invocation.tmp = box.tmp();
+  invocation.timeout = kHangLimit;
+  RunResult ended = box.run(invocation);
   EXPECT_FALSE(ended.timed_out);
-  EXPECT_EQ(1, ended.status) << describe(ended);
+  EXPECT_EQ(1, ended.status) << ended.describe();
   EXPECT_EQ(banner() + "!? - Cannot create 'out.fifo' - Exiting.\n", ended.err);
   EXPECT_EQ((std::vector<std::string>{"in.mib", "out.fifo"}), list_tree(box.cwd()));
 }
@@ -599,13 +476,13 @@ TEST(UnusableInput, UnreadableFileIsRefused) {
   box.write("in.mib", "X-MIB DEFINITIONS ::= BEGIN\nEND\n");
   ::chmod(box.path("in.mib").c_str(), 0);
   open_to_all(box);
-  LimitedRun spec;
-  spec.args = {"-check", "in.mib"};
-  spec.cwd = box.cwd();
-  spec.tmp = box.tmp();
-  spec.as_nobody = true;
-  Ended ended = run_limited(spec);
-  EXPECT_EQ(1, ended.status) << describe(ended);
+  Invocation invocation;
+  invocation.args = {"-check", "in.mib"};
+  invocation.cwd = box.cwd();
+  invocation.tmp = box.tmp();
+  invocation.as_nobody = true;
+  RunResult ended = box.run(invocation);
+  EXPECT_EQ(1, ended.status) << ended.describe();
   EXPECT_EQ(banner() + "!? - Cannot open 'in.mib' - Exiting.\n", ended.err);
 }
 
@@ -620,13 +497,13 @@ TEST(UnusableTmp, NotWritableOrNotADirectory) {
   open_to_all(box);
   for (const char* dir : {"readonly", "plainfile"}) {
     SCOPED_TRACE(dir);
-    LimitedRun spec;
-    spec.args = {"-check", "in.mib"};
-    spec.cwd = box.cwd();
-    spec.tmp = box.path(dir);
-    spec.as_nobody = true;
-    Ended ended = run_limited(spec);
-    EXPECT_EQ(255, ended.status) << describe(ended);
+    Invocation invocation;
+    invocation.args = {"-check", "in.mib"};
+    invocation.cwd = box.cwd();
+    invocation.tmp = box.path(dir);
+    invocation.as_nobody = true;
+    RunResult ended = box.run(invocation);
+    EXPECT_EQ(255, ended.status) << ended.describe();
     EXPECT_EQ(banner() + "!? - Cannot write '" + box.path(dir) + "/TLVwork.XXXXXX' - Exiting.\n",
               ended.err);
   }
