@@ -7,6 +7,9 @@ namespace telvane {
 constexpr bool is_space(int c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
 }
+constexpr bool is_digit(int c) {
+  return c >= '0' && c <= '9';
+}
 constexpr bool is_print(int c) {
   return c >= 0x20 && c <= 0x7e;
 }

@@ -457,15 +457,20 @@ void flush_open_writers() {
   }
 }
 
-bool copy_file_to(const std::string& path, Writer& out) {
-  Reader in;
-  if (!in.open(path)) return false;
+void copy_rest(Reader& in, Writer& out) {
   for (;;) {
     Reader::Span s = in.span();
-    if (s.size == 0) return true;
+    if (s.size == 0) return;
     out.write(s.data, s.size);
     in.skip(s.size);
   }
+}
+
+bool copy_file_to(const std::string& path, Writer& out) {
+  Reader in;
+  if (!in.open(path)) return false;
+  copy_rest(in, out);
+  return true;
 }
 
 bool path_exists(const std::string& path) {

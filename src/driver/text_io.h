@@ -210,6 +210,9 @@ void flush_open_writers();
 // The number of line feeds in [begin, end).
 long count_newlines(const char* begin, const char* end);
 
+// Copies what is left of `in` to `out`.
+void copy_rest(Reader& in, Writer& out);
+
 // Copies the whole file at `path` to `out`. False when it cannot be opened.
 bool copy_file_to(const std::string& path, Writer& out);
 

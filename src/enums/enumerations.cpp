@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "driver/char_class.h"
 #include "driver/diagnostics.h"
 #include "driver/run_context.h"
 #include "driver/text_io.h"
@@ -15,6 +16,8 @@
 namespace telvane::enums {
 
 namespace {
+
+using normalise::token_is;
 
 // The longest name part of a value item; longer names are cut, with one
 // "Truncated enum value" note per enumeration.
@@ -62,25 +65,15 @@ constexpr const char* kPlainSyntaxes[] = {"OCTET",    "DisplayString", "OBJECT",
 
 // Compared inline, byte by byte: keywords are short and most tokens differ
 // from them in the first bytes, so a call of strcmp would cost more.
-bool is(const char* token, const char* keyword) {
-  for (; *token == *keyword; ++token, ++keyword)
-    if (*token == '\0') return true;
-  return false;
-}
-
 bool is_plain_syntax(const char* token) {
   for (const char* name : kPlainSyntaxes)
-    if (is(token, name)) return true;
+    if (token_is(token, name)) return true;
   return false;
 }
 
 // White space other than the line feed, which ends an item instead.
 bool is_blank(int c) {
   return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
-}
-
-bool is_digit(int c) {
-  return c >= '0' && c <= '9';
 }
 
 std::string quoted(const char* text) {
@@ -122,23 +115,23 @@ void index_enumerated_syntax(EnumPass& pass, const char* syntax) {
 // Applies the first rule that matches the newest tokens of the history.
 void apply_rules(EnumPass& pass) {
   const TokenHistory& h = pass.run.history;
-  if (is(h[0], "IDENTIFIER") && is(h[1], "OBJECT")) {
+  if (token_is(h[0], "IDENTIFIER") && token_is(h[1], "OBJECT")) {
     pass.object_name = quoted(h[2]);
-  } else if (is(h[0], "DESCRIPTION")) {
+  } else if (token_is(h[0], "DESCRIPTION")) {
     // Quoted texts are reduced to a pair of quotes by now.
     if (pass.in.skip_past('"')) pass.in.skip_past('"');
-  } else if (is(h[0], "OBJECT-TYPE")) {
+  } else if (token_is(h[0], "OBJECT-TYPE")) {
     pass.object_name = quoted(h[1]);
-  } else if (is(h[0], "TEXTUAL-CONVENTION") && is(h[1], "::=")) {
+  } else if (token_is(h[0], "TEXTUAL-CONVENTION") && token_is(h[1], "::=")) {
     // A copy: the search for SYNTAX pushes tokens over slot 2.
     std::string type_name = h[2];
     read_text_convention_enumeration(pass.run, type_name, pass.in, pass.values);
-  } else if (is(h[0], "{") && is(h[1], "INTEGER") && is(h[2], "SYNTAX")) {
+  } else if (token_is(h[0], "{") && token_is(h[1], "INTEGER") && token_is(h[2], "SYNTAX")) {
     read_inline_enumeration(pass);
-  } else if (is(h[0], "{") && is(h[1], "INTEGER") && is(h[2], "::=")) {
+  } else if (token_is(h[0], "{") && token_is(h[1], "INTEGER") && token_is(h[2], "::=")) {
     std::string type_name = h[3];
     read_named_enumeration(pass.run, type_name, pass.in, pass.values);
-  } else if (is(h[1], "SYNTAX") && !is_plain_syntax(h[0])) {
+  } else if (token_is(h[1], "SYNTAX") && !is_plain_syntax(h[0])) {
     index_enumerated_syntax(pass, h[0]);
   }
 }
@@ -274,7 +267,7 @@ void extract_enumerations(RunContext& run, const std::string& fm5_path) {
   char token[TOKEN_MAX];
   while (normalise::read_token(in, token) == 0) {
     // Imported names are neither syntaxes nor object names.
-    if (is(token, "IMPORTS")) {
+    if (token_is(token, "IMPORTS")) {
       in.skip_past(';');
       continue;
     }

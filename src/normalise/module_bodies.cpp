@@ -27,12 +27,6 @@ struct BodyState {
 
 // Compared inline, byte by byte: keywords are short and most words differ
 // from them in the first bytes, so a call of strcmp would cost more.
-bool is(const char* token, const char* keyword) {
-  for (; *token == *keyword; ++token, ++keyword)
-    if (*token == '\0') return true;
-  return false;
-}
-
 // Outside a module a brace block (an object identifier value after a module
 // name, say) is dropped up to the first '}', its line feeds kept.
 void skip_brace_block(Reader& in, Writer& out) {
@@ -48,7 +42,8 @@ void finish_word(RunContext& run, BodyState& s, Reader& in, Writer& out, int c, 
   s.word[0] = '\0';
   s.position = 0;
   const TokenHistory& token = run.history;
-  if (is(token[0], "BEGIN") && is(token[1], "::=") && is(token[2], "DEFINITIONS")) {
+  if (token_is(token[0], "BEGIN") && token_is(token[1], "::=") &&
+      token_is(token[2], "DEFINITIONS")) {
     ++s.modules;
     ++s.depth;
     s.inside = true;
@@ -59,7 +54,7 @@ void finish_word(RunContext& run, BodyState& s, Reader& in, Writer& out, int c, 
       s.depth = 1;
     }
     if (!written) out.put(c);
-  } else if (is(token[0], "END")) {
+  } else if (token_is(token[0], "END")) {
     s.inside = false;
     if (--s.depth < 0) {
       report(run, DiagnosticKind::DOUBLE_ERROR,
@@ -99,9 +94,7 @@ void copy_whole_input(const std::string& fm3_path, const std::string& fm4_path) 
   Reader in;
   Writer out;
   open_pass_files(in, fm3_path, out, fm4_path);
-  int c;
-  while ((c = in.get()) != EOF)
-    out.put(c);
+  copy_rest(in, out);
   out.close();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 namespace telvane {
 
@@ -40,6 +41,12 @@ class TokenHistory {
 };
 
 namespace normalise {
+
+// Keywords and names are compared exactly, case included, over the whole
+// token.
+inline bool token_is(const char* token, const char* keyword) {
+  return std::strcmp(token, keyword) == 0;
+}
 
 // Reads the next token of `in` into `buffer` (TOKEN_MAX bytes). Leading
 // white space and NUL bytes are skipped; the white-space byte that ends the

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "driver/char_class.h"
 #include "driver/diagnostics.h"
 #include "driver/run_context.h"
 #include "driver/text_io.h"
@@ -19,16 +20,10 @@ namespace telvane::objects {
 
 namespace {
 
+using normalise::token_is;
+
 // Parent whose children are the root lines; values under it write nothing.
 constexpr const char* kInternet = "internet";
-
-bool equals(const char* a, const char* b) {
-  return std::strcmp(a, b) == 0;
-}
-
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
 
 // Reads the decimal number at the start of `word`, with an optional sign;
 // what follows the digits is ignored ("12abc" gives 12). False, leaving
@@ -96,7 +91,7 @@ void handle_object_value(RunContext& run, Reader& in, Writer& out) {
 
   ObjectDecl& decl = run.decl;
   parse_object_number(number_word, decl.number);
-  if (!equals(closing, "}")) {
+  if (!token_is(closing, "}")) {
     report(run, DiagnosticKind::WARNING, "!? - NOTE: Improper assignment format (Near line: %ld)\n",
            line_of(&in));
     return;
@@ -106,7 +101,7 @@ void handle_object_value(RunContext& run, Reader& in, Writer& out) {
            "!? - NOTE: Bad object number for instance (Near line: %ld)\n", line_of(&in));
     return;
   }
-  if (equals(parent, kInternet)) {
+  if (token_is(parent, kInternet)) {
     reset_object_decl(decl);
     return;
   }
@@ -132,9 +127,9 @@ void handle_object_value(RunContext& run, Reader& in, Writer& out) {
 int handle_assignment(RunContext& run, Reader& in, Writer& out) {
   char word[TOKEN_MAX];
   normalise::read_token(in, word);
-  if (equals(word, "BEGIN"))
+  if (token_is(word, "BEGIN"))
     handle_module_header(run, in);
-  else if (equals(word, "TEXTUAL-CONVENTION"))
+  else if (token_is(word, "TEXTUAL-CONVENTION"))
     handle_textual_convention(run, in, word);
   else if (word[0] == '{')
     handle_object_value(run, in, out);

@@ -18,6 +18,8 @@ namespace telvane::objects {
 
 namespace {
 
+using normalise::token_is;
+
 // The fixed top of the object tree, written before any source object. "/"
 // stands for internet; nmenv and nmAgentTable belong to the VORN program.
 // Their layout differs from the object line format on purpose: a root line
@@ -49,16 +51,10 @@ constexpr const char* kObscureDeclaration =
 
 // Compared inline, byte by byte: keywords are short and most tokens differ
 // from them in the first bytes, so a call of strcmp would cost more.
-bool equals(const char* a, const char* b) {
-  for (; *a == *b; ++a, ++b)
-    if (*a == '\0') return true;
-  return false;
-}
-
 template <size_t N>
 bool equals_any(const char* word, const char* const (&keywords)[N]) {
   for (const char* keyword : keywords)
-    if (equals(word, keyword)) return true;
+    if (token_is(word, keyword)) return true;
   return false;
 }
 
@@ -101,7 +97,7 @@ void skip_block(Reader& in) {
 void handle_trap(RunContext& run, Reader& in) {
   char token[TOKEN_MAX];
   while (normalise::read_token(in, token) == 0)
-    if (equals(token, "::=")) break;
+    if (token_is(token, "::=")) break;
   report_if_not_clear(run, in);
   ObjectDecl& decl = run.decl;
   decl.type = UNKNOWN;
@@ -131,11 +127,12 @@ void read_access(RunContext& run, Reader& in) {
   char word[TOKEN_MAX];
   normalise::read_token(in, word);
   std::uint8_t& access = run.decl.access;
-  if (equals(word, "read-only") || equals(word, "READ-ONLY"))
+  if (token_is(word, "read-only") || token_is(word, "READ-ONLY"))
     access = READ_ONLY;
-  else if (equals(word, "write-only") || equals(word, "WRITE-ONLY"))
+  else if (token_is(word, "write-only") || token_is(word, "WRITE-ONLY"))
     access = WRITE_ONLY;
-  else if (equals(word, "read-write") || equals(word, "READ-WRITE") || equals(word, "read-create"))
+  else if (token_is(word, "read-write") || token_is(word, "READ-WRITE") ||
+           token_is(word, "read-create"))
     access = READ_WRITE;
 }
 
@@ -158,31 +155,31 @@ void read_syntax(RunContext& run, Reader& in) {
 // keyword test holds decides.
 void dispatch_keyword(RunContext& run, Reader& in, Writer& out) {
   const TokenHistory& h = run.history;
-  if (equals(h[0], "IDENTIFIER") && equals(h[1], "OBJECT")) {
+  if (token_is(h[0], "IDENTIFIER") && token_is(h[1], "OBJECT")) {
     start_declaration(run, in, h[2], BRANCH);
   } else if (equals_any(h[0], kBranchMacros)) {
     start_declaration(run, in, h[1], BRANCH);
-  } else if (equals(h[0], "DESCRIPTION")) {
+  } else if (token_is(h[0], "DESCRIPTION")) {
     skip_description(run, in);
-  } else if (equals(h[0], "OBJECT-TYPE")) {
+  } else if (token_is(h[0], "OBJECT-TYPE")) {
     start_declaration(run, in, h[1], UNKNOWN);
-  } else if (equals(h[0], "TRAP-TYPE")) {
+  } else if (token_is(h[0], "TRAP-TYPE")) {
     handle_trap(run, in);
   } else if (equals_any(h[0], kAccessKeywords)) {
     read_access(run, in);
-  } else if (equals(h[0], "SYNTAX")) {
+  } else if (token_is(h[0], "SYNTAX")) {
     read_syntax(run, in);
-  } else if (equals(h[0], ":=")) {
+  } else if (token_is(h[0], ":=")) {
     report(run, DiagnosticKind::WARNING, "!? - NOTE: Obscure assignment syntax (Near line: %ld)\n",
            line_of(&in));
     handle_assignment(run, in, out);
-  } else if (equals(h[0], "::=")) {
+  } else if (token_is(h[0], "::=")) {
     handle_assignment(run, in, out);
   }
 }
 
 void dispatch(RunContext& run, Reader& in, Writer& out, const char* token) {
-  if (equals(token, "IMPORTS")) {
+  if (token_is(token, "IMPORTS")) {
     tables::read_import_clause(run, in);
   } else if (token[0] == '{') {
     skip_block(in);
