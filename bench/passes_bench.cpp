@@ -10,8 +10,9 @@
 #include <string>
 
 #include "driver/run.h"
-#include "driver/run_context.h"
-#include "driver/text_io.h"
+#include "base/run_context.h"
+#include "base/reader.h"
+#include "base/writer.h"
 #include "driver/work_files.h"
 #include "enums/enumerations.h"
 #include "normalise/passes.h"

@@ -14,20 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "driver/diagnostics.h"
+#include "base/diagnostics.h"
+#include "base/run_context.h"
 #include "driver/run.h"
-#include "driver/run_context.h"
 #include "driver/work_files.h"
 
 namespace {
-
-struct FatalExit {
-  int status;
-};
-
-[[noreturn]] void throw_fatal(int status) {
-  throw FatalExit{status};
-}
 
 std::string scratch_dir;
 
@@ -82,7 +74,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (mkdtemp(buffer.data()) == nullptr) std::abort();
   scratch_dir = buffer.data();
   setenv("TMP", scratch_dir.c_str(), 1);
-  telvane::set_fatal_handler(throw_fatal);
   // The include text and the type listing go to standard output.
   if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
   std::atexit([] {
@@ -105,14 +96,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   set_mode(run->options, data[0]);
   run->options.input_name = input;
   run->options.output_name = scratch_dir + "/vorn.mdb";
-  telvane::driver::set_active_run(run);
   try {
+    telvane::UnwindOnFatal unwind;
     telvane::driver::run_compilation(*run);
-  } catch (const FatalExit&) {
+  } catch (const telvane::FatalExit&) {
     // Work files that a fatal exit leaves behind belong to this input only.
     telvane::driver::remove_work_files(*run);
   }
-  telvane::driver::set_active_run(nullptr);
   delete run;
   std::fflush(stdout);
   expect_nothing_left_behind();

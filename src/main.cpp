@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <new>
 
+#include "base/diagnostics.h"
+#include "base/run_context.h"
 #include "driver/options.h"
 #include "driver/run.h"
-#include "driver/run_context.h"
-#include "driver/work_files.h"
 
 namespace {
 
@@ -25,13 +25,12 @@ int main(int argc, char** argv) {
   // (Writer::use_stdout) and by a fatal exit.
   std::setvbuf(stderr, stderr_buffer, _IOFBF, sizeof stderr_buffer);
   // Exhausted memory anywhere ends the run through the one abort path.
-  std::set_new_handler(driver::out_of_memory);
+  std::set_new_handler(out_of_memory);
   // A file size limit must end the run like a full disk, with "Cannot
   // write" and no half-written database, not kill it half way: ignored, the
   // signal turns into a write that fails.
   std::signal(SIGXFSZ, SIG_IGN);
   static RunContext run;
-  driver::set_active_run(&run);
   driver::write_banner();
   if (argc > 1) {
     driver::parse_options(argc, argv, run.options);

@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/diagnostics.h"
-#include "driver/run_context.h"
-#include "driver/text_io.h"
+#include "base/diagnostics.h"
+#include "base/file_failures.h"
+#include "base/reader.h"
+#include "base/run_context.h"
+#include "base/writer.h"
 
 namespace telvane::driver {
 
@@ -64,7 +66,7 @@ bool is_known_option(const char* arg) {
 void check_output_name(const std::string& name) {
   bool existed = path_exists(name);
   int fd = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd < 0) fatal(1, "!? - Cannot create '%s' - Exiting.\n", name.c_str());
+  if (fd < 0) fail(failures::kOutputName, name);
   ::close(fd);
   if (!existed) std::remove(name.c_str());
 }
@@ -80,7 +82,7 @@ void check_input_name(const std::string& name) {
          !S_ISSOCK(info.st_mode);
     ::close(fd);
   }
-  if (!ok) fatal(1, "!? - Cannot open '%s' - Exiting.\n", name.c_str());
+  if (!ok) fail(failures::kInputFile, name);
 }
 
 void choose_database_mode(Options& options) {
@@ -162,8 +164,7 @@ void prompt_for_options(Options& options) {
   std::fputs("ENTER - ASN.1 FILE (CR=ASN.1)> ", stdout);
   std::fflush(stdout);
   options.input_name = prompt_input_name();
-  if (!path_exists(options.input_name))
-    fatal(1, "!? - Cannot find '%s' - Exiting.\n", options.input_name.c_str());
+  if (!path_exists(options.input_name)) fail(failures::kPromptedName, options.input_name);
   options.output_name = kDatabaseName;
   choose_database_mode(options);
 }

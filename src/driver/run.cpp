@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/diagnostics.h"
-#include "driver/run_context.h"
-#include "driver/text_io.h"
+#include "base/diagnostics.h"
+#include "base/reader.h"
+#include "base/run_context.h"
+#include "base/writer.h"
 #include "driver/work_files.h"
 #include "enums/enumerations.h"
 #include "normalise/passes.h"
@@ -34,6 +35,18 @@ void run_output_stage(RunContext& run) {
     output::write_c_include(run);
   else
     output::write_database(run, o.output_name);
+}
+
+// The run's step of a fatal exit: when memory ran out, the work files go
+// (or, under -d, their place is named); every other fatal exit leaves them
+// for inspection.
+void clean_up_after_abort(void* run_context, const FatalEnd& end) {
+  if (!end.out_of_memory) return;
+  const RunContext& run = *static_cast<const RunContext*>(run_context);
+  if (run.options.debug)
+    std::fprintf(stderr, "Debug files preserved: '%s/TLVwork.*'\n", run.work.dir.c_str());
+  else
+    remove_work_files(run);
 }
 
 void clean_up(const RunContext& run) {
@@ -71,6 +84,7 @@ void run_passes(RunContext& run) {
 }
 
 int run_compilation(RunContext& run) {
+  AtFatal abort_step(clean_up_after_abort, &run);
   prepare_work_paths(run);
   tables::init_tables(run);
   run_passes(run);

@@ -1,4 +1,4 @@
-// Work files in a private temporary directory, allocation and the abort path.
+// Work files in a private temporary directory.
 #include "driver/work_files.h"
 
 #include <unistd.h>
@@ -9,21 +9,14 @@
 #include <new>
 #include <vector>
 
-#include "driver/diagnostics.h"
-#include "driver/run_context.h"
-#include "driver/text_io.h"
+#include "base/diagnostics.h"
+#include "base/file_failures.h"
+#include "base/reader.h"
+#include "base/run_context.h"
 
-namespace telvane {
-
-const char* const kWorkFileNames[] = {"TLVwork.fm1", "TLVwork.fm2", "TLVwork.fm3", "TLVwork.fm4",
-                                      "TLVwork.fm5", "TLVwork.tre", "TLVwork.str", "TLVwork.trx",
-                                      "TLVwork.enx", "TLVwork.enm"};
-
-namespace driver {
+namespace telvane::driver {
 
 namespace {
-
-RunContext* active_run = nullptr;
 
 // The private directory is "TLVwork." and six random characters.
 constexpr const char* kPrivateDirTemplate = "TLVwork.XXXXXX";
@@ -51,11 +44,10 @@ void prepare_work_paths(RunContext& run) {
   // test comes before mkdtemp so that nothing is created for a path that
   // could not be used.
   if (templ.size() + 1 + std::strlen(kWorkFileNames[0]) > kMaxPathLength)
-    fatal(-1, "!? - Cannot write '%s' - Exiting.\n", templ.c_str());
+    fail(failures::kWorkDirectory, templ);
   std::vector<char> buffer(templ.begin(), templ.end());
   buffer.push_back('\0');
-  if (mkdtemp(buffer.data()) == nullptr)
-    fatal(-1, "!? - Cannot write '%s' - Exiting.\n", templ.c_str());
+  if (mkdtemp(buffer.data()) == nullptr) fail(failures::kWorkDirectory, templ);
   run.work.dir = buffer.data();
   for (int i = 0; i < kWorkFileCount; ++i)
     run.work.files[i] = run.work.dir + "/" + kWorkFileNames[i];
@@ -66,26 +58,6 @@ void remove_work_files(const RunContext& run) {
   for (const std::string& path : run.work.files)
     std::remove(path.c_str());
   rmdir(run.work.dir.c_str());
-}
-
-void set_active_run(RunContext* run) {
-  active_run = run;
-}
-
-void out_of_memory() {
-  std::fputs("!? - Not enough memory.\n", stderr);
-  abort_run();
-}
-
-void abort_run() {
-  std::fputs("*** INTERRUPT ***\n", stderr);
-  if (active_run != nullptr) {
-    if (active_run->options.debug)
-      std::fprintf(stderr, "Debug files preserved: '%s/TLVwork.*'\n", active_run->work.dir.c_str());
-    else
-      remove_work_files(*active_run);
-  }
-  fatal(1, "%s", "");
 }
 
 void* alloc_or_abort(size_t size) {
@@ -101,5 +73,4 @@ char* copy_text_or_abort(const char* text) {
   return copy;
 }
 
-}  // namespace driver
-}  // namespace telvane
+}  // namespace telvane::driver

@@ -1,5 +1,5 @@
-// Work files in a private temporary directory, allocation that ends the run
-// when memory runs out, and the abort path.
+// The work files: a private directory for each run in the temporary
+// directory, the ten paths in it, and their removal.
 #pragma once
 
 #include <cstddef>
@@ -8,9 +8,6 @@
 namespace telvane {
 
 struct RunContext;
-
-// Base names of the work files, in WorkFile order.
-extern const char* const kWorkFileNames[];
 
 // Longest path, in characters, that a work file may have.
 constexpr size_t kMaxPathLength = 259;
@@ -29,16 +26,6 @@ std::string select_temp_dir();
 // Deletes the ten work files (missing ones are passed over) and then the
 // private directory.
 void remove_work_files(const RunContext& run);
-
-// Memory exhaustion: "Not enough memory", then abort_run. Also installed as
-// the new-handler, so std::bad_alloc never escapes.
-[[noreturn]] void out_of_memory();
-
-// Ends the run after memory exhaustion: removes the work files unless -d.
-[[noreturn]] void abort_run();
-
-// The run that out_of_memory and abort_run clean up after.
-void set_active_run(RunContext* run);
 
 // A block of `size` bytes, or the run ends.
 void* alloc_or_abort(size_t size);

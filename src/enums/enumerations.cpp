@@ -6,10 +6,12 @@
 #include <cstring>
 #include <string>
 
-#include "driver/char_class.h"
-#include "driver/diagnostics.h"
-#include "driver/run_context.h"
-#include "driver/text_io.h"
+#include "base/char_class.h"
+#include "base/diagnostics.h"
+#include "base/file_failures.h"
+#include "base/reader.h"
+#include "base/run_context.h"
+#include "base/writer.h"
 #include "normalise/token_reader.h"
 #include "tables/type_table.h"
 
@@ -232,7 +234,7 @@ int read_enum_values(RunContext& run, Reader& in, Writer& values) {
     } else if (c == '}') {
       if (cut)
         report(run, DiagnosticKind::ERROR, "!? - NOTE: Truncated enum value (Near line: %ld)\n",
-               line_of(&in));
+               in.line());
       return count;
     } else if (is_blank(c) || c == ',') {
       // Separators between and inside items.
@@ -254,13 +256,13 @@ int read_enum_values(RunContext& run, Reader& in, Writer& values) {
 void extract_enumerations(RunContext& run, const std::string& fm5_path) {
   progress(run, "Parsing enumerated types.\n");
   Reader in;
-  if (!in.open(fm5_path)) fatal(1, "!? - Cannot read '%s' - Exiting.\n", fm5_path.c_str());
+  open_or_exit(in, fm5_path, failures::kWorkFileInput);
   Writer index;
   const std::string& enx_path = run.work[WorkFile::enx];
-  if (!index.create(enx_path)) fatal(1, "!? - Cannot write '%s' - Exiting.\n", enx_path.c_str());
+  create_or_exit(index, enx_path, failures::kWorkFileOutput);
   Writer values;
   const std::string& enm_path = run.work[WorkFile::enm];
-  if (!values.create(enm_path)) fatal(1, "!? - Cannot write '%s' - Exiting.\n", enm_path.c_str());
+  create_or_exit(values, enm_path, failures::kWorkFileOutput);
 
   write_builtin_enumerations(run, index, values);
   EnumPass pass{run, in, index, values};

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "driver/char_class.h"
-#include "driver/diagnostics.h"
-#include "driver/run_context.h"
-#include "driver/text_io.h"
-#include "normalise/open_pass_files.h"
+#include "base/char_class.h"
+#include "base/diagnostics.h"
+#include "base/file_failures.h"
+#include "base/reader.h"
+#include "base/run_context.h"
+#include "base/writer.h"
 #include "normalise/passes.h"
+#include "normalise/token_reader.h"
 
 namespace telvane::normalise {
 
@@ -50,7 +52,7 @@ void finish_word(RunContext& run, BodyState& s, Reader& in, Writer& out, int c, 
     out.printf("%s DEFINITIONS ::= BEGIN", token[3]);
     if (s.depth > 1) {
       report(run, DiagnosticKind::DOUBLE_ERROR,
-             "!? - NOTE: Too many BEGIN keywords (Near line: %ld)\n", line_of(&in));
+             "!? - NOTE: Too many BEGIN keywords (Near line: %ld)\n", in.line());
       s.depth = 1;
     }
     if (!written) out.put(c);
@@ -58,7 +60,7 @@ void finish_word(RunContext& run, BodyState& s, Reader& in, Writer& out, int c, 
     s.inside = false;
     if (--s.depth < 0) {
       report(run, DiagnosticKind::DOUBLE_ERROR,
-             "!? - NOTE: Too many END keywords (Near line: %ld)\n", line_of(&in));
+             "!? - NOTE: Too many END keywords (Near line: %ld)\n", in.line());
       s.depth = 0;
     }
     if (c == '\n') out.put(c);
@@ -69,15 +71,7 @@ void finish_word(RunContext& run, BodyState& s, Reader& in, Writer& out, int c, 
 
 // Bytes that are neither white space nor '{': they only go to the word
 // (and to the output inside a module).
-constexpr ByteSet kWordBytes = make_byte_set([](int c) { return c != '{' && !is_space(c); });
-
-// The number of word bytes at the start of `span`.
-size_t word_bytes(const Reader::Span& span) {
-  size_t n = 0;
-  while (n < span.size && kWordBytes[static_cast<unsigned char>(span.data[n])])
-    ++n;
-  return n;
-}
+constexpr ByteSet kPlainWordBytes = make_byte_set([](int c) { return c != '{' && !is_space(c); });
 
 // A run of word bytes, handled like one byte after the other.
 void take_word_bytes(BodyState& s, Writer& out, const char* text, size_t size) {
@@ -93,7 +87,8 @@ void take_word_bytes(BodyState& s, Writer& out, const char* text, size_t size) {
 void copy_whole_input(const std::string& fm3_path, const std::string& fm4_path) {
   Reader in;
   Writer out;
-  open_pass_files(in, fm3_path, out, fm4_path);
+  open_or_exit(in, fm3_path, failures::kTextPassInput);
+  create_or_exit(out, fm4_path, failures::kTextPassOutput);
   copy_rest(in, out);
   out.close();
 }
@@ -105,18 +100,15 @@ void extract_module_bodies(RunContext& run, const std::string& fm3_path,
   progress(run, "Stripping input documentation.\n");
   Reader in;
   Writer out;
-  open_pass_files(in, fm3_path, out, fm4_path);
+  open_or_exit(in, fm3_path, failures::kTextPassInput);
+  create_or_exit(out, fm4_path, failures::kTextPassOutput);
   BodyState s;
   for (;;) {
-    Reader::Span span = in.span();
-    if (span.size == 0) break;
-    size_t plain = word_bytes(span);
-    if (plain > 0) {
-      take_word_bytes(s, out, span.data, plain);
-      in.skip(plain);
-      continue;
-    }
+    in.take_while(kPlainWordBytes, [&s, &out](const char* text, size_t size) {
+      take_word_bytes(s, out, text, size);
+    });
     int c = in.get();
+    if (c == EOF) break;
     bool written = false;
     if (s.inside && c != '\n') {
       out.put(c);

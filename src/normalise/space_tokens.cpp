@@ -1,10 +1,11 @@
 // Pass 5: blanks around parentheses, braces and commas, so that white space
 // alone separates tokens; braces must pair and never nest.
-#include "driver/char_class.h"
-#include "driver/diagnostics.h"
-#include "driver/run_context.h"
-#include "driver/text_io.h"
-#include "normalise/open_pass_files.h"
+#include "base/char_class.h"
+#include "base/diagnostics.h"
+#include "base/file_failures.h"
+#include "base/reader.h"
+#include "base/run_context.h"
+#include "base/writer.h"
 #include "normalise/passes.h"
 
 namespace telvane::normalise {
@@ -16,13 +17,13 @@ void check_brace(RunContext& run, const Reader& in, int& depth, int c) {
   if (c == '{') {
     if (++depth != 1) {
       report(run, DiagnosticKind::DOUBLE_ERROR,
-             "!? - NOTE: Unmatched '{' brackets (Near line: %ld)\n", line_of(&in));
+             "!? - NOTE: Unmatched '{' brackets (Near line: %ld)\n", in.line());
       depth = 1;
     }
   } else {
     if (--depth != 0) {
       report(run, DiagnosticKind::DOUBLE_ERROR,
-             "!? - NOTE: Unmatched '}' bracket (Near line: %ld)\n", line_of(&in));
+             "!? - NOTE: Unmatched '}' bracket (Near line: %ld)\n", in.line());
       depth = 0;
     }
   }
@@ -52,20 +53,13 @@ void space_tokens(RunContext& run, const std::string& fm4_path, const std::strin
   progress(run, "Formatting input file.\n");
   Reader in;
   Writer out;
-  open_pass_files(in, fm4_path, out, fm5_path);
+  open_or_exit(in, fm4_path, failures::kTextPassInput);
+  create_or_exit(out, fm5_path, failures::kTextPassOutput);
   int depth = 0;
   for (;;) {
-    Reader::Span span = in.span();
-    if (span.size == 0) break;
-    size_t plain = 0;
-    while (plain < span.size && kPlainBytes[static_cast<unsigned char>(span.data[plain])])
-      ++plain;
-    if (plain > 0) {
-      out.write(span.data, plain);
-      in.skip(plain);
-      continue;
-    }
+    copy_while(in, kPlainBytes, out);
     int c = in.get();
+    if (c == EOF) break;
     switch (c) {
       case '(':
       case ')':

@@ -1,13 +1,16 @@
 // Passes 1 to 3: whole-line comments, quoted texts and inline comments are
 // removed, non-printing bytes become blanks, and every line feed stays.
 #include <algorithm>
-#include <cstring>
+#include <cstdio>
+#include <string>
 
-#include "driver/char_class.h"
-#include "driver/diagnostics.h"
-#include "driver/run_context.h"
-#include "driver/text_io.h"
-#include "normalise/open_pass_files.h"
+#include "base/bytes.h"
+#include "base/char_class.h"
+#include "base/diagnostics.h"
+#include "base/file_failures.h"
+#include "base/reader.h"
+#include "base/run_context.h"
+#include "base/writer.h"
 #include "normalise/passes.h"
 
 namespace telvane::normalise {
@@ -19,42 +22,32 @@ constexpr size_t kLineKeep = 1023;
 // A line whose first non-blank stands at this index or later is dropped.
 constexpr int kLastTextIndex = 1022;
 
+constexpr ByteSet kNotLineFeed = make_byte_set([](int c) { return c != '\n'; });
+constexpr ByteSet kNotQuote = make_byte_set([](int c) { return c != '"'; });
+// Bytes that pass unchanged through the inline comment pass, one after the
+// other: printing bytes and white space, except the dash of "--".
+constexpr ByteSet kInlinePlain =
+    make_byte_set([](int c) { return (is_print(c) || is_space(c)) && c != '-'; });
+
+// Opens the input and creates the output of a text pass.
+void open_pass_files(Reader& in, const std::string& in_path, Writer& out,
+                     const std::string& out_path) {
+  open_or_exit(in, in_path, failures::kTextPassInput);
+  create_or_exit(out, out_path, failures::kTextPassOutput);
+}
+
 // Reads one line (without its line feed) into `line`, keeping its first
 // kLineKeep characters. Returns false when the end of input ended the line.
 bool read_source_line(Reader& in, char* line) {
   size_t kept = 0;
-  for (;;) {
-    Reader::Span s = in.span();
-    if (s.size == 0) {
-      line[kept] = '\0';
-      return false;
-    }
-    const char* end = static_cast<const char*>(std::memchr(s.data, '\n', s.size));
-    size_t size = end == nullptr ? s.size : static_cast<size_t>(end - s.data);
+  bool ended = in.take_while(kNotLineFeed, [line, &kept](const char* text, size_t size) {
     size_t take = std::min(size, kLineKeep - kept);
-    copy_bytes(line + kept, s.data, take);
+    copy_bytes(line + kept, text, take);
     kept += take;
-    if (end != nullptr) {
-      in.skip(size + 1);
-      line[kept] = '\0';
-      return true;
-    }
-    in.skip(size);
-  }
-}
-
-// Bytes that pass unchanged through the inline comment pass, one after the
-// other: printing bytes and white space, except the dash of "--".
-constexpr ByteSet kPassesInlinePass =
-    make_byte_set([](int c) { return (is_print(c) || is_space(c)) && c != '-'; });
-
-// Writes one line feed for each one among `size` bytes of `text`.
-void write_line_feeds(Writer& out, const char* text, size_t size) {
-  const char* end = text + size;
-  while ((text = static_cast<const char*>(std::memchr(text, '\n', end - text))) != nullptr) {
-    out.put('\n');
-    ++text;
-  }
+  });
+  line[kept] = '\0';
+  if (ended) in.get();  // the line feed
+  return ended;
 }
 
 // Writes the line without its leading white space, or a bare line feed for
@@ -69,13 +62,43 @@ void write_stripped_line(Writer& out, const char* line) {
   out.put('\n');
 }
 
-}  // namespace
-
-void open_pass_files(Reader& in, const std::string& in_path, Writer& out,
-                     const std::string& out_path) {
-  if (!in.open(in_path)) fatal(-1, "!? - Cannot find - %s - exiting.\n", in_path.c_str());
-  if (!out.create(out_path)) fatal(-1, "!? - Cannot write '%s' - Exiting.\n", out_path.c_str());
+// Writes one line feed for each one among `size` bytes of `text`.
+void write_line_feeds(Writer& out, const char* text, size_t size) {
+  for (long n = count_newlines(text, text + size); n > 0; --n)
+    out.put('\n');
 }
+
+// Passes over a quoted text whose opening quote was just read, keeping only
+// its line feeds, so that later lines keep their numbers. False when the
+// input ends before the closing quote.
+bool skip_quoted_text(Reader& in, Writer& out) {
+  bool closed = in.take_while(
+      kNotQuote, [&out](const char* text, size_t size) { write_line_feeds(out, text, size); });
+  if (closed) in.get();  // the closing quote
+  return closed;
+}
+
+// The delay line of the inline comment pass: one character is held back,
+// so that "--" can be seen before its first dash is written.
+struct DelayLine {
+  Writer& out;
+  int held = ' ';
+
+  // Moves `c` in: the held character goes out and `c` is held.
+  void pass(int c) {
+    out.put(held);
+    held = c;
+  }
+  // A run of plain bytes moves through at once: the held byte and all but
+  // the last go out, the last is held.
+  void pass_run(const char* text, size_t size) {
+    out.put(held);
+    out.write(text, size - 1);
+    held = static_cast<unsigned char>(text[size - 1]);
+  }
+};
+
+}  // namespace
 
 void strip_major_comments(RunContext& run, const std::string& input_path,
                           const std::string& fm1_path) {
@@ -100,38 +123,13 @@ void blank_quoted_text(RunContext& run, const std::string& fm1_path, const std::
   Writer out;
   open_pass_files(in, fm1_path, out, fm2_path);
   bool unterminated = false;
-  // The text outside quotes is copied a buffer's run at a time.
-  for (;;) {
-    Reader::Span s = in.span();
-    if (s.size == 0) break;
-    const char* quote = static_cast<const char*>(std::memchr(s.data, '"', s.size));
-    size_t size = quote == nullptr ? s.size : static_cast<size_t>(quote - s.data);
-    out.write(s.data, size);
-    if (quote == nullptr) {
-      in.skip(size);
-      continue;
-    }
-    in.skip(size + 1);
-    // Only the line feeds of a quoted text stay, so later lines keep their
-    // numbers.
+  while (copy_while(in, kNotQuote, out)) {
+    in.get();  // the opening quote
     out.write("\" \" ", 4);
-    for (;;) {
-      Reader::Span q = in.span();
-      if (q.size == 0) {
-        unterminated = true;
-        break;
-      }
-      const char* close = static_cast<const char*>(std::memchr(q.data, '"', q.size));
-      size_t inside = close == nullptr ? q.size : static_cast<size_t>(close - q.data);
-      write_line_feeds(out, q.data, inside);
-      if (close == nullptr) {
-        in.skip(inside);
-        continue;
-      }
-      in.skip(inside + 1);
+    if (!skip_quoted_text(in, out)) {
+      unterminated = true;
       break;
     }
-    if (unterminated) break;
   }
   out.put('\n');
   in.close();
@@ -148,14 +146,14 @@ void blank_quoted_text(RunContext& run, const std::string& fm1_path, const std::
 // the string at fault or an earlier string of the same definition.
 void report_unbalanced_quote(RunContext& run, const std::string& fm2_path) {
   Reader in;
-  if (!in.open(fm2_path)) fatal(-1, "!? - File - %s - not created.\n", fm2_path.c_str());
+  open_or_exit(in, fm2_path, failures::kQuoteReportInput);
   Reader::Mark after_assignment;
   std::string word;
   while (in.read_word(word))
     if (word == "::=") after_assignment = in.mark();
   in.seek(after_assignment);
   if (!in.skip_past('"')) in.seek(after_assignment);
-  std::fprintf(stderr, "!? - NOTE: Unbalanced double quote mark (After line: %ld)\n", line_of(&in));
+  std::fprintf(stderr, "!? - NOTE: Unbalanced double quote mark (After line: %ld)\n", in.line());
   count_errors(run, run.options.pedantic ? 1 : 0);
 }
 
@@ -165,37 +163,24 @@ void strip_inline_comments(RunContext& run, const std::string& fm2_path,
   Reader in;
   Writer out;
   open_pass_files(in, fm2_path, out, fm3_path);
-  // A delay line of one character: holding one back is what lets "--" be
-  // seen before its first dash is written.
-  int held = ' ';
+  DelayLine delay{out};
   for (;;) {
-    Reader::Span s = in.span();
-    if (s.size == 0) break;
-    // A run of bytes that pass unchanged moves through the delay line at
-    // once: the held byte and all but the last go out, the last is held.
-    size_t plain = 0;
-    while (plain < s.size && kPassesInlinePass[static_cast<unsigned char>(s.data[plain])])
-      ++plain;
-    if (plain > 0) {
-      out.put(held);
-      out.write(s.data, plain - 1);
-      held = static_cast<unsigned char>(s.data[plain - 1]);
-      in.skip(plain);
-      continue;
-    }
+    in.take_while(kInlinePlain,
+                  [&delay](const char* text, size_t size) { delay.pass_run(text, size); });
     int c = in.get();
+    if (c == EOF) break;
     if (!is_print(c) && !is_space(c)) {
-      out.put(held);
-      held = ' ';
-    } else if (c == '-' && held == '-') {
+      delay.pass(' ');
+    } else if (c == '-' && delay.held == '-') {
+      // "--" starts a comment that runs to the end of the line; both dashes
+      // and the comment go, the line feed stays.
       in.skip_past('\n');
-      held = '\n';
+      delay.held = '\n';
     } else {
-      out.put(held);
-      held = c;
+      delay.pass(c);
     }
   }
-  out.put(held);
+  out.put(delay.held);
   out.put('\n');
   out.close();
 }

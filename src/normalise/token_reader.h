@@ -1,51 +1,29 @@
-// The white-space token reader shared by the parsing passes, and the
-// history of the 20 most recent tokens that they test keywords against.
+// The white-space token reader shared by the parsing passes, the keyword
+// compare, and push_token into the run's token history.
 #pragma once
 
 #include <cstddef>
-#include <cstring>
+
+#include "normalise/token_history.h"
 
 namespace telvane {
 
 class Reader;
 struct RunContext;
 
-// Size of every token buffer and history slot: 259 characters and a NUL.
-constexpr size_t TOKEN_MAX = 260;
 // A token longer than this keeps only its last TOKEN_KEEP characters.
 constexpr size_t TOKEN_KEEP = 257;
-
-// The 20 most recent tokens, token(0) the newest. Process-wide and never
-// cleared: each pass starts with the tokens the previous one left. Kept as a
-// ring so that a push costs one copy of the new token, not a shift of all 20.
-// The ring has more slots than it shows: a push copies the token into the
-// slot before token[0] while it measures it, and only a token of an
-// accepted length then becomes token[0]. The ring's size is a power of two,
-// so that finding a slot takes a mask, not a division.
-class TokenHistory {
- public:
-  static constexpr int kSlots = 20;
-
-  // token[i] for i in 0..19; slots never written read as "".
-  const char* operator[](int i) const { return slots_[(head_ + i) & (kRing - 1)]; }
-
-  // Enters `text` as token[0] when it holds 1 to 259 characters; otherwise
-  // leaves the history unchanged.
-  void push(const char* text);
-
- private:
-  static constexpr int kRing = 32;
-  static_assert(kRing > kSlots && (kRing & (kRing - 1)) == 0, "a power of two above kSlots");
-  char slots_[kRing][TOKEN_MAX] = {};
-  int head_ = 0;
-};
 
 namespace normalise {
 
 // Keywords and names are compared exactly, case included, over the whole
-// token.
+// token. Compared here byte by byte rather than with strcmp: keywords are
+// short, most tokens differ from them in the first byte, and the passes
+// make millions of these compares, for which the call would cost more.
 inline bool token_is(const char* token, const char* keyword) {
-  return std::strcmp(token, keyword) == 0;
+  for (; *token == *keyword; ++token, ++keyword)
+    if (*token == '\0') return true;
+  return false;
 }
 
 // Reads the next token of `in` into `buffer` (TOKEN_MAX bytes). Leading
@@ -54,7 +32,7 @@ inline bool token_is(const char* token, const char* keyword) {
 // end of input (the buffer then holds what was collected, usually nothing).
 int read_token(Reader& in, char* buffer);
 
-// push_token of the run's history.
+// Enters `text` into the run's history (see TokenHistory::push).
 void push_token(RunContext& run, const char* text);
 
 }  // namespace normalise

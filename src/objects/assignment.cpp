@@ -6,10 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "driver/char_class.h"
-#include "driver/diagnostics.h"
-#include "driver/run_context.h"
-#include "driver/text_io.h"
+#include "base/char_class.h"
+#include "base/diagnostics.h"
+#include "base/reader.h"
+#include "base/run_context.h"
+#include "base/writer.h"
 #include "normalise/token_reader.h"
 #include "objects/object_decl.h"
 #include "objects/parse_objects.h"
@@ -56,7 +57,7 @@ void handle_module_header(RunContext& run, const Reader& in) {
   }
   if (!is_clear(run.decl))
     report(run, DiagnosticKind::VERBOSE_NOTE,
-           "!? - NOTE: Obscure declaration syntax (Near line: %ld)\n", line_of(&in));
+           "!? - NOTE: Obscure declaration syntax (Near line: %ld)\n", in.line());
   tables::add_module(run, module);
   reset_object_decl(run.decl);
 }
@@ -93,12 +94,12 @@ void handle_object_value(RunContext& run, Reader& in, Writer& out) {
   parse_object_number(number_word, decl.number);
   if (!token_is(closing, "}")) {
     report(run, DiagnosticKind::WARNING, "!? - NOTE: Improper assignment format (Near line: %ld)\n",
-           line_of(&in));
+           in.line());
     return;
   }
   if (decl.number < 0) {
     report(run, DiagnosticKind::WARNING,
-           "!? - NOTE: Bad object number for instance (Near line: %ld)\n", line_of(&in));
+           "!? - NOTE: Bad object number for instance (Near line: %ld)\n", in.line());
     return;
   }
   if (token_is(parent, kInternet)) {
@@ -113,10 +114,9 @@ void handle_object_value(RunContext& run, Reader& in, Writer& out) {
              tables::parent_module_uid(run, decl.parent.c_str()));
   if (decl.name == "Unknown")
     report(run, DiagnosticKind::WARNING,
-           "!? - NOTE: OBJECT-TYPE missing in declaration (Near line: %ld)\n", line_of(&in));
+           "!? - NOTE: OBJECT-TYPE missing in declaration (Near line: %ld)\n", in.line());
   else if (decl.parent == "Unknown")
-    report(run, DiagnosticKind::WARNING, "!? - NOTE: Unknown parent (Near line: %ld)\n",
-           line_of(&in));
+    report(run, DiagnosticKind::WARNING, "!? - NOTE: Unknown parent (Near line: %ld)\n", in.line());
   reset_object_decl(decl);
 }
 

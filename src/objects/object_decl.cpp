@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "driver/diagnostics.h"
-#include "driver/run_context.h"
+#include "base/diagnostics.h"
+#include "base/run_context.h"
 
 namespace telvane::objects {
 

@@ -5,10 +5,12 @@
 
 #include <cstring>
 
-#include "driver/char_class.h"
-#include "driver/diagnostics.h"
-#include "driver/run_context.h"
-#include "driver/text_io.h"
+#include "base/char_class.h"
+#include "base/diagnostics.h"
+#include "base/file_failures.h"
+#include "base/reader.h"
+#include "base/run_context.h"
+#include "base/writer.h"
 #include "normalise/token_reader.h"
 #include "objects/object_decl.h"
 #include "tables/import_clause.h"
@@ -69,7 +71,7 @@ void write_root_lines(const RunContext& run, Writer& out) {
 // A head that meets an unfinished declaration says so; the head goes on.
 void report_if_not_clear(RunContext& run, const Reader& in) {
   if (!is_clear(run.decl))
-    report(run, DiagnosticKind::QUIET_WARNING, kObscureDeclaration, line_of(&in));
+    report(run, DiagnosticKind::QUIET_WARNING, kObscureDeclaration, in.line());
 }
 
 // Starts a new declaration: `type` is BRANCH for nodes without a value and
@@ -110,7 +112,7 @@ void handle_trap(RunContext& run, Reader& in) {
 // double quotes. Anything else is left for the token reader.
 void skip_description(RunContext& run, Reader& in) {
   if (run.decl.number != -1)
-    report(run, DiagnosticKind::QUIET_WARNING, kObscureDeclaration, line_of(&in));
+    report(run, DiagnosticKind::QUIET_WARNING, kObscureDeclaration, in.line());
   int c;
   do
     c = in.get();
@@ -171,7 +173,7 @@ void dispatch_keyword(RunContext& run, Reader& in, Writer& out) {
     read_syntax(run, in);
   } else if (token_is(h[0], ":=")) {
     report(run, DiagnosticKind::WARNING, "!? - NOTE: Obscure assignment syntax (Near line: %ld)\n",
-           line_of(&in));
+           in.line());
     handle_assignment(run, in, out);
   } else if (token_is(h[0], "::=")) {
     handle_assignment(run, in, out);
@@ -193,9 +195,9 @@ void dispatch(RunContext& run, Reader& in, Writer& out, const char* token) {
 
 int parse_objects(RunContext& run, const std::string& fm5_path, const std::string& str_path) {
   Reader in;
-  if (!in.open(fm5_path)) fatal(-1, "!? - Cannot read '%s' - Exiting.\n", fm5_path.c_str());
+  open_or_exit(in, fm5_path, failures::kParseInput);
   Writer out;
-  if (!out.create(str_path)) fatal(-1, "!? - Cannot write '%s' - Exiting.\n", str_path.c_str());
+  create_or_exit(out, str_path, failures::kParseOutput);
   progress(run, "Parsing objects.\n");
 
   reset_object_decl(run.decl);

@@ -2,19 +2,16 @@
 // standard output as C arrays, copying the work files between fixed texts.
 #include <string>
 
-#include "driver/diagnostics.h"
-#include "driver/run_context.h"
-#include "driver/text_io.h"
+#include "base/diagnostics.h"
+#include "base/file_failures.h"
+#include "base/reader.h"
+#include "base/run_context.h"
+#include "base/writer.h"
 #include "output/writers.h"
 
 namespace telvane::output {
 
 namespace {
-
-// Exit statuses when a work file cannot be opened: the value list is the
-// one whose failure has always ended the run with -1.
-constexpr int kTableReadFailure = 1;
-constexpr int kValueListReadFailure = -1;
 
 // Everything before the rows of MIB_ref: banner, version marker, code
 // macros and the two structure declarations.
@@ -116,10 +113,11 @@ constexpr const char kEnumValuesTail[] =
 // Copies a work file into the text. Standard output is flushed first, so
 // what was written before stays in order with anything else on the stream
 // even when the file cannot be opened and the run ends here.
-void copy_work_file(Writer& out, const std::string& path, int failure_status) {
+void copy_work_file(Writer& out, const std::string& path, const FileFailure& failure) {
   out.flush();
-  if (!copy_file_to(path, out))
-    fatal(failure_status, "!? - Cannot read '%s' - Exiting.\n", path.c_str());
+  Reader in;
+  open_or_exit(in, path, failure);
+  copy_rest(in, out);
 }
 
 }  // namespace
@@ -131,24 +129,24 @@ void write_c_include(RunContext& run) {
 
   out.puts(kPreamble);
   out.puts(kObjectsHead);
-  copy_work_file(out, work[WorkFile::tre], kTableReadFailure);
+  copy_work_file(out, work[WorkFile::tre], failures::kWorkFileInput);
   out.puts(kObjectsTail);
   out.flush();
 
   out.puts(kTreeIndexHead);
-  copy_work_file(out, work[WorkFile::trx], kTableReadFailure);
+  copy_work_file(out, work[WorkFile::trx], failures::kWorkFileInput);
   out.puts(kTreeIndexTail);
   out.flush();
 
   out.puts(kEnumIndexHead);
-  copy_work_file(out, work[WorkFile::enx], kTableReadFailure);
+  copy_work_file(out, work[WorkFile::enx], failures::kWorkFileInput);
   out.put('\n');
   out.printf(kEnumIndexClosingRow, run.enum_total);
   out.puts(kEnumIndexTail);
   out.flush();
 
   out.puts(kEnumValuesHead);
-  copy_work_file(out, work[WorkFile::enm], kValueListReadFailure);
+  copy_work_file(out, work[WorkFile::enm], failures::kIncludeValueList);
   out.puts(kEnumValuesTail);
   out.flush();
 }

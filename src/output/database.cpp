@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/diagnostics.h"
-#include "driver/run_context.h"
-#include "driver/text_io.h"
+#include "base/diagnostics.h"
+#include "base/file_failures.h"
+#include "base/reader.h"
+#include "base/run_context.h"
+#include "base/writer.h"
 #include "output/writers.h"
 
 namespace telvane::output {
@@ -37,18 +39,6 @@ constexpr const char kRowClose[] = "},";
 // The mode a file created with a plain fopen gets before the umask applies.
 constexpr mode_t kPlainFileMode = 0666;
 
-[[noreturn]] void cannot_read(const std::string& path) {
-  fatal(1, "!? - Cannot read '%s' - Exiting.\n", path.c_str());
-}
-
-[[noreturn]] void cannot_create(const std::string& path) {
-  fatal(1, "!? - Cannot create '%s' - Exiting.\n", path.c_str());
-}
-
-void open_work_file(Reader& in, const std::string& path) {
-  if (!in.open(path)) cannot_read(path);
-}
-
 // Every database token is followed by exactly one blank, the last one too.
 void put_token(Writer& out, const char* text, size_t size) {
   out.write(text, size);
@@ -71,21 +61,19 @@ void put_unquoted(Writer& out, const std::string& token) {
 
 long count_line_feeds(const std::string& path) {
   Reader in;
-  open_work_file(in, path);
+  open_or_exit(in, path, failures::kWorkFileInput);
   long count = 0;
-  for (;;) {
-    Reader::Span s = in.span();
-    if (s.size == 0) return count;
-    count += count_newlines(s.data, s.data + s.size);
-    in.skip(s.size);
-  }
+  in.take_while(kAnyByte, [&count](const char* text, size_t size) {
+    count += count_newlines(text, text + size);
+  });
+  return count;
 }
 
 // The number of value lines of the value list: line feeds, except those
 // that end a line holding "/*" (the block comments between the values).
 long count_value_lines(const std::string& path) {
   Reader in;
-  open_work_file(in, path);
+  open_or_exit(in, path, failures::kWorkFileInput);
   long count = 0;
   int previous = EOF;
   int c;
@@ -110,7 +98,7 @@ void read_words(Reader& in, std::string* words, int count) {
 
 void write_object_records(Writer& out, const std::string& path) {
   Reader in;
-  open_work_file(in, path);
+  open_or_exit(in, path, failures::kWorkFileInput);
   std::string open;
   std::string w[kObjectRowWords];
   while (in.read_word(open)) {
@@ -130,7 +118,7 @@ void write_object_records(Writer& out, const std::string& path) {
 
 void write_index_records(Writer& out, const std::string& path) {
   Reader in;
-  open_work_file(in, path);
+  open_or_exit(in, path, failures::kWorkFileInput);
   std::string open;
   std::string w[kIndexRowWords];
   while (in.read_word(open)) {
@@ -147,7 +135,7 @@ void write_index_records(Writer& out, const std::string& path) {
 // passed over whole. A value at the very end of the file needs no comma.
 void write_value_records(Writer& out, const std::string& path) {
   Reader in;
-  open_work_file(in, path);
+  open_or_exit(in, path, failures::kWorkFileInput);
   std::string word;
   while (in.read_word(word)) {
     if (word == "/*") {
@@ -174,23 +162,28 @@ mode_t current_umask() {
   return mask;
 }
 
-// Creates the temporary file beside `target` and hands it to `out`. From
-// here on every fatal exit removes it.
+// The at-fatal step of an unfinished database: its temporary file goes.
+void remove_unfinished(void* temp_path, const FatalEnd&) {
+  const std::string& path = *static_cast<const std::string*>(temp_path);
+  if (!path.empty()) std::remove(path.c_str());
+}
+
+// Creates the temporary file beside `target` into `temp_path` and hands it
+// to `out`.
 void create_temporary(const std::string& target, Writer& out, std::string& temp_path) {
   temp_path = temporary_template(target);
   int fd = mkstemp(temp_path.data());
-  if (fd < 0) cannot_create(target);
-  set_pending_output(temp_path);
+  if (fd < 0) {
+    temp_path.clear();
+    fail(failures::kDatabase, target);
+  }
   // mkstemp makes the file private (0600); the database gets the mode that
   // creating it directly would have given. A file system that refuses the
   // change still gets a complete database, so a failure is passed over.
   (void)fchmod(fd, kPlainFileMode & ~current_umask());
   // Write failures name the database the user asked for, not the
   // temporary name that disappears with the failure.
-  if (!out.adopt(fd, target)) {
-    close(fd);
-    cannot_create(target);
-  }
+  out.adopt(fd, target);
 }
 
 }  // namespace
@@ -201,8 +194,11 @@ void create_temporary(const std::string& target, Writer& out, std::string& temp_
 // left to the kernel, which spares every run of a build a disk flush.
 void write_database(RunContext& run, const std::string& path) {
   const WorkPaths& work = run.work;
-  Writer out;
   std::string temp_path;
+  // From here on every fatal exit removes the unfinished file. The writer
+  // is made after this step, so that its own step comes first.
+  AtFatal unfinished(remove_unfinished, &temp_path);
+  Writer out;
   create_temporary(path, out, temp_path);
 
   out.puts(kHeaderLine);
@@ -214,8 +210,8 @@ void write_database(RunContext& run, const std::string& path) {
   write_value_records(out, work[WorkFile::enm]);
 
   out.close();
-  if (std::rename(temp_path.c_str(), path.c_str()) != 0) cannot_create(path);
-  set_pending_output("");
+  if (std::rename(temp_path.c_str(), path.c_str()) != 0) fail(failures::kDatabase, path);
+  temp_path.clear();
 }
 
 }  // namespace telvane::output

@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "driver/char_class.h"
-#include "driver/diagnostics.h"
-#include "driver/run_context.h"
-#include "driver/text_io.h"
+#include "base/char_class.h"
+#include "base/diagnostics.h"
+#include "base/reader.h"
+#include "base/run_context.h"
+#include "base/writer.h"
 #include "tables/module_table.h"
 
 namespace telvane::tables {

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "driver/diagnostics.h"
-#include "driver/run_context.h"
+#include "base/diagnostics.h"
+#include "base/run_context.h"
 #include "tables/type_table.h"
 
 namespace telvane::tables {

@@ -5,9 +5,11 @@
 #include <cstring>
 #include <utility>
 
-#include "driver/diagnostics.h"
-#include "driver/run_context.h"
-#include "driver/text_io.h"
+#include "base/diagnostics.h"
+#include "base/file_failures.h"
+#include "base/reader.h"
+#include "base/run_context.h"
+#include "base/writer.h"
 #include "normalise/token_reader.h"
 
 namespace telvane::tables {
@@ -209,7 +211,7 @@ int find_type(const RunContext& run, const char* name) {
 // stops reading: no later entry type could be registered anyway.
 void scan_entry_types(RunContext& run, const std::string& fm5_path) {
   Reader in;
-  if (!in.open(fm5_path)) fatal(-1, "!? - Cannot read '%s' - Exiting.\n", fm5_path.c_str());
+  open_or_exit(in, fm5_path, failures::kParseInput);
   progress(run, "Parsing table entry definitions.\n");
 
   char token[TOKEN_MAX];
@@ -221,7 +223,7 @@ void scan_entry_types(RunContext& run, const std::string& fm5_path) {
         std::strcmp(run.history[1], "::=") != 0)
       continue;
     if (table_full(run.types)) {
-      report(run, DiagnosticKind::WARNING, kTableFullNote, line_of(&in));
+      report(run, DiagnosticKind::WARNING, kTableFullNote, in.line());
       break;
     }
     const char* name = run.history[2];
@@ -240,7 +242,7 @@ void register_derived_type(RunContext& run, const Reader& stream, const char* na
   if (std::strcmp(base, "SEQUENCE") == 0) return;
   if (table_full(types) && !types.derived_full_reported) {
     types.derived_full_reported = true;
-    report(run, DiagnosticKind::WARNING, kTableFullNote, line_of(&stream));
+    report(run, DiagnosticKind::WARNING, kTableFullNote, stream.line());
     return;
   }
   if (find_type(run, name) >= 0) return;
@@ -250,7 +252,7 @@ void register_derived_type(RunContext& run, const Reader& stream, const char* na
     return;
   }
   report(run, DiagnosticKind::WARNING,
-         "!? - NOTE: Unknown type declaration '%s' (Near line: %ld)\n", base, line_of(&stream));
+         "!? - NOTE: Unknown type declaration '%s' (Near line: %ld)\n", base, stream.line());
 }
 
 void list_types(RunContext& run) {

@@ -5,9 +5,11 @@
 #include <string>
 #include <utility>
 
-#include "driver/diagnostics.h"
-#include "driver/run_context.h"
-#include "driver/text_io.h"
+#include "base/diagnostics.h"
+#include "base/file_failures.h"
+#include "base/reader.h"
+#include "base/run_context.h"
+#include "base/writer.h"
 #include "tree/tree.h"
 
 namespace telvane::tree {
@@ -90,9 +92,9 @@ bool is_local_twin(const ObjectRecord& held, const ObjectRecord& next) {
 int reduce_tree(RunContext& run, const std::string& tre_path, const std::string& str_path) {
   progress(run, "Reducing MIB data.\n");
   Reader in;
-  if (!in.open(tre_path)) fatal(1, "!? - Cannot read '%s' - Exiting.\n", tre_path.c_str());
+  open_or_exit(in, tre_path, failures::kWorkFileInput);
   Writer out;
-  if (!out.create(str_path)) fatal(1, "!? - Cannot write '%s' - Exiting.\n", str_path.c_str());
+  create_or_exit(out, str_path, failures::kWorkFileOutput);
 
   ObjectRecord pending;
   ObjectRecord next;

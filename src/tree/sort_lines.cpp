@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "driver/char_class.h"
-#include "driver/diagnostics.h"
-#include "driver/run_context.h"
-#include "driver/text_io.h"
+#include "base/char_class.h"
+#include "base/diagnostics.h"
+#include "base/reader.h"
+#include "base/run_context.h"
+#include "base/writer.h"
 #include "tree/tree.h"
 
 namespace telvane::tree {
@@ -32,18 +33,15 @@ struct Line {
 // line ends. The limit is checked as the lines come, so an oversized file
 // is refused before it is read whole.
 void read_lines(Reader& in, std::string& text, std::vector<size_t>& ends) {
-  for (;;) {
-    Reader::Span s = in.span();
-    if (s.size == 0) return;
-    for (size_t i = 0; i < s.size; ++i) {
-      if (!kLineEnds[static_cast<unsigned char>(s.data[i])]) continue;
+  in.take_while(kAnyByte, [&text, &ends](const char* data, size_t size) {
+    for (size_t i = 0; i < size; ++i) {
+      if (!kLineEnds[static_cast<unsigned char>(data[i])]) continue;
       ends.push_back(text.size() + i);
       if (ends.size() >= static_cast<size_t>(kMaxLines))
         fatal(1, "!? - Too many MIB definitions (>5000). Exiting ...\n");
     }
-    text.append(s.data, s.size);
-    in.skip(s.size);
-  }
+    text.append(data, size);
+  });
 }
 
 // Ends every terminated line of `text` with a NUL in place of its

@@ -2,9 +2,11 @@
 // which the object number changes, for the C include's MIB_tree_index_ref.
 #include <string>
 
-#include "driver/diagnostics.h"
-#include "driver/run_context.h"
-#include "driver/text_io.h"
+#include "base/diagnostics.h"
+#include "base/file_failures.h"
+#include "base/reader.h"
+#include "base/run_context.h"
+#include "base/writer.h"
 #include "tree/tree.h"
 
 namespace telvane::tree {
@@ -22,10 +24,10 @@ constexpr int kEntriesPerLine = 7;
 // because the previous number starts at 0.
 void write_tree_index(RunContext& run, const std::string& tre_path) {
   Reader in;
-  if (!in.open(tre_path)) fatal(1, "!? - Cannot read '%s' - Exiting.\n", tre_path.c_str());
+  open_or_exit(in, tre_path, failures::kWorkFileInput);
   const std::string& trx_path = run.work[WorkFile::trx];
   Writer out;
-  if (!out.create(trx_path)) fatal(1, "!? - Cannot write '%s' - Exiting.\n", trx_path.c_str());
+  create_or_exit(out, trx_path, failures::kWorkFileOutput);
 
   int previous = 0;
   // Kept across rows: a row whose number cannot be read keeps the last

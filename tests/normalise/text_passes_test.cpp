@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "driver/run_context.h"
+#include "base/run_context.h"
 #include "normalise/passes.h"
 #include "support/test_support.h"
 

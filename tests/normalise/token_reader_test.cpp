@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/text_io.h"
+#include "base/reader.h"
+#include "base/writer.h"
 #include "support/test_support.h"
 
 namespace telvane {

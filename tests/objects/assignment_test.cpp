@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "driver/run_context.h"
+#include "base/run_context.h"
 #include "objects/object_pass_support.h"
 #include "support/test_support.h"
 #include "tables/type_table.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "driver/run_context.h"
+#include "base/run_context.h"
 
 namespace telvane::objects {
 namespace {

@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "driver/run_context.h"
+#include "base/run_context.h"
 #include "objects/parse_objects.h"
 #include "support/test_support.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/run_context.h"
+#include "base/run_context.h"
 #include "support/test_support.h"
 
 namespace telvane::testing {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "driver/run_context.h"
+#include "base/run_context.h"
 #include "support/test_support.h"
 
 namespace telvane::tables {

@@ -9,8 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "driver/run_context.h"
-#include "driver/text_io.h"
+#include "base/reader.h"
+#include "base/run_context.h"
+#include "base/writer.h"
 #include "support/test_support.h"
 
 namespace telvane::tables {

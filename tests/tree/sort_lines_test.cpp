@@ -3,8 +3,9 @@
 
 #include <string>
 
-#include "driver/run_context.h"
-#include "driver/text_io.h"
+#include "base/reader.h"
+#include "base/run_context.h"
+#include "base/writer.h"
 #include "support/test_support.h"
 #include "tree/tree.h"
 

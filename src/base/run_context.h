@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "normalise/token_reader.h"
+#include "normalise/token_history.h"
 #include "objects/object_decl.h"
 #include "tables/tables.h"
 
@@ -29,6 +29,11 @@ struct Options {
 // The ten work files, in the order in which they are removed.
 enum class WorkFile { fm1, fm2, fm3, fm4, fm5, tre, str, trx, enx, enm };
 constexpr int kWorkFileCount = 10;
+
+// Base names of the work files, in WorkFile order.
+inline constexpr const char* kWorkFileNames[kWorkFileCount] = {
+    "TLVwork.fm1", "TLVwork.fm2", "TLVwork.fm3", "TLVwork.fm4", "TLVwork.fm5",
+    "TLVwork.tre", "TLVwork.str", "TLVwork.trx", "TLVwork.enx", "TLVwork.enm"};
 
 struct WorkPaths {
   std::string dir;  // the run's private directory; empty until prepared

@@ -1,14 +1,15 @@
 // The buffered reader and writer: line numbers across buffer refills, runs
 // read through span(), the writer's own formatting against the C library's,
 // and writes larger than the buffer.
-#include "driver/text_io.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdio>
 #include <string>
 
+#include "base/diagnostics.h"
+#include "base/reader.h"
+#include "base/writer.h"
 #include "normalise/token_reader.h"
 #include "support/test_support.h"
 
@@ -34,11 +35,9 @@ TEST(ReaderLines, StayRightAcrossRefillsSpansAndSeeks) {
   ASSERT_TRUE(in.open(dir.file("f")));
   size_t offset = 0;
   while (offset < kPastOneBuffer) {
-    Reader::Span s = in.span();
-    ASSERT_GT(s.size, 0u);
-    size_t step = std::min<size_t>(s.size, 777);
-    in.skip(step);
-    offset += step;
+    for (int i = 0; i < 777; ++i)
+      ASSERT_NE(in.get(), EOF);
+    offset += 777;
     EXPECT_EQ(in.line(), static_cast<long>(offset / 10 + 1)) << offset;
   }
   Reader::Mark mark = in.mark();
@@ -130,21 +129,40 @@ TEST(WriterWrites, LongTextsAndManySmallOnesArriveWhole) {
   EXPECT_EQ(testing::read_file(dir.file("out")), expected);
 }
 
-TEST(WriterWrites, FlushOpenWritersWritesWhatTheBuffersHold) {
+TEST(WriterWrites, AFatalExitWritesOutWhatOpenWritersHold) {
   ScratchDir dir;
+  UnwindOnFatal unwind;
   Writer first;
   Writer second;
   ASSERT_TRUE(first.create(dir.file("first")));
   ASSERT_TRUE(second.create(dir.file("second")));
   first.puts("one");
-  second.puts("two");
-  flush_open_writers();
-  EXPECT_EQ(testing::read_file(dir.file("first")), "one");
-  EXPECT_EQ(testing::read_file(dir.file("second")), "two");
   first.close();
-  second.puts("three");
-  flush_open_writers();
-  EXPECT_EQ(testing::read_file(dir.file("second")), "twothree");
+  second.puts("two");
+  // Checked while the writers still live: a destructor would flush too.
+  try {
+    fatal(1, "%s", "");
+  } catch (const FatalExit& e) {
+    EXPECT_EQ(e.status, 1);
+    EXPECT_EQ(testing::read_file(dir.file("first")), "one");
+    EXPECT_EQ(testing::read_file(dir.file("second")), "two");
+  }
+}
+
+TEST(ReaderLine, CountsLineFeedsBeforeThePositionAndLeavesItUnchanged) {
+  ScratchDir dir;
+  Reader in;
+  ASSERT_TRUE(in.open(dir.write("f", "ab\ncd\n\nx")));
+  EXPECT_EQ(in.line(), 1);
+  EXPECT_EQ(in.get(), 'a');
+  EXPECT_EQ(in.get(), 'b');
+  EXPECT_EQ(in.line(), 1);
+  EXPECT_EQ(in.get(), '\n');
+  EXPECT_EQ(in.line(), 2);
+  in.unget();
+  EXPECT_EQ(in.line(), 1);
+  EXPECT_EQ(in.get(), '\n');
+  EXPECT_EQ(in.get(), 'c');
 }
 
 }  // namespace

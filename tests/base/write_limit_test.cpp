@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/diagnostics.h"
-#include "driver/run_context.h"
+#include "base/diagnostics.h"
+#include "base/run_context.h"
 #include "enums/enumerations.h"
 #include "normalise/passes.h"
 #include "objects/parse_objects.h"
@@ -27,21 +27,12 @@ namespace {
 
 using testing::ScratchDir;
 
-struct FatalExit {
-  int status;
-};
-
-[[noreturn]] void throw_fatal(int status) {
-  throw FatalExit{status};
-}
-
 // While it lives, fatal() unwinds to the test instead of ending the process,
 // SIGXFSZ is ignored (a write past the limit fails instead of killing the
 // process) and files may not grow past zero bytes.
 class NoFileGrowth {
  public:
   NoFileGrowth() {
-    set_fatal_handler(throw_fatal);
     old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
     getrlimit(RLIMIT_FSIZE, &old_limit_);
     rlimit none{0, old_limit_.rlim_max};
@@ -50,10 +41,10 @@ class NoFileGrowth {
   ~NoFileGrowth() {
     setrlimit(RLIMIT_FSIZE, &old_limit_);
     std::signal(SIGXFSZ, old_handler_);
-    set_fatal_handler(nullptr);
   }
 
  private:
+  UnwindOnFatal unwind_;
   rlimit old_limit_{};
   void (*old_handler_)(int) = SIG_DFL;
 };

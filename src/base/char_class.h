@@ -1,5 +1,6 @@
 // Character classes of the C locale, independent of the process locale:
-// bytes from 0x80 up are neither white space nor printable.
+// bytes from 0x80 up are neither white space nor printable. Byte sets turn
+// a class into a table, for the loops that scan runs of bytes.
 #pragma once
 
 namespace telvane {
@@ -14,11 +15,11 @@ constexpr bool is_print(int c) {
   return c >= 0x20 && c <= 0x7e;
 }
 
-// A set of byte values as a table, for the loops that scan runs of bytes:
-// one lookup per byte instead of a chain of comparisons.
+// A set of byte values as a table: one lookup per byte instead of a chain
+// of comparisons.
 struct ByteSet {
   bool has[256];
-  bool operator[](unsigned char c) const { return has[c]; }
+  constexpr bool operator[](unsigned char c) const { return has[c]; }
 };
 
 // The set of the bytes for which `member` holds, built at compile time.
@@ -31,6 +32,8 @@ constexpr ByteSet make_byte_set(Member member) {
 }
 
 inline constexpr ByteSet kSpaceBytes = make_byte_set(is_space);
+inline constexpr ByteSet kWordBytes = make_byte_set([](int c) { return !is_space(c); });
+inline constexpr ByteSet kAnyByte = make_byte_set([](int) { return true; });
 // White space and NUL: what the token reader skips before a token.
 inline constexpr ByteSet kBeforeToken = make_byte_set([](int c) { return c == 0 || is_space(c); });
 

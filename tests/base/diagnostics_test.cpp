@@ -1,10 +1,12 @@
-// Counting and printing rules of the diagnostic kinds, and line_of.
-#include "driver/diagnostics.h"
+// Counting and printing rules of the diagnostic kinds, and the steps of a
+// fatal exit.
+#include "base/diagnostics.h"
 
 #include <gtest/gtest.h>
 
-#include "driver/run_context.h"
-#include "driver/text_io.h"
+#include "base/reader.h"
+#include "base/run_context.h"
+#include "base/writer.h"
 #include "support/test_support.h"
 
 namespace telvane {
@@ -57,23 +59,6 @@ TEST(ErrorCount, SaturatesInsteadOfOverflowing) {
   run.error_count = 2147483647;
   report(run, DiagnosticKind::ERROR, "%s", "");
   EXPECT_EQ(run.error_count, 2147483647);
-}
-
-TEST(LineOf, CountsLineFeedsBeforeThePositionAndLeavesItUnchanged) {
-  testing::ScratchDir dir;
-  Reader in;
-  ASSERT_TRUE(in.open(dir.write("f", "ab\ncd\n\nx")));
-  EXPECT_EQ(line_of(&in), 1);
-  EXPECT_EQ(in.get(), 'a');
-  EXPECT_EQ(in.get(), 'b');
-  EXPECT_EQ(line_of(&in), 1);
-  EXPECT_EQ(in.get(), '\n');
-  EXPECT_EQ(line_of(&in), 2);
-  in.unget();
-  EXPECT_EQ(line_of(&in), 1);
-  EXPECT_EQ(in.get(), '\n');
-  EXPECT_EQ(in.get(), 'c');
-  EXPECT_EQ(line_of(nullptr), 0);
 }
 
 }  // namespace

@@ -1,0 +1,89 @@
+// Diagnostics: the counting rules of the notes on standard error, the
+// progress lines, and the one fatal exit with the steps it takes before the
+// process ends.
+#pragma once
+
+#include <string>
+
+namespace telvane {
+
+struct RunContext;
+
+// How a message is printed and counted.
+enum class DiagnosticKind {
+  ERROR,           // always printed, counts 1
+  DOUBLE_ERROR,    // always printed, counts 1, and 1 more under -pedantic
+  WARNING,         // always printed, counts 1 under -pedantic
+  QUIET_WARNING,   // printed under -verbose or -pedantic, counts 1 under -pedantic
+  VERBOSE_NOTE,    // printed under -verbose, counts 1 under -verbose -pedantic
+  VERBOSE_REMARK,  // printed under -verbose, never counted
+  UNCOUNTED,       // always printed, never counted
+};
+
+// Prints the message to standard error when the kind's rule allows it and
+// adds to run.error_count by the kind's rule.
+void report(RunContext& run, DiagnosticKind kind, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+// Adds to the error counter without printing, for the one message whose
+// printing and counting happen in two places (the unbalanced quote).
+void count_errors(RunContext& run, int amount);
+
+// Under -verbose, writes `text` to standard error and flushes it, so the
+// line shows before the work it announces.
+void progress(const RunContext& run, const char* text);
+
+// How the process is ending: its exit status, and whether memory ran out,
+// the one fatal end that also removes the work files.
+struct FatalEnd {
+  int status;
+  bool out_of_memory;
+};
+
+// A step that every fatal exit takes before the process ends: an open
+// writer writes out what it holds, the database writer removes its
+// unfinished file, the run removes its work files when memory ran out. An
+// entry is on the list from its construction to its destruction; the steps
+// run newest first.
+class AtFatal {
+ public:
+  using Step = void (*)(void* context, const FatalEnd& end);
+
+  AtFatal(Step step, void* context);
+  ~AtFatal();
+  AtFatal(const AtFatal&) = delete;
+  AtFatal& operator=(const AtFatal&) = delete;
+
+ private:
+  friend void run_at_fatal_steps(const FatalEnd& end);
+  Step step_;
+  void* context_;
+  AtFatal* older_;
+  AtFatal* newer_ = nullptr;
+};
+
+// Prints the message to standard error, takes the at-fatal steps and ends
+// the process with `status`.
+[[noreturn]] void fatal(int status, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Memory is exhausted: "Not enough memory", "*** INTERRUPT ***", the
+// at-fatal steps (the work files go unless -d), status 1. Also the
+// new-handler, so std::bad_alloc never escapes.
+[[noreturn]] void out_of_memory();
+
+// For a program that runs many compilations in one process (the fuzzer,
+// tests of fatal exits): while one lives, a fatal exit throws FatalExit
+// once the steps of newer entries are taken, instead of ending the process.
+// Made before anything else of the run, so that its step comes last.
+struct FatalExit {
+  int status;
+};
+class UnwindOnFatal {
+ public:
+  UnwindOnFatal();
+
+ private:
+  AtFatal entry_;
+};
+
+}  // namespace telvane

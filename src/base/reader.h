@@ -1,0 +1,136 @@
+// The buffered byte reader of the passes: one-character push-back, runs of
+// bytes taken by class, C's "%s" and "%d" reads, and the line number of the
+// reading position at any moment.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+#include "base/char_class.h"
+
+namespace telvane {
+
+struct FileFailure;
+
+// Reads a work file (or the MIB source) byte by byte. Besides the plain
+// getc/ungetc pair it keeps the count of line feeds consumed, so the source
+// line of the reading position is known without a rescan. The count is
+// brought up to date only when it is asked for or the buffer is refilled,
+// so reading a byte costs no more than a getc. Runs of bytes of one class
+// are taken at once (take_while), which is how the passes copy and skip.
+// Files are read in binary: positions are byte counts from the start.
+class Reader {
+ public:
+  static constexpr size_t kBufferSize = 1 << 16;
+
+  Reader() = default;
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+  ~Reader() { close(); }
+
+  // Opens `path` for reading. Fails (returns false) when the file cannot be
+  // opened or names a directory, a FIFO or a socket.
+  bool open(const std::string& path);
+  void close();
+  const std::string& path() const { return path_; }
+
+  // The next byte (0..255), or EOF at the end of input. A read error ends
+  // the run: a file that cannot be read whole must not pass for a short one.
+  int get() {
+    if (next_ == end_ && !refill()) return EOF;
+    return static_cast<unsigned char>(*next_++);
+  }
+
+  // Steps back over the byte that the last get() returned; that byte is
+  // read again next. Only one step back is possible after each get().
+  void unget() {
+    --next_;
+    if (next_ < counted_) {
+      counted_ = next_;
+      if (*next_ == '\n') --lines_;
+    }
+  }
+
+  // Consumes the bytes of `set` that come next, handing them to
+  // `take(const char* data, size_t size)` a buffer's run at a time (a long
+  // run can arrive in several pieces). True when a byte outside the set
+  // follows, false when the input ends first. `take` must not read from
+  // this reader.
+  template <typename Take>
+  bool take_while(const ByteSet& set, Take&& take) {
+    for (;;) {
+      if (next_ == end_ && !refill()) return false;
+      char* start = next_;
+      char* p = start;
+      while (p != end_ && set[static_cast<unsigned char>(*p)])
+        ++p;
+      next_ = p;
+      if (p != start) take(start, static_cast<size_t>(p - start));
+      if (p != end_) return true;
+    }
+  }
+
+  // Consumes the bytes of `set` that come next. True when a byte outside
+  // the set follows, false when the input ends first.
+  bool skip_while(const ByteSet& set) {
+    return take_while(set, [](const char*, size_t) {});
+  }
+
+  // 1 + the number of line feeds before the reading position.
+  long line() const {
+    count_lines();
+    return lines_ + 1;
+  }
+
+  // Byte offset of the reading position.
+  long tell() const { return base_ + static_cast<long>(next_ - buffer_); }
+
+  // A position together with its line count, to come back to later.
+  struct Mark {
+    long offset = 0;
+    long lines = 0;
+  };
+  Mark mark() const {
+    count_lines();
+    return Mark{tell(), lines_};
+  }
+  void seek(const Mark& m);
+
+  // C's "%s": skips white space, then reads up to the next white-space
+  // byte, which stays unread. False when the input ends before a word.
+  bool read_word(std::string& word);
+
+  // C's "%d": skips white space, reads an optional sign and decimal digits.
+  // False when no digit follows (the offending byte stays unread, as with
+  // the C library) or the input ends first. Values beyond the range of int
+  // are clamped to it instead of overflowing.
+  bool read_int(int& value);
+
+  // Reads and drops bytes up to and including the next `stop`; false when
+  // the input ends first.
+  bool skip_past(int stop);
+
+ private:
+  bool refill();
+  // Adds the line feeds between counted_ and the reading position.
+  void count_lines() const;
+
+  std::FILE* file_ = nullptr;
+  std::string path_;
+  char* buffer_ = nullptr;
+  char* next_ = nullptr;
+  char* end_ = nullptr;
+  long base_ = 0;  // file offset of buffer_[0]
+  // Line feeds before counted_, which never lies past next_ when read.
+  mutable long lines_ = 0;
+  mutable const char* counted_ = nullptr;
+};
+
+// Opens `path` into `in`, or ends the run with `failure`.
+void open_or_exit(Reader& in, const std::string& path, const FileFailure& failure);
+
+// Whether something exists at `path`.
+bool path_exists(const std::string& path);
+
+}  // namespace telvane

@@ -1,0 +1,102 @@
+// The buffered writer of the work files, the database and standard output:
+// every write, flush and close is checked.
+#pragma once
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+#include "base/bytes.h"
+#include "base/diagnostics.h"
+#include "base/reader.h"
+
+namespace telvane {
+
+struct FileFailure;
+
+// A disk that fills up or a file size limit ends the run with "Cannot
+// write" naming the file, never with a short file that passes for a whole
+// one. The writer keeps its own buffer and writes it to the descriptor in
+// large blocks, so a byte or a run of bytes costs a copy, not a call into
+// the C library. A fatal exit still writes out what the buffer holds, as it
+// would for a C stream.
+class Writer {
+ public:
+  static constexpr size_t kBufferSize = 1 << 16;
+
+  Writer();
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+  ~Writer();
+
+  // Deletes `path` (a missing file is no error) and creates it empty.
+  // Returns false when it cannot be created.
+  bool create(const std::string& path);
+  // Writes to a file that the caller has created (with mkstemp, say),
+  // through its descriptor; `path` names it in messages.
+  void adopt(int fd, const std::string& path);
+  // Writes to the process's standard output, named "standard output" in
+  // messages.
+  void use_stdout();
+
+  const std::string& path() const { return path_; }
+
+  void put(int c) {
+    if (next_ == end_) drain();
+    *next_++ = static_cast<char>(c);
+  }
+  void write(const char* text, size_t size) {
+    if (size <= static_cast<size_t>(end_ - next_)) {
+      copy_bytes(next_, text, size);
+      next_ += size;
+    } else {
+      write_long(text, size);
+    }
+  }
+  void write(const std::string& text) { write(text.data(), text.size()); }
+  void puts(const char* text) { write(text, std::strlen(text)); }
+  void printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void flush();
+  // Flushes and closes; standard output is flushed and left open.
+  void close();
+
+ private:
+  [[noreturn]] void fail();
+  void start(int fd, const std::string& path, bool is_stdout);
+  // Writes out the buffer; a failure ends the run.
+  void drain();
+  void write_long(const char* text, size_t size);
+  void print_formatted(const char* format, va_list args);
+  bool write_out(const char* text, size_t size);
+  // Writes out the buffer, ignoring failures: the writer's step of a fatal
+  // exit, and its destructor's.
+  void flush_quietly();
+  static void flush_at_fatal(void* writer, const FatalEnd& end);
+
+  // printf formats its common conversions into a line of this size first.
+  static constexpr size_t kFormatLineMax = 1024;
+  int fd_ = -1;
+  std::string path_;
+  bool is_stdout_ = false;
+  char* buffer_ = nullptr;  // freed by the destructor
+  char* next_ = nullptr;    // where the next byte goes
+  char* end_ = nullptr;     // end of the buffer; next_ == end_ when none
+  AtFatal at_fatal_;
+};
+
+// Creates `path` for `out`, or ends the run with `failure`.
+void create_or_exit(Writer& out, const std::string& path, const FileFailure& failure);
+
+// Copies the bytes of `set` that come next in `in` to `out`. True when a
+// byte outside the set follows, false when the input ends first.
+inline bool copy_while(Reader& in, const ByteSet& set, Writer& out) {
+  return in.take_while(set, [&out](const char* text, size_t size) { out.write(text, size); });
+}
+
+// Copies what is left of `in` to `out`.
+inline void copy_rest(Reader& in, Writer& out) {
+  copy_while(in, kAnyByte, out);
+}
+
+}  // namespace telvane
