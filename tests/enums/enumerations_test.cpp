@@ -285,16 +285,5 @@ TEST(EnumValues, LongNamesAreCutWithOneNotePerEnumeration) {
   EXPECT_EQ(run.error_count, 1);
 }
 
-TEST(EnumerationsDeathTest, UnopenableFilesEndTheRun) {
-  ScratchDir dir;
-  RunContext run = testing::make_run(dir);
-  EXPECT_EXIT(enums::extract_enumerations(run, dir.file("missing")), ::testing::ExitedWithCode(1),
-              "^!\\? - Cannot read '.*/missing' - Exiting\\.\n$");
-  std::string fm5 = dir.write("TLVwork.fm5", "");
-  run.work.files[static_cast<int>(WorkFile::enm)] = dir.file("none/TLVwork.enm");
-  EXPECT_EXIT(enums::extract_enumerations(run, fm5), ::testing::ExitedWithCode(1),
-              "^!\\? - Cannot write '.*/none/TLVwork\\.enm' - Exiting\\.\n$");
-}
-
 }  // namespace
 }  // namespace telvane

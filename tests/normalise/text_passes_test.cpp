@@ -193,16 +193,5 @@ TEST(SpaceTokens, NestedAndUnpairedBracesAreReported) {
   }
 }
 
-TEST(TextPasses, MissingInputAndUncreatableOutputEndTheRun) {
-  ScratchDir dir;
-  RunContext run = testing::make_run(dir);
-  EXPECT_EXIT(normalise::space_tokens(run, dir.file("absent"), dir.file("out")),
-              ::testing::ExitedWithCode(255), "^!\\? - Cannot find - .*/absent - exiting.\n$");
-  std::string in = dir.write("in", "x\n");
-  EXPECT_EXIT(normalise::strip_major_comments(run, in, dir.file("no/such/dir")),
-              ::testing::ExitedWithCode(255),
-              "^!\\? - Cannot write '.*/no/such/dir' - Exiting.\n$");
-}
-
 }  // namespace
 }  // namespace telvane

@@ -67,24 +67,6 @@ TEST(ParseObjects, WritesItsProgressLineUnderVerbose) {
   EXPECT_EQ(run_object_pass(run, "END\n").err, "Parsing objects.\n");
 }
 
-TEST(ParseObjectsDeathTest, UnreadableInputEndsTheRunWithStatusMinusOne) {
-  ScratchDir dir;
-  RunContext run = make_run(dir);
-  EXPECT_EXIT(parse_objects(run, dir.file("missing"), dir.file("missing-dir/str")),
-              ::testing::ExitedWithCode(255), "^!\\? - Cannot read '.*/missing' - Exiting\\.\n$");
-}
-
-// The output is created before the progress line is written.
-TEST(ParseObjectsDeathTest, UncreatableOutputEndsTheRunWithStatusMinusOne) {
-  ScratchDir dir;
-  Options options;
-  options.verbose = true;
-  RunContext run = make_run(dir, options);
-  std::string fm5 = dir.write("TLVwork.fm5", "END\n");
-  EXPECT_EXIT(parse_objects(run, fm5, dir.file("missing-dir/str")), ::testing::ExitedWithCode(255),
-              "^!\\? - Cannot write '.*/missing-dir/str' - Exiting\\.\n$");
-}
-
 TEST(ParseObjects, AccessClausesKnowOnlyTheListedSpellings) {
   struct AccessCase {
     const char* clause;

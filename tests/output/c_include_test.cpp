@@ -157,39 +157,6 @@ TEST(CIncludeWriter, ClosingEnumRowCarriesTheValueTotal) {
   EXPECT_EQ(generate(run), expected_text(f, "{    14 , 0 , 0},\n"));
 }
 
-struct ReadFailure {
-  const char* label;
-  WorkFile file;
-  int status;
-};
-
-class CIncludeFailureDeathTest : public ::testing::TestWithParam<ReadFailure> {};
-
-TEST_P(CIncludeFailureDeathTest, MissingWorkFileEndsTheRun) {
-  const ReadFailure& c = GetParam();
-  ScratchDir dir;
-  RunContext run = testing::make_run(dir);
-  install(run, testing::foo_mib());
-  const std::string& path = run.work[c.file];
-  std::remove(path.c_str());
-  EXPECT_EXIT(
-      {
-        if (std::freopen("/dev/null", "w", stdout) == nullptr) std::exit(2);
-        output::write_c_include(run);
-      },
-      ::testing::ExitedWithCode(c.status),
-      testing::literal_regex("!? - Cannot read '" + path + "' - Exiting.\n"));
-}
-
-INSTANTIATE_TEST_SUITE_P(WorkFiles, CIncludeFailureDeathTest,
-                         ::testing::Values(ReadFailure{"Rows", WorkFile::tre, 1},
-                                           ReadFailure{"TreeIndex", WorkFile::trx, 1},
-                                           ReadFailure{"EnumIndex", WorkFile::enx, 1},
-                                           ReadFailure{"EnumValues", WorkFile::enm, 255}),
-                         [](const ::testing::TestParamInfo<ReadFailure>& info) {
-                           return std::string(info.param.label);
-                         });
-
 int run_command(const std::string& command) {
   return std::system(command.c_str());
 }

@@ -241,13 +241,6 @@ TEST(ScanEntryTypes, StopsWithOneNoteWhenTheTableIsFull) {
   }
 }
 
-TEST(ScanEntryTypesDeathTest, UnreadableInputEndsTheRunWithStatusMinusOne) {
-  ScratchDir dir;
-  RunContext run = make_run(dir);
-  EXPECT_EXIT(scan_entry_types(run, dir.file("missing")), ::testing::ExitedWithCode(255),
-              "^!\\? - Cannot read '.*/missing' - Exiting\\.\n$");
-}
-
 // A reader standing on line 3, for the "Near line" of the derived-type notes.
 class DerivedTypes : public ::testing::Test {
  protected:

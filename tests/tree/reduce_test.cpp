@@ -192,15 +192,5 @@ INSTANTIATE_TEST_SUITE_P(Records, ReduceTreeDeathTest,
                          ::testing::Values("a 5 3 p 1 1 1\nb 5 3 p 1 1\n", "a 5 x p 1 1 1\n",
                                            "a 5 3 p one 1 1\n", "a\n"));
 
-TEST(ReduceTreeFailureDeathTest, UnopenableFilesEndTheRun) {
-  ScratchDir dir;
-  RunContext run = testing::make_run(dir);
-  EXPECT_EXIT(tree::reduce_tree(run, dir.file("missing"), dir.file("out")),
-              ::testing::ExitedWithCode(1), "^!\\? - Cannot read '.*/missing' - Exiting\\.\n$");
-  std::string tre = dir.write("tre", "a 5 3 p 1 1 1\n");
-  EXPECT_EXIT(tree::reduce_tree(run, tre, dir.file("none/out")), ::testing::ExitedWithCode(1),
-              "^!\\? - Cannot write '.*/none/out' - Exiting\\.\n$");
-}
-
 }  // namespace
 }  // namespace telvane

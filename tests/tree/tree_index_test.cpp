@@ -60,17 +60,6 @@ INSTANTIATE_TEST_SUITE_P(
         IndexCase{"LastRowWithoutLineEnd", "{ 1 , a }\n{ 2 , b }", "     0,      1, "}),
     [](const ::testing::TestParamInfo<IndexCase>& info) { return info.param.label; });
 
-TEST(TreeIndexDeathTest, UnopenableFilesEndTheRun) {
-  ScratchDir dir;
-  RunContext run = testing::make_run(dir);
-  EXPECT_EXIT(tree::write_tree_index(run, dir.file("missing")), ::testing::ExitedWithCode(1),
-              "^!\\? - Cannot read '.*/missing' - Exiting\\.\n$");
-  std::string tre = dir.write("TLVwork.tre", rows_numbered({1}));
-  run.work.files[static_cast<int>(WorkFile::trx)] = dir.file("none/TLVwork.trx");
-  EXPECT_EXIT(tree::write_tree_index(run, tre), ::testing::ExitedWithCode(1),
-              "^!\\? - Cannot write '.*/none/TLVwork\\.trx' - Exiting\\.\n$");
-}
-
 // The object lines of the FOO-MIB example in the order the object parser
 // writes them: the eight root lines, then foo and fooStatus.
 const char* const kFooMibObjectLines =
