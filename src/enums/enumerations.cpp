@@ -65,8 +65,6 @@ constexpr BuiltinBlock kBuiltinBlocks[] = {
 constexpr const char* kPlainSyntaxes[] = {"OCTET",    "DisplayString", "OBJECT", "STRING",
                                           "SEQUENCE", "Counter",       "Gauge",  "TimeTicks"};
 
-// Compared inline, byte by byte: keywords are short and most tokens differ
-// from them in the first bytes, so a call of strcmp would cost more.
 bool is_plain_syntax(const char* token) {
   for (const char* name : kPlainSyntaxes)
     if (token_is(token, name)) return true;

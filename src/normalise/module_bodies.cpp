@@ -27,8 +27,6 @@ struct BodyState {
   int position = 0;
 };
 
-// Compared inline, byte by byte: keywords are short and most words differ
-// from them in the first bytes, so a call of strcmp would cost more.
 // Outside a module a brace block (an object identifier value after a module
 // name, say) is dropped up to the first '}', its line feeds kept.
 void skip_brace_block(Reader& in, Writer& out) {

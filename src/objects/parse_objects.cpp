@@ -51,8 +51,7 @@ constexpr const char* kAccessKeywords[] = {"ACCESS", "MIB-ACCESS", "MAX-ACCESS"}
 constexpr const char* kObscureDeclaration =
     "!? - NOTE: Obscure declaration syntax (Near line: %ld)\n";
 
-// Compared inline, byte by byte: keywords are short and most tokens differ
-// from them in the first bytes, so a call of strcmp would cost more.
+// Whether `word` is one of `keywords`.
 template <size_t N>
 bool equals_any(const char* word, const char* const (&keywords)[N]) {
   for (const char* keyword : keywords)

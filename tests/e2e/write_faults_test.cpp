@@ -4,9 +4,9 @@
 // leave an existing database byte for byte as it was, leave no temporary
 // database behind and never print "File created.".
 //
-// The runs are started here rather than through the harness, because they
-// need a file size limit in the child, standard output on a file or device,
-// or the rights of an ordinary user.
+// The harness gives these runs what they need beyond an ordinary run: a
+// file size limit, standard output on a file or device, or the rights of an
+// ordinary user.
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
