@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "driver/run.h"
-#include "base/run_context.h"
 #include "base/reader.h"
+#include "base/run_context.h"
 #include "base/writer.h"
+#include "driver/run.h"
 #include "driver/work_files.h"
 #include "enums/enumerations.h"
 #include "normalise/passes.h"
@@ -90,7 +90,7 @@ struct Chain {
     tables::init_tables(run);
     tables::scan_entry_types(run, run.work[WorkFile::fm5]);
     objects::parse_objects(run, run.work[WorkFile::fm5], scratch);
-    tree::sort_lines(run, scratch, sorted_objects);
+    tree::sort_lines(scratch, sorted_objects);
   }
   ~Chain() {
     std::remove(input.c_str());
@@ -159,7 +159,7 @@ void BM_ParseObjects(benchmark::State& state) {
 void BM_SortLines(benchmark::State& state) {
   Chain& c = chain();
   for (auto _ : state)
-    tree::sort_lines(c.run, c[WorkFile::str], c.scratch);
+    tree::sort_lines(c[WorkFile::str], c.scratch);
   state.SetBytesProcessed(state.iterations() * file_size(c[WorkFile::str]));
 }
 

@@ -6,10 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <vector>
 
-#include "base/diagnostics.h"
 #include "base/file_failures.h"
 #include "base/reader.h"
 #include "base/run_context.h"
@@ -21,8 +19,7 @@ namespace {
 // The private directory is "TLVwork." and six random characters.
 constexpr const char* kPrivateDirTemplate = "TLVwork.XXXXXX";
 
-}  // namespace
-
+// The directory text of the rule of prepare_work_paths, ending with '/'.
 std::string select_temp_dir() {
   std::string dir;
   if (const char* tmp = std::getenv("TMP")) {
@@ -37,6 +34,8 @@ std::string select_temp_dir() {
   if (dir.empty() || dir.back() != '/') dir += '/';
   return dir;
 }
+
+}  // namespace
 
 void prepare_work_paths(RunContext& run) {
   std::string templ = select_temp_dir() + kPrivateDirTemplate;
@@ -58,19 +57,6 @@ void remove_work_files(const RunContext& run) {
   for (const std::string& path : run.work.files)
     std::remove(path.c_str());
   rmdir(run.work.dir.c_str());
-}
-
-void* alloc_or_abort(size_t size) {
-  void* block = std::malloc(size == 0 ? 1 : size);
-  if (block == nullptr) out_of_memory();
-  return block;
-}
-
-char* copy_text_or_abort(const char* text) {
-  size_t size = std::strlen(text);
-  char* copy = static_cast<char*>(alloc_or_abort(size + 2));
-  std::memcpy(copy, text, size + 1);
-  return copy;
 }
 
 }  // namespace telvane::driver

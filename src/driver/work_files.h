@@ -20,17 +20,9 @@ namespace driver {
 // the directory cannot be made or a path would be too long.
 void prepare_work_paths(RunContext& run);
 
-// The directory text of the rule above, ending with '/'.
-std::string select_temp_dir();
-
 // Deletes the ten work files (missing ones are passed over) and then the
 // private directory.
 void remove_work_files(const RunContext& run);
-
-// A block of `size` bytes, or the run ends.
-void* alloc_or_abort(size_t size);
-// A heap copy of `text` in a block of its length plus 2, or the run ends.
-char* copy_text_or_abort(const char* text);
 
 }  // namespace driver
 }  // namespace telvane

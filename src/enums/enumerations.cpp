@@ -84,68 +84,9 @@ void write_index_row(Writer& index, int first, int count, const std::string& nam
   index.printf(kIndexRow, first, count, name.c_str());
 }
 
-// The state of one pass over the token stream.
-struct EnumPass {
-  RunContext& run;
-  Reader& in;
-  Writer& index;
-  Writer& values;
-  std::string object_name = kUnknownObject;  // always in double quotes
-};
-
-// token[0] is "{" after SYNTAX INTEGER: the values belong to the current
-// object and get their own index row.
-void read_inline_enumeration(EnumPass& pass) {
-  pass.values.printf(kQuotedNameComment, pass.object_name.c_str());
-  int count = read_enum_values(pass.run, pass.in, pass.values);
-  write_index_row(pass.index, pass.run.enum_total, count, pass.object_name);
-  pass.run.enum_total += count;
-}
-
-// token[0] follows SYNTAX: when it names an enumerated type, the current
-// object gets a row that points at the type's values.
-void index_enumerated_syntax(EnumPass& pass, const char* syntax) {
-  int found = tables::find_type(pass.run, syntax);
-  if (found < 0) return;
-  const TypeEntry& entry = pass.run.types.entries[found];
-  if (entry.code != INTEGER || entry.enum_count == 0) return;
-  write_index_row(pass.index, entry.enum_index, entry.enum_count, pass.object_name);
-}
-
-// Applies the first rule that matches the newest tokens of the history.
-void apply_rules(EnumPass& pass) {
-  const TokenHistory& h = pass.run.history;
-  if (token_is(h[0], "IDENTIFIER") && token_is(h[1], "OBJECT")) {
-    pass.object_name = quoted(h[2]);
-  } else if (token_is(h[0], "DESCRIPTION")) {
-    // Quoted texts are reduced to a pair of quotes by now.
-    if (pass.in.skip_past('"')) pass.in.skip_past('"');
-  } else if (token_is(h[0], "OBJECT-TYPE")) {
-    pass.object_name = quoted(h[1]);
-  } else if (token_is(h[0], "TEXTUAL-CONVENTION") && token_is(h[1], "::=")) {
-    // A copy: the search for SYNTAX pushes tokens over slot 2.
-    std::string type_name = h[2];
-    read_text_convention_enumeration(pass.run, type_name, pass.in, pass.values);
-  } else if (token_is(h[0], "{") && token_is(h[1], "INTEGER") && token_is(h[2], "SYNTAX")) {
-    read_inline_enumeration(pass);
-  } else if (token_is(h[0], "{") && token_is(h[1], "INTEGER") && token_is(h[2], "::=")) {
-    std::string type_name = h[3];
-    read_named_enumeration(pass.run, type_name, pass.in, pass.values);
-  } else if (token_is(h[1], "SYNTAX") && !is_plain_syntax(h[0])) {
-    index_enumerated_syntax(pass, h[0]);
-  }
-}
-
-// Reads the next word with the "%s" read and enters it into the history.
-// At the end of input the word is empty (and is not entered).
-bool read_and_push_word(RunContext& run, Reader& in, std::string& word) {
-  bool found = in.read_word(word);
-  normalise::push_token(run, word.c_str());
-  return found;
-}
-
-}  // namespace
-
+// Writes the four built-in blocks: EntryStatus, RowStatus, TruthValue and
+// mcCurrentMIB (the modules of the input, ROOT-MIB first). enum_total
+// starts from 0 here, whatever it held.
 void write_builtin_enumerations(RunContext& run, Writer& index, Writer& values) {
   run.enum_total = 0;
   for (const BuiltinBlock& block : kBuiltinBlocks) {
@@ -163,41 +104,6 @@ void write_builtin_enumerations(RunContext& run, Writer& index, Writer& values) 
   for (int uid = 0; uid < modules; ++uid)
     values.printf("   \"%s(%d)\" ,\n", run.modules.names[uid].c_str(), uid + 1);
   run.enum_total += modules;
-}
-
-// Called at X ::= TEXTUAL-CONVENTION. The search for SYNTAX runs on past
-// the convention until a SYNTAX comes. Words are compared whole, even those
-// too long for the history.
-int read_text_convention_enumeration(RunContext& run, const std::string& name, Reader& in,
-                                     Writer& values) {
-  std::string word;
-  do {
-    if (!read_and_push_word(run, in, word)) {
-      report(run, DiagnosticKind::ERROR, "!? - NOTE: No syntax for '%s' text-convention.\n",
-             name.c_str());
-      return -1;
-    }
-  } while (word != "SYNTAX");
-  read_and_push_word(run, in, word);
-  if (word != "INTEGER") return 0;
-  read_and_push_word(run, in, word);
-  if (word != "{") return 0;
-  read_named_enumeration(run, name, in, values);
-  return 0;
-}
-
-// The values of a named type are written once; objects of the type point
-// at them through the type's entry. The type itself gets no index row.
-void read_named_enumeration(RunContext& run, const std::string& name, Reader& in, Writer& values) {
-  values.printf(kBareNameComment, name.c_str());
-  int count = read_enum_values(run, in, values);
-  int found = tables::find_type(run, name.c_str());
-  if (found >= 0) {
-    TypeEntry& entry = run.types.entries[found];
-    entry.enum_index = run.enum_total;
-    entry.enum_count = count;
-  }
-  run.enum_total += count;
 }
 
 // Reads the items of an enumeration, from just after its "{" up to the
@@ -250,6 +156,103 @@ int read_enum_values(RunContext& run, Reader& in, Writer& values) {
     }
   }
 }
+
+// The values of a named type are written once; objects of the type point
+// at them through the type's entry. The type itself gets no index row.
+void read_named_enumeration(RunContext& run, const std::string& name, Reader& in, Writer& values) {
+  values.printf(kBareNameComment, name.c_str());
+  int count = read_enum_values(run, in, values);
+  int found = tables::find_type(run, name.c_str());
+  if (found >= 0) {
+    TypeEntry& entry = run.types.entries[found];
+    entry.enum_index = run.enum_total;
+    entry.enum_count = count;
+  }
+  run.enum_total += count;
+}
+
+// Reads the next word with the "%s" read and enters it into the history.
+// At the end of input the word is empty (and is not entered).
+bool read_and_push_word(RunContext& run, Reader& in, std::string& word) {
+  bool found = in.read_word(word);
+  normalise::push_token(run, word.c_str());
+  return found;
+}
+
+// Called at X ::= TEXTUAL-CONVENTION. The search for SYNTAX runs on past
+// the convention until a SYNTAX comes. Words are compared whole, even those
+// too long for the history.
+int read_text_convention_enumeration(RunContext& run, const std::string& name, Reader& in,
+                                     Writer& values) {
+  std::string word;
+  do {
+    if (!read_and_push_word(run, in, word)) {
+      report(run, DiagnosticKind::ERROR, "!? - NOTE: No syntax for '%s' text-convention.\n",
+             name.c_str());
+      return -1;
+    }
+  } while (word != "SYNTAX");
+  read_and_push_word(run, in, word);
+  if (word != "INTEGER") return 0;
+  read_and_push_word(run, in, word);
+  if (word != "{") return 0;
+  read_named_enumeration(run, name, in, values);
+  return 0;
+}
+
+// The state of one pass over the token stream.
+struct EnumPass {
+  RunContext& run;
+  Reader& in;
+  Writer& index;
+  Writer& values;
+  std::string object_name = kUnknownObject;  // always in double quotes
+};
+
+// token[0] is "{" after SYNTAX INTEGER: the values belong to the current
+// object and get their own index row.
+void read_inline_enumeration(EnumPass& pass) {
+  pass.values.printf(kQuotedNameComment, pass.object_name.c_str());
+  int count = read_enum_values(pass.run, pass.in, pass.values);
+  write_index_row(pass.index, pass.run.enum_total, count, pass.object_name);
+  pass.run.enum_total += count;
+}
+
+// token[0] follows SYNTAX: when it names an enumerated type, the current
+// object gets a row that points at the type's values.
+void index_enumerated_syntax(EnumPass& pass, const char* syntax) {
+  int found = tables::find_type(pass.run, syntax);
+  if (found < 0) return;
+  const TypeEntry& entry = pass.run.types.entries[found];
+  if (entry.code != INTEGER || entry.enum_count == 0) return;
+  write_index_row(pass.index, entry.enum_index, entry.enum_count, pass.object_name);
+}
+
+// Applies the first rule that matches the newest tokens of the history.
+void apply_rules(EnumPass& pass) {
+  const TokenHistory& h = pass.run.history;
+  if (token_is(h[0], "IDENTIFIER") && token_is(h[1], "OBJECT")) {
+    pass.object_name = quoted(h[2]);
+  } else if (token_is(h[0], "DESCRIPTION")) {
+    // Quoted texts are reduced to a pair of quotes by now.
+    if (pass.in.skip_past('"')) pass.in.skip_past('"');
+  } else if (token_is(h[0], "OBJECT-TYPE")) {
+    pass.object_name = quoted(h[1]);
+  } else if (token_is(h[0], "TEXTUAL-CONVENTION") && token_is(h[1], "::=")) {
+    // A copy: the search for SYNTAX pushes tokens over slot 2.
+    std::string type_name = h[2];
+    read_text_convention_enumeration(pass.run, type_name, pass.in, pass.values);
+  } else if (token_is(h[0], "{") && token_is(h[1], "INTEGER") && token_is(h[2], "SYNTAX")) {
+    read_inline_enumeration(pass);
+  } else if (token_is(h[0], "{") && token_is(h[1], "INTEGER") && token_is(h[2], "::=")) {
+    std::string type_name = h[3];
+    read_named_enumeration(pass.run, type_name, pass.in, pass.values);
+  } else if (token_is(h[1], "SYNTAX") && !is_plain_syntax(h[0])) {
+    index_enumerated_syntax(pass, h[0]);
+  }
+}
+
+}  // namespace
 
 void extract_enumerations(RunContext& run, const std::string& fm5_path) {
   progress(run, "Parsing enumerated types.\n");

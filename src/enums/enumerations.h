@@ -6,18 +6,12 @@
 
 namespace telvane {
 struct RunContext;
-class Reader;
-class Writer;
 namespace enums {
 
-// Pass 12.
+// Pass 12: writes the four built-in blocks, then the values of every
+// inline enumeration, named enumerated type and enumerated textual
+// convention of fm5, and an index row for every object that has them.
 void extract_enumerations(RunContext& run, const std::string& fm5_path);
-
-void write_builtin_enumerations(RunContext& run, Writer& index, Writer& values);
-int read_text_convention_enumeration(RunContext& run, const std::string& name, Reader& in,
-                                     Writer& values);
-void read_named_enumeration(RunContext& run, const std::string& name, Reader& in, Writer& values);
-int read_enum_values(RunContext& run, Reader& in, Writer& values);
 
 }  // namespace enums
 }  // namespace telvane

@@ -124,7 +124,7 @@ void handle_object_value(RunContext& run, Reader& in, Writer& out) {
 
 // History slot 0 is the assignment symbol, slot 1 the word before it and
 // slot 2 the one before that. The words read here never enter the history.
-int handle_assignment(RunContext& run, Reader& in, Writer& out) {
+void handle_assignment(RunContext& run, Reader& in, Writer& out) {
   char word[TOKEN_MAX];
   normalise::read_token(in, word);
   if (token_is(word, "BEGIN"))
@@ -135,7 +135,6 @@ int handle_assignment(RunContext& run, Reader& in, Writer& out) {
     handle_object_value(run, in, out);
   else
     tables::register_derived_type(run, in, run.history[1], word);
-  return 0;
 }
 
 }  // namespace telvane::objects

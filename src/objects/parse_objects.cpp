@@ -192,7 +192,7 @@ void dispatch(RunContext& run, Reader& in, Writer& out, const char* token) {
 
 }  // namespace
 
-int parse_objects(RunContext& run, const std::string& fm5_path, const std::string& str_path) {
+void parse_objects(RunContext& run, const std::string& fm5_path, const std::string& str_path) {
   Reader in;
   open_or_exit(in, fm5_path, failures::kParseInput);
   Writer out;
@@ -208,7 +208,6 @@ int parse_objects(RunContext& run, const std::string& fm5_path, const std::strin
     dispatch(run, in, out, token);
   in.close();
   out.close();
-  return 0;
 }
 
 }  // namespace telvane::objects

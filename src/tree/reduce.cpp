@@ -89,7 +89,7 @@ bool is_local_twin(const ObjectRecord& held, const ObjectRecord& next) {
 // rows of its name (wide form, flags 1). The duplicate mark carries the 1
 // on to the row that follows a marked one. An input without records writes
 // no row.
-int reduce_tree(RunContext& run, const std::string& tre_path, const std::string& str_path) {
+void reduce_tree(RunContext& run, const std::string& tre_path, const std::string& str_path) {
   progress(run, "Reducing MIB data.\n");
   Reader in;
   open_or_exit(in, tre_path, failures::kWorkFileInput);
@@ -125,7 +125,6 @@ int reduce_tree(RunContext& run, const std::string& tre_path, const std::string&
   }
   if (have_pending) write_row(out, kWideRow, pending, duplicate_mark);
   out.close();
-  return 0;
 }
 
 }  // namespace telvane::tree

@@ -58,27 +58,15 @@ void split_lines(std::string& text, const std::vector<size_t>& ends, std::vector
   }
 }
 
-// compare_lines of two lines whose lengths are known: no line holds a NUL
-// before its end, so comparing up to and including the shorter one's NUL
-// gives the same order, in one memcmp.
+// Unsigned byte order, a line that is a prefix of another first (the order
+// of strcmp over unsigned bytes). No line holds a NUL before its end, so
+// comparing up to and including the shorter one's NUL decides in one memcmp.
 bool line_before(const Line& a, const Line& b) {
   return std::memcmp(a.text, b.text, std::min(a.size, b.size) + 1) < 0;
 }
 }  // namespace
 
-int compare_lines(const char* a, const char* b) {
-  const unsigned char* x = reinterpret_cast<const unsigned char*>(a);
-  const unsigned char* y = reinterpret_cast<const unsigned char*>(b);
-  while (*x != 0 && *x == *y) {
-    ++x;
-    ++y;
-  }
-  return static_cast<int>(*x) - static_cast<int>(*y);
-}
-
-// Result 0, or -1 when the input cannot be opened or the output cannot be
-// created. Ends the run when the input holds kMaxLines lines or more.
-int sort_lines(RunContext&, const std::string& in_path, const std::string& out_path) {
+int sort_lines(const std::string& in_path, const std::string& out_path) {
   // The line table is allocated by the first sort and reused by the second:
   // the buffers keep their room, so the second sort touches no new memory.
   static std::string text;
@@ -113,7 +101,7 @@ int sort_lines(RunContext&, const std::string& in_path, const std::string& out_p
 void sort_work_file(RunContext& run, const std::string& in_path, const std::string& out_path) {
   std::remove(out_path.c_str());
   progress(run, "Sorting data.\n");
-  if (sort_lines(run, in_path, out_path) != 0)
+  if (sort_lines(in_path, out_path) != 0)
     report(run, DiagnosticKind::UNCOUNTED, "!? - ERROR during data sort.\n");
 }
 

@@ -15,12 +15,12 @@ constexpr int kMaxLines = 5000;
 // Passes 8 and 10: sorts the lines of `in_path` into `out_path` in unsigned
 // byte order; reports "ERROR during data sort." when a file cannot be opened.
 void sort_work_file(RunContext& run, const std::string& in_path, const std::string& out_path);
-int sort_lines(RunContext& run, const std::string& in_path, const std::string& out_path);
-// strcmp over unsigned bytes.
-int compare_lines(const char* a, const char* b);
+// The sort itself: 0, or -1 when the input cannot be opened or the output
+// cannot be created. Ends the run when the input holds kMaxLines lines.
+int sort_lines(const std::string& in_path, const std::string& out_path);
 
 // Pass 9: one TreeRow per surviving object.
-int reduce_tree(RunContext& run, const std::string& tre_path, const std::string& str_path);
+void reduce_tree(RunContext& run, const std::string& tre_path, const std::string& str_path);
 
 // Pass 11: positions at which the object number changes, into trx.
 void write_tree_index(RunContext& run, const std::string& tre_path);

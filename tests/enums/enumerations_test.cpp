@@ -4,12 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
-#include "base/reader.h"
 #include "base/run_context.h"
-#include "base/writer.h"
 #include "support/test_support.h"
 
 namespace telvane {
@@ -229,7 +228,9 @@ TEST(Enumerations, EndOfFileInsideAnInlineEnumeration) {
   EXPECT_EQ(r.enum_total, 13);
 }
 
-// read_enum_values on the text that follows the "{" token.
+// The value items of an inline enumeration: `text` follows the "{" of
+// "x OBJECT-TYPE SYNTAX INTEGER {" and `lines` are the value lines written
+// under x's comment line.
 struct ItemCase {
   const char* label;
   std::string text;
@@ -237,20 +238,25 @@ struct ItemCase {
   int count;
 };
 
+// The index row that an inline enumeration of x gets after the built-in
+// blocks (ROOT-MIB alone).
+std::string row_of_x(int count) {
+  char row[64];
+  std::snprintf(row, sizeof row, "{    13 , %5d , \"x\"                      },\n", count);
+  return row;
+}
+
+const std::string kCommentOfX = "/*                               \"x\" */\n";
+
 class EnumValues : public ::testing::TestWithParam<ItemCase> {};
 
 TEST_P(EnumValues, WritesOneLinePerCompleteItem) {
   const ItemCase& c = GetParam();
-  ScratchDir dir;
-  RunContext run = testing::make_run(dir);
-  Reader in;
-  ASSERT_TRUE(in.open(dir.write("in", c.text)));
-  Writer values;
-  ASSERT_TRUE(values.create(dir.file("out")));
-  EXPECT_EQ(enums::read_enum_values(run, in, values), c.count);
-  values.close();
-  EXPECT_EQ(read_file(dir.file("out")), c.lines);
-  EXPECT_EQ(run.error_count, 0);
+  PassResult r = run_pass("x OBJECT-TYPE SYNTAX INTEGER {" + c.text + "\n");
+  EXPECT_EQ(r.values, kBuiltinValues + kCommentOfX + c.lines);
+  EXPECT_EQ(r.index, kBuiltinIndex + row_of_x(c.count));
+  EXPECT_EQ(r.enum_total, 13 + c.count);
+  EXPECT_EQ(r.errors, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -268,21 +274,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ItemCase>& info) { return info.param.label; });
 
 TEST(EnumValues, LongNamesAreCutWithOneNotePerEnumeration) {
-  ScratchDir dir;
-  RunContext run = testing::make_run(dir);
   std::string name(250, 'n');
-  Reader in;
-  ASSERT_TRUE(in.open(dir.write("in", " " + name + " ( 1 ) ,\n" + name + " ( 2 )\n}\n")));
-  Writer values;
-  ASSERT_TRUE(values.create(dir.file("out")));
-  ::testing::internal::CaptureStderr();
-  EXPECT_EQ(enums::read_enum_values(run, in, values), 2);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "!? - NOTE: Truncated enum value (Near line: 3)\n");
-  values.close();
+  PassResult r =
+      run_pass("x OBJECT-TYPE SYNTAX INTEGER { " + name + " ( 1 ) ,\n" + name + " ( 2 )\n}\n");
+  EXPECT_EQ(r.stderr_text, "!? - NOTE: Truncated enum value (Near line: 3)\n");
   std::string cut = name.substr(0, 247);
-  EXPECT_EQ(read_file(dir.file("out")), "   \"" + cut + "(1)\" , \n   \"" + cut + "(2)\" , \n");
-  EXPECT_EQ(run.error_count, 1);
+  EXPECT_EQ(r.values,
+            kBuiltinValues + kCommentOfX + "   \"" + cut + "(1)\" , \n   \"" + cut + "(2)\" , \n");
+  EXPECT_EQ(r.index, kBuiltinIndex + row_of_x(2));
+  EXPECT_EQ(r.errors, 1);
 }
 
 }  // namespace

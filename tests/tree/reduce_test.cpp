@@ -45,7 +45,7 @@ Reduced reduce(const std::string& sorted_lines, const Options& options = Options
   std::string tre = dir.write("TLVwork.tre", sorted_lines);
   std::string str = dir.file("TLVwork.str");
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(tree::reduce_tree(run, tre, str), 0);
+  tree::reduce_tree(run, tre, str);
   std::string notes = ::testing::internal::GetCapturedStderr();
   return Reduced{read_file(str), notes, run.error_count};
 }

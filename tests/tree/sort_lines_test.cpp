@@ -29,7 +29,7 @@ TEST_P(SortLines, WritesTheTerminatedLinesInUnsignedByteOrder) {
   RunContext run = testing::make_run(dir);
   std::string in = dir.write("in", c.input);
   std::string out = dir.file("out");
-  ASSERT_EQ(tree::sort_lines(run, in, out), 0);
+  ASSERT_EQ(tree::sort_lines(in, out), 0);
   EXPECT_EQ(read_file(out), c.expected);
 }
 
@@ -44,6 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SortCase{"CarriageReturnsMakeEmptyLines", "b\r\na\r\n", "\n\na\nb\n"},
                       SortCase{"LastUnterminatedLineDropped", "b\na\nlost", "a\nb\n"},
                       SortCase{"DuplicatesSurvive", "x\ny\nx\n", "x\nx\ny\n"},
+                      SortCase{"PrefixesFirstAndBytesUnsigned",
+                               "abc\n\xff\n\x7f\nab\n\na~\na\x80\nabc\n",
+                               "\nab\nabc\nabc\na~\na\x80\n\x7f\n\xff\n"},
                       SortCase{"LongLinesKeptWhole", kLongLine + "\na\n", "a\n" + kLongLine + "\n"},
                       SortCase{"RightAlignedNumbersSortNumerically",
                                "{          2 , \"a\" },\n"
@@ -56,20 +59,11 @@ INSTANTIATE_TEST_SUITE_P(
                                "{         10 , \"a\" },\n"}),
     [](const ::testing::TestParamInfo<SortCase>& info) { return info.param.label; });
 
-TEST(CompareLines, OrdersUnsignedBytesWithPrefixesFirst) {
-  EXPECT_EQ(tree::compare_lines("abc", "abc"), 0);
-  EXPECT_LT(tree::compare_lines("ab", "abc"), 0);
-  EXPECT_GT(tree::compare_lines("abc", "ab"), 0);
-  EXPECT_LT(tree::compare_lines("", "a"), 0);
-  EXPECT_LT(tree::compare_lines("a~", "a\x80"), 0);
-  EXPECT_GT(tree::compare_lines("\xff", "\x7f"), 0);
-}
-
 TEST(SortLimit, FileOf4999LinesSorts) {
   ScratchDir dir;
   RunContext run = testing::make_run(dir);
   std::string in = dir.write("in", std::string(4998, '\n') + "x\n");
-  ASSERT_EQ(tree::sort_lines(run, in, dir.file("out")), 0);
+  ASSERT_EQ(tree::sort_lines(in, dir.file("out")), 0);
   EXPECT_EQ(read_file(dir.file("out")), std::string(4998, '\n') + "x\n");
 }
 
@@ -78,7 +72,7 @@ TEST(SortLimitDeathTest, FileOf5000LinesEndsTheRun) {
   RunContext run = testing::make_run(dir);
   // Empty lines count like any other.
   std::string in = dir.write("in", std::string(4999, '\n') + "x\n");
-  EXPECT_EXIT(tree::sort_lines(run, in, dir.file("out")), ::testing::ExitedWithCode(1),
+  EXPECT_EXIT(tree::sort_lines(in, dir.file("out")), ::testing::ExitedWithCode(1),
               "^!\\? - Too many MIB definitions \\(>5000\\)\\. Exiting \\.\\.\\.\n$");
 }
 
