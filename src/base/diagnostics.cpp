@@ -74,9 +74,12 @@ void count_errors(RunContext& run, int amount) {
     run.error_count += amount;
 }
 
-void progress(const RunContext& run, const char* text) {
+void progress(const RunContext& run, const char* format, ...) {
   if (!run.options.verbose) return;
-  std::fputs(text, stderr);
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(stderr, format, args);
+  va_end(args);
   std::fflush(stderr);
 }
 

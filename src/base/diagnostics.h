@@ -29,9 +29,9 @@ void report(RunContext& run, DiagnosticKind kind, const char* format, ...)
 // printing and counting happen in two places (the unbalanced quote).
 void count_errors(RunContext& run, int amount);
 
-// Under -verbose, writes `text` to standard error and flushes it, so the
-// line shows before the work it announces.
-void progress(const RunContext& run, const char* text);
+// Under -verbose, writes the line to standard error and flushes it, so that
+// it shows before the work it announces.
+void progress(const RunContext& run, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // How the process is ending: its exit status, and whether memory ran out,
 // the one fatal end that also removes the work files.

@@ -40,18 +40,29 @@ const char* const kUsageLines[] = {
     "\n",
 };
 
-bool has_prefix(const char* arg, const char* prefix) {
-  return std::strncmp(arg, prefix, std::strlen(prefix)) == 0;
-}
+// An option is known by the first characters of its argument: -verbose, -vx
+// and -v are all the verbose option. The prefixes are tried in this order and
+// the first that matches wins, so -v2 is never taken for -v. The flag is
+// the one the option sets; -o (no flag) takes the next argument as the
+// output name.
+struct OptionPrefix {
+  const char* prefix;
+  bool Options::*flag;
+};
 
-// The prefixes that the first argument may start with, when it starts with
-// '-'; anything else there is a request for help.
-bool is_known_option(const char* arg) {
-  static const char* const kKnown[] = {"-V2", "-v2", "-v", "-n", "-t",
-                                       "-g",  "-c",  "-d", "-o", "-p"};
-  for (const char* prefix : kKnown)
-    if (has_prefix(arg, prefix)) return true;
-  return false;
+constexpr OptionPrefix kOptionPrefixes[] = {
+    {"-V2", &Options::v2_branches}, {"-v2", &Options::v2_branches},
+    {"-v", &Options::verbose},      {"-n", &Options::nomerge},
+    {"-t", &Options::types},        {"-g", &Options::geninc},
+    {"-c", &Options::check},        {"-d", &Options::debug},
+    {"-p", &Options::pedantic},     {"-o", nullptr},
+};
+
+// The option that `arg` names, or nullptr when it is none (an input name).
+const OptionPrefix* find_option(const char* arg) {
+  for (const OptionPrefix& option : kOptionPrefixes)
+    if (std::strncmp(arg, option.prefix, std::strlen(option.prefix)) == 0) return &option;
+  return nullptr;
 }
 
 [[noreturn]] void command_line_error(const char* message, const char* program) {
@@ -106,30 +117,18 @@ void write_usage() {
 
 void parse_options(int argc, char** argv, Options& options) {
   const char* program = argv[0];
-  if (argv[1][0] == '-' && !is_known_option(argv[1])) {
+  // Only the first argument is checked: one that starts with '-' and is no
+  // option asks for help. Later ones are taken as input names.
+  if (argv[1][0] == '-' && find_option(argv[1]) == nullptr) {
     write_usage();
     fatal(-1, "%s", "");
   }
-  std::string output_given;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
-    if (has_prefix(arg, "-V2") || has_prefix(arg, "-v2")) {
-      options.v2_branches = true;
-    } else if (has_prefix(arg, "-v")) {
-      options.verbose = true;
-    } else if (has_prefix(arg, "-n")) {
-      options.nomerge = true;
-    } else if (has_prefix(arg, "-t")) {
-      options.types = true;
-    } else if (has_prefix(arg, "-g")) {
-      options.geninc = true;
-    } else if (has_prefix(arg, "-c")) {
-      options.check = true;
-    } else if (has_prefix(arg, "-d")) {
-      options.debug = true;
-    } else if (has_prefix(arg, "-p")) {
-      options.pedantic = true;
-    } else if (has_prefix(arg, "-o")) {
+    const OptionPrefix* option = find_option(arg);
+    if (option != nullptr && option->flag != nullptr) {
+      options.*(option->flag) = true;
+    } else if (option != nullptr) {
       if (i + 1 >= argc) command_line_error("!? - No output file specified.\n", program);
       options.output_name = argv[++i];
       check_output_name(options.output_name);

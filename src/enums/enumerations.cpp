@@ -13,6 +13,7 @@
 #include "base/run_context.h"
 #include "base/writer.h"
 #include "normalise/token_reader.h"
+#include "tables/builtin_enumerations.h"
 #include "tables/type_table.h"
 
 namespace telvane::enums {
@@ -31,35 +32,6 @@ constexpr const char* kUnknownObject = "\"Unknown\"";
 constexpr const char* kIndexRow = "{ %5d , %5d , %-24s },\n";
 constexpr const char* kBareNameComment = "/*                               \"%s\" */\n";
 constexpr const char* kQuotedNameComment = "/*                               %s */\n";
-
-// A built-in enumeration with its fixed value lines. The odd column of the
-// comma after "valid(1)" and the spelling "distroy" are part of the output
-// that the VORN program reads.
-struct BuiltinBlock {
-  const char* name;
-  const char* const* lines;
-  int count;
-};
-
-constexpr const char* kEntryStatusLines[] = {
-    "   \"valid(1)\"        ,\n",
-    "   \"creatRequest(2)\"  ,\n",
-    "   \"underCreation(3)\" ,\n",
-    "   \"invalid(4)\"       ,\n",
-};
-constexpr const char* kRowStatusLines[] = {
-    "   \"active(1)\"        ,\n", "   \"notInService(2)\"  ,\n", "   \"notReady(3)\"      ,\n",
-    "   \"createAndGo(4)\"   ,\n", "   \"createAndWait(5)\" ,\n", "   \"distroy(6)\"       ,\n",
-};
-constexpr const char* kTruthValueLines[] = {
-    "   \"true(1)\"          ,\n",
-    "   \"false(2)\"         ,\n",
-};
-constexpr BuiltinBlock kBuiltinBlocks[] = {
-    {"EntryStatus", kEntryStatusLines, 4},
-    {"RowStatus", kRowStatusLines, 6},
-    {"TruthValue", kTruthValueLines, 2},
-};
 
 // Syntax names that are never enumerated, passed over without a search.
 constexpr const char* kPlainSyntaxes[] = {"OCTET",    "DisplayString", "OBJECT", "STRING",
@@ -89,7 +61,7 @@ void write_index_row(Writer& index, int first, int count, const std::string& nam
 // starts from 0 here, whatever it held.
 void write_builtin_enumerations(RunContext& run, Writer& index, Writer& values) {
   run.enum_total = 0;
-  for (const BuiltinBlock& block : kBuiltinBlocks) {
+  for (const tables::BuiltinEnumeration& block : tables::kBuiltinEnumerations) {
     write_index_row(index, run.enum_total, block.count, quoted(block.name));
     values.printf(kBareNameComment, block.name);
     for (int i = 0; i < block.count; ++i)

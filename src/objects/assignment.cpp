@@ -51,13 +51,9 @@ bool parse_object_number(const char* word, int& number) {
 // NAME DEFINITIONS ::= BEGIN: the module becomes the current one.
 void handle_module_header(RunContext& run, const Reader& in) {
   const char* module = run.history[2];
-  if (run.options.verbose) {
-    std::fprintf(stderr, "Processing: %s\n", module);
-    std::fflush(stderr);
-  }
+  progress(run, "Processing: %s\n", module);
   if (!is_clear(run.decl))
-    report(run, DiagnosticKind::VERBOSE_NOTE,
-           "!? - NOTE: Obscure declaration syntax (Near line: %ld)\n", in.line());
+    report(run, DiagnosticKind::VERBOSE_NOTE, kObscureDeclarationNote, in.line());
   tables::add_module(run, module);
   reset_object_decl(run.decl);
 }
@@ -112,10 +108,10 @@ void handle_object_value(RunContext& run, Reader& in, Writer& out) {
   out.printf(kObjectLineFormat, decl.name.c_str(), decl.type, decl.access, decl.parent.c_str(),
              decl.number, run.modules.current_module,
              tables::parent_module_uid(run, decl.parent.c_str()));
-  if (decl.name == "Unknown")
+  if (decl.name == kUnknownName)
     report(run, DiagnosticKind::WARNING,
            "!? - NOTE: OBJECT-TYPE missing in declaration (Near line: %ld)\n", in.line());
-  else if (decl.parent == "Unknown")
+  else if (decl.parent == kUnknownName)
     report(run, DiagnosticKind::WARNING, "!? - NOTE: Unknown parent (Near line: %ld)\n", in.line());
   reset_object_decl(decl);
 }

@@ -11,9 +11,6 @@ namespace telvane::objects {
 
 namespace {
 
-// Name of an object or parent while none is known.
-constexpr const char* kUnknownName = "Unknown";
-
 constexpr const char* kTableSuffixes[] = {"TABLE", "Table", "table", "TAB", "Tab"};
 constexpr const char* kEntrySuffixes[] = {"ENTRY", "entry", "Entry"};
 
@@ -34,8 +31,12 @@ bool ends_with_any(const char* text, const char* const (&suffixes)[N]) {
 }  // namespace
 
 void reset_object_decl(ObjectDecl& decl) {
-  decl.number = -1;
   decl.name = kUnknownName;
+  clear_object_decl(decl);
+}
+
+void clear_object_decl(ObjectDecl& decl) {
+  decl.number = -1;
   decl.type = UNKNOWN;
   decl.access = NO_ACCESS;
   decl.parent = kUnknownName;

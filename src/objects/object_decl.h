@@ -9,19 +9,31 @@ namespace telvane {
 
 struct RunContext;
 
+// Name of an object or parent while none is known.
+inline constexpr const char* kUnknownName = "Unknown";
+
 // What the object parser has learnt about the declaration in hand.
 struct ObjectDecl {
-  int number = -1;               // -1: none read yet
-  std::string name = "Unknown";  // "Unknown": no declaration head yet
-  std::uint8_t type = 0;         // UNKNOWN until a head or SYNTAX sets it
-  std::uint8_t access = 3;       // NO_ACCESS
-  std::string parent = "Unknown";
+  int number = -1;                  // -1: none read yet
+  std::string name = kUnknownName;  // no declaration head yet
+  std::uint8_t type = 0;            // UNKNOWN until a head or SYNTAX sets it
+  std::uint8_t access = 3;          // NO_ACCESS
+  std::string parent = kUnknownName;
 };
 
 namespace objects {
 
+// A declaration head that meets a declaration which is not clear, or a
+// module header or DESCRIPTION in an odd place.
+inline constexpr const char* kObscureDeclarationNote =
+    "!? - NOTE: Obscure declaration syntax (Near line: %ld)\n";
+
 // Puts every field back to its start value.
 void reset_object_decl(ObjectDecl& decl);
+
+// Makes the declaration clear: every field but the name back to its start
+// value.
+void clear_object_decl(ObjectDecl& decl);
 
 // Clear: number -1, type 0, access 3 and parent "Unknown" (the name does not
 // count). A head that meets a declaration that is not clear reports it.

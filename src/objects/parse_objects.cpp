@@ -48,9 +48,6 @@ constexpr const char* kBranchMacros[] = {"MODULE-IDENTITY", "MODULE-COMPLIANCE",
 
 constexpr const char* kAccessKeywords[] = {"ACCESS", "MIB-ACCESS", "MAX-ACCESS"};
 
-constexpr const char* kObscureDeclaration =
-    "!? - NOTE: Obscure declaration syntax (Near line: %ld)\n";
-
 // Whether `word` is one of `keywords`.
 template <size_t N>
 bool equals_any(const char* word, const char* const (&keywords)[N]) {
@@ -70,19 +67,16 @@ void write_root_lines(const RunContext& run, Writer& out) {
 // A head that meets an unfinished declaration says so; the head goes on.
 void report_if_not_clear(RunContext& run, const Reader& in) {
   if (!is_clear(run.decl))
-    report(run, DiagnosticKind::QUIET_WARNING, kObscureDeclaration, in.line());
+    report(run, DiagnosticKind::QUIET_WARNING, kObscureDeclarationNote, in.line());
 }
 
 // Starts a new declaration: `type` is BRANCH for nodes without a value and
 // UNKNOWN for OBJECT-TYPE, whose SYNTAX fills it in.
 void start_declaration(RunContext& run, const Reader& in, const char* name, std::uint8_t type) {
-  ObjectDecl& decl = run.decl;
-  decl.name = name;
+  run.decl.name = name;
   report_if_not_clear(run, in);
-  decl.type = type;
-  decl.access = NO_ACCESS;
-  decl.parent = "Unknown";
-  decl.number = -1;
+  clear_object_decl(run.decl);
+  run.decl.type = type;
 }
 
 // Passes over a brace block up to the first token that begins with "}";
@@ -100,18 +94,14 @@ void handle_trap(RunContext& run, Reader& in) {
   while (normalise::read_token(in, token) == 0)
     if (token_is(token, "::=")) break;
   report_if_not_clear(run, in);
-  ObjectDecl& decl = run.decl;
-  decl.type = UNKNOWN;
-  decl.access = NO_ACCESS;
-  decl.parent = "Unknown";
-  decl.number = -1;
+  clear_object_decl(run.decl);
 }
 
 // Drops the remains of a quoted description: white space, then a pair of
 // double quotes. Anything else is left for the token reader.
 void skip_description(RunContext& run, Reader& in) {
   if (run.decl.number != -1)
-    report(run, DiagnosticKind::QUIET_WARNING, kObscureDeclaration, in.line());
+    report(run, DiagnosticKind::QUIET_WARNING, kObscureDeclarationNote, in.line());
   int c;
   do
     c = in.get();

@@ -11,6 +11,7 @@
 #include "base/run_context.h"
 #include "base/writer.h"
 #include "normalise/token_reader.h"
+#include "tables/builtin_enumerations.h"
 
 namespace telvane::tables {
 
@@ -153,20 +154,6 @@ constexpr PredefinedGroup kPredefinedGroups[] = {
     group(IP_ADDR, kIpAddressNames), group(PHYS_ADDR, kPhysAddressNames),
 };
 
-// The built-in enumerated types; their values are the first twelve of the
-// enumeration value list that the enumeration pass writes.
-struct PredefinedEnum {
-  const char* name;
-  int enum_index;
-  int enum_count;
-};
-
-constexpr PredefinedEnum kPredefinedEnums[] = {
-    {"EntryStatus", 0, 4},
-    {"RowStatus", 4, 6},
-    {"TruthValue", 10, 2},
-};
-
 constexpr const char* kTableFullNote = "!? - NOTE: Type definition table full (Near line: %ld)\n";
 
 bool table_full(const TypeTable& types) {
@@ -192,10 +179,14 @@ void init_type_table(RunContext& run) {
   for (const PredefinedGroup& g : kPredefinedGroups)
     for (size_t i = 0; i < g.count; ++i)
       append_type(types, g.names[i], g.code);
-  for (const PredefinedEnum& e : kPredefinedEnums) {
+  // The built-in enumerations' values open the value list, one after the
+  // other.
+  int enum_index = 0;
+  for (const BuiltinEnumeration& e : kBuiltinEnumerations) {
     append_type(types, e.name, INTEGER);
-    types.entries.back().enum_index = e.enum_index;
-    types.entries.back().enum_count = e.enum_count;
+    types.entries.back().enum_index = enum_index;
+    types.entries.back().enum_count = e.count;
+    enum_index += e.count;
   }
   types.predefined_count = types.type_count();
 }

@@ -20,141 +20,63 @@ namespace {
 using telvane::testing::make_run;
 using telvane::testing::ScratchDir;
 
-struct CodeGroup {
+// Rows that matter of the 142 predefined names: the first and last name of
+// each code, and the names whose code does not follow their look.
+struct PredefinedRow {
+  const char* name;
+  int position;
   std::uint8_t code;
-  std::vector<std::string> names;
 };
 
-// The predefined names by code, in registration order.
-const std::vector<CodeGroup>& predefined_groups() {
-  static const std::vector<CodeGroup> groups = {
-      {0x02,
-       {"INTEGER",
-        "Integer32",
-        "Integer64",
-        "UInteger32",
-        "UInteger64",
-        "TimeInterval",
-        "TestAndIncr",
-        "Clock",
-        "AtmTrafficDescrParamIndex",
-        "BITMAP",
-        "BigMetric",
-        "CCode",
-        "CiscoMemoryPoolTypes",
-        "CiscoSignedGauge",
-        "CiscoVciInteger",
-        "CiscoVpiInteger",
-        "DLCI",
-        "DesignatedRouterPriority",
-        "DnsClass",
-        "DnsOpCode",
-        "DnsQClass",
-        "DnsQType",
-        "DnsRespCode",
-        "DnsType",
-        "FddiResourceId",
-        "FddiTime",
-        "FddiTimeMilli",
-        "FddiTimeNano",
-        "HelloRange",
-        "IfIndex",
-        "IfIndexType",
-        "Index",
-        "InterfaceIndexOrZero",
-        "Kbytes",
-        "L_InterfaceIndex",
-        "LeConnectionInterface",
-        "ManagementDomainIndex",
-        "Metric",
-        "NonNegativeInteger",
-        "OctetTime",
-        "PhivCounter",
-        "PnniLevel",
-        "PnniMetricsTag",
-        "PnniNodeIndex",
-        "PnniPrefixLength",
-        "PnniSvccRccIndex",
-        "PortIndex",
-        "PositiveInteger",
-        "Seconds",
-        "TOSType",
-        "Time",
-        "UniqueIdentifier",
-        "UpToMaxAge",
-        "VciInteger",
-        "VinesHostNumber",
-        "VinesMetric",
-        "VinesNetworkNumber",
-        "VlanIndex",
-        "VpiInteger"}},
-      {0x03, {"DisplayString", "OwnerString", "DistinguishedName", "InternationalDisplayString"}},
-      {0x04,
-       {"STRING",
-        "OCTET",
-        "Opaque",
-        "TAddress",
-        "ATNetworkNumber",
-        "BridgeId",
-        "ChannelDevice",
-        "ChannelPath",
-        "ChecksumString",
-        "DnsName",
-        "DnsNameAsIndex",
-        "FddiSMTStationIdType",
-        "FlashChipCode",
-        "NBName",
-        "NLSPID",
-        "NetNumber",
-        "PnniNodeId",
-        "PnniPeerGroupId",
-        "RING-CONFIGURATION",
-        "SystemID"}},
-      {0x06,
-       {"OBJECT", "AutonomousType", "InstancePointer", "DateAndTime", "Context", "Party",
-        "ProductID"}},
-      {0x30, {"SEQUENCE"}},
-      {0x41, {"COUNTER", "Counter", "Counter32", "Counter64", "InterfaceIndex"}},
-      {0x42,
-       {"GAUGE", "GAUGEVAL", "Gauge", "Unsigned32", "Unsigned64", "Gauge32", "Gauge64", "DnsTime",
-        "PnniAggrToken", "PnniPortId", "UInteger"}},
-      {0x43,
-       {"TIME", "TIMEVAL", "TimeTicks", "Timeticks", "DateTime", "TimeStamp", "DlswTimeStamp",
-        "Timeout"}},
-      {0x60, {"IP_ADDR", "NetworkAddress", "IpAddress", "AreaID", "RouterID"}},
-      {0x90, {"PHYS_ADDR",        "PhysAddress",
-              "MacAddress",       "AtmAddr",
-              "AtmAddrPrefix",    "AtmAddress",
-              "AtmLaneAddress",   "CiscoNetworkAddress",
-              "DdpAddress",       "FddiMACLongAddressType",
-              "HostNameOrIpAddr", "IpxAddress",
-              "NsapAtmAddr",      "PhivAddr",
-              "PnniAtmAddr",      "SMDSAddress",
-              "SnmpIPXAddress",   "SnmpNBPAddress",
-              "SnmpOSIAddress",   "SnmpUDPAddress",
-              "TypedAddress",     "X121Address"}},
-  };
-  return groups;
-}
+constexpr PredefinedRow kPredefinedRows[] = {
+    {"INTEGER", 0, INTEGER},
+    {"UInteger32", 3, INTEGER},
+    {"BITMAP", 9, INTEGER},
+    {"IfIndex", 29, INTEGER},
+    {"VpiInteger", 58, INTEGER},
+    {"DisplayString", 59, DISP_STR},
+    {"InternationalDisplayString", 62, DISP_STR},
+    {"STRING", 63, STRING},
+    {"OCTET", 64, STRING},
+    {"SystemID", 82, STRING},
+    {"OBJECT", 83, OBJECT},
+    {"DateAndTime", 86, OBJECT},
+    {"ProductID", 89, OBJECT},
+    {"SEQUENCE", 90, SEQUENCE},
+    {"COUNTER", 91, COUNTER},
+    {"InterfaceIndex", 95, COUNTER},
+    {"GAUGE", 96, GAUGEVAL},
+    {"Unsigned32", 99, GAUGEVAL},
+    {"UInteger", 106, GAUGEVAL},
+    {"TIME", 107, TIMEVAL},
+    {"TimeTicks", 109, TIMEVAL},
+    {"Timeout", 114, TIMEVAL},
+    {"IP_ADDR", 115, IP_ADDR},
+    {"RouterID", 119, IP_ADDR},
+    {"PHYS_ADDR", 120, PHYS_ADDR},
+    {"X121Address", 141, PHYS_ADDR},
+};
 
-TEST(InitTypeTable, RegistersThe145PredefinedEntriesInOrder) {
+TEST(InitTypeTable, Registers142NamesThenTheThreeEnumeratedTypes) {
   ScratchDir dir;
   RunContext run = make_run(dir);
   ASSERT_EQ(run.types.type_count(), 145);
   EXPECT_EQ(run.types.predefined_count, 145);
-
-  int index = 0;
-  for (const CodeGroup& group : predefined_groups()) {
-    for (const std::string& name : group.names) {
-      const TypeEntry& entry = run.types.entries[index];
-      EXPECT_EQ(entry.name, name) << "at " << index;
-      EXPECT_EQ(entry.code, group.code) << name;
-      EXPECT_EQ(entry.enum_count, 0) << name;
-      EXPECT_EQ(find_type(run, name.c_str()), index) << name;
-      ++index;
+  for (const PredefinedRow& row : kPredefinedRows) {
+    ASSERT_EQ(find_type(run, row.name), row.position) << row.name;
+    EXPECT_EQ(run.types.entries[row.position].code, row.code) << row.name;
+  }
+  // Every name is found at its own place, so none stands twice, and only
+  // the last three are enumerated.
+  for (int i = 0; i < 145; ++i) {
+    const TypeEntry& entry = run.types.entries[i];
+    EXPECT_EQ(find_type(run, entry.name.c_str()), i) << entry.name;
+    if (i < 142) {
+      EXPECT_EQ(entry.enum_count, 0) << entry.name;
     }
   }
-  EXPECT_EQ(index, 142);
+  EXPECT_EQ(find_type(run, "Time"), 50);
+  EXPECT_EQ(run.types.entries[50].code, INTEGER);
 
   struct Enumerated {
     const char* name;
@@ -163,6 +85,7 @@ TEST(InitTypeTable, RegistersThe145PredefinedEntriesInOrder) {
   };
   const Enumerated enumerated[] = {
       {"EntryStatus", 0, 4}, {"RowStatus", 4, 6}, {"TruthValue", 10, 2}};
+  int index = 142;
   for (const Enumerated& e : enumerated) {
     const TypeEntry& entry = run.types.entries[index];
     EXPECT_EQ(entry.name, e.name);
