@@ -85,6 +85,37 @@ void close_fd(int& fd) {
   fd = -1;
 }
 
+// True when users other than the owner may search `dir` and every directory
+// above it, so that they can reach what lies below it.
+bool searchable_by_all(const fs::path& dir) {
+  for (fs::path path = dir;; path = path.parent_path()) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || (info.st_mode & S_IXOTH) == 0)
+      return false;
+    if (path == path.root_path()) return true;
+  }
+}
+
+// Where sandboxes are made: TMPDIR, or /tmp without it. A sandbox for other
+// users needs a place that they can reach; when TMPDIR is private, /tmp is
+// used instead.
+std::string sandbox_base(Sandbox::Access access) {
+  const char* tmpdir = std::getenv("TMPDIR");
+  std::string base = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
+  if (access == Sandbox::Access::owner) return base;
+  for (const std::string& candidate : {base, std::string("/tmp")}) {
+    std::error_code error;
+    fs::path real = fs::canonical(candidate, error);
+    if (!error && searchable_by_all(real)) return real.string();
+  }
+  throw std::runtime_error("e2e harness: neither " + base +
+                           " nor /tmp can be searched by other users");
+}
+
+void set_mode(const std::string& path, mode_t mode) {
+  if (::chmod(path.c_str(), mode) != 0) fail("chmod " + path);
+}
+
 // Writing to a child that has already exited must fail with EPIPE rather
 // than kill the test binary.
 void ignore_sigpipe() {
@@ -186,18 +217,39 @@ RunResult Process::wait() {
   return result;
 }
 
-Sandbox::Sandbox() {
-  const char* base = std::getenv("TMPDIR");
-  std::string templ =
-      std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/telvane-e2e.XXXXXX";
+Sandbox::Sandbox(Access access) : access_(access), binary_(TELVANE_BINARY) {
+  std::string templ = sandbox_base(access) + "/telvane-e2e.XXXXXX";
   std::vector<char> buffer(templ.begin(), templ.end());
   buffer.push_back('\0');
   if (::mkdtemp(buffer.data()) == nullptr) fail("mkdtemp " + templ);
   root_ = buffer.data();
   cwd_ = root_ + "/run";
   tmp_ = root_ + "/tmp";
-  fs::create_directory(cwd_);
-  fs::create_directory(tmp_);
+  try {
+    fs::create_directory(cwd_);
+    fs::create_directory(tmp_);
+    if (access == Access::other_users) {
+      // Runs as nobody start a copy of the binary kept here, not the built
+      // one: the checkout, and with it the build directory, may lie below a
+      // directory that only its owner can enter (one made by mktemp -d, or
+      // root's home), where the unprivileged user cannot reach the binary.
+      // The binary needs no other file of the build. The modes are set
+      // explicitly so that no umask can take them away.
+      std::string bin = root_ + "/bin";
+      fs::create_directory(bin);
+      binary_ = bin + "/" + kProgramName;
+      fs::copy_file(TELVANE_BINARY, binary_);
+      set_mode(binary_, 0755);
+      set_mode(bin, 0755);
+      set_mode(root_, 0755);
+      set_mode(cwd_, 0777);
+      set_mode(tmp_, 0777);
+    }
+  } catch (...) {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+    throw;
+  }
 }
 
 Sandbox::~Sandbox() {
@@ -218,7 +270,10 @@ void Sandbox::make_dir(const std::string& name) const {
 }
 
 Process Sandbox::start(const Invocation& invocation) const {
+  if (invocation.as_nobody && access_ != Access::other_users)
+    throw std::logic_error("e2e harness: as_nobody needs a Sandbox(Sandbox::Access::other_users)");
   ignore_sigpipe();
+  const std::string exec_failed = "e2e harness: cannot execute " + binary_ + "\n";
   std::vector<std::string> argv_texts{kProgramName};
   argv_texts.insert(argv_texts.end(), invocation.args.begin(), invocation.args.end());
   std::vector<std::string> env_texts =
@@ -258,9 +313,8 @@ Process Sandbox::start(const Invocation& invocation) const {
       if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
         ::_exit(126);
     }
-    ::execve(TELVANE_BINARY, argv.data(), envp.data());
-    static const char kExecFailed[] = "e2e harness: cannot execute " TELVANE_BINARY "\n";
-    ssize_t ignored = ::write(2, kExecFailed, sizeof kExecFailed - 1);
+    ::execve(binary_.c_str(), argv.data(), envp.data());
+    ssize_t ignored = ::write(2, exec_failed.data(), exec_failed.size());
     (void)ignored;
     ::_exit(127);
   }

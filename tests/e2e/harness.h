@@ -40,7 +40,9 @@ struct Invocation {
   // so that a file size limit or a full disk applies to it.
   std::string stdout_path;
   long file_size_limit = -1;  // RLIMIT_FSIZE of the run in bytes; -1: none
-  bool as_nobody = false;     // when root, run as nobody, so that file modes count
+  // When root, run as nobody, so that file modes count. Needs a sandbox
+  // made with Sandbox::Access::other_users.
+  bool as_nobody = false;
 };
 
 struct RunResult {
@@ -82,7 +84,13 @@ class Process {
 // and tmp/ (their TMP). Removed with everything in it when destroyed.
 class Sandbox {
  public:
-  Sandbox();
+  // owner: only the test's own user can use the sandbox.
+  // other_users: runs as nobody can use it too, wherever the checkout is:
+  // it lies in a directory that everybody can search, run/ and tmp/ are
+  // open to all, and it holds its own copy of the binary (see the .cpp).
+  enum class Access { owner, other_users };
+
+  explicit Sandbox(Access access = Access::owner);
   ~Sandbox();
   Sandbox(const Sandbox&) = delete;
   Sandbox& operator=(const Sandbox&) = delete;
@@ -104,6 +112,8 @@ class Sandbox {
   std::string root_;
   std::string cwd_;
   std::string tmp_;
+  Access access_;
+  std::string binary_;  // what the runs execute
 };
 
 // Every file and directory below `dir`, as paths relative to it, sorted

@@ -3,10 +3,6 @@
 // device) must end the run with "Cannot write" naming the file and status 1,
 // leave an existing database byte for byte as it was, leave no temporary
 // database behind and never print "File created.".
-//
-// The harness gives these runs what they need beyond an ordinary run: a
-// file size limit, standard output on a file or device, or the rights of an
-// ordinary user.
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -414,14 +410,6 @@ TEST(FullDiskStandardOutput, IncludeTextAndTypeListing) {
 // ---------------------------------------------------------------------------
 // Inputs and temporary directories that cannot be used.
 
-// The sandbox made traversable, so that a run without root's rights can
-// reach its run directory.
-void open_to_all(const Sandbox& box) {
-  ::chmod(box.root().c_str(), 0755);
-  ::chmod(box.cwd().c_str(), 0777);
-  ::chmod(box.tmp().c_str(), 0777);
-}
-
 TEST(UnusableInput, FifoOnTheCommandLineIsRefusedAtOnce) {
   Sandbox box;
   ASSERT_EQ(0, ::mkfifo(box.path("in.mib").c_str(), 0644));
@@ -472,10 +460,9 @@ TEST(UnusableOutput, FifoThatNobodyReadsIsRefusedAtOnce) {
 }
 
 TEST(UnusableInput, UnreadableFileIsRefused) {
-  Sandbox box;
+  Sandbox box(Sandbox::Access::other_users);
   box.write("in.mib", "X-MIB DEFINITIONS ::= BEGIN\nEND\n");
   ::chmod(box.path("in.mib").c_str(), 0);
-  open_to_all(box);
   Invocation invocation;
   invocation.args = {"-check", "in.mib"};
   invocation.cwd = box.cwd();
@@ -489,12 +476,11 @@ TEST(UnusableInput, UnreadableFileIsRefused) {
 // A TMP that cannot take the private work directory: not writable, or not
 // a directory at all.
 TEST(UnusableTmp, NotWritableOrNotADirectory) {
-  Sandbox box;
+  Sandbox box(Sandbox::Access::other_users);
   box.write("in.mib", "X-MIB DEFINITIONS ::= BEGIN\nEND\n");
   box.make_dir("readonly");
   ::chmod(box.path("readonly").c_str(), 0555);
   box.write("plainfile", "");
-  open_to_all(box);
   for (const char* dir : {"readonly", "plainfile"}) {
     SCOPED_TRACE(dir);
     Invocation invocation;
