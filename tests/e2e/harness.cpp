@@ -388,4 +388,17 @@ std::string banner() {
   return rule + "\nTelvane V4.3 : VORN MIB Data Compiler\n" + rule + "\n";
 }
 
+std::string module_text(const std::string& name, const std::string& body) {
+  return name + " DEFINITIONS ::= BEGIN\n" + body + "END\n";
+}
+
+std::string reported_work_dir(const std::string& err) {
+  const std::string lead = "Work files: '";
+  size_t at = err.find(lead);
+  if (at == std::string::npos) return "";
+  at += lead.size();
+  size_t end = err.find("'\n", at);
+  return end == std::string::npos ? "" : err.substr(at, end - at);
+}
+
 }  // namespace telvane::e2e

@@ -134,4 +134,14 @@ void write_file(const std::string& path, const std::string& content);
 // The three banner lines that start every run's standard error.
 std::string banner();
 
+// The warning near the end of every run whose input holds no VORN-MIB.
+constexpr const char* kVornWarning = "!? - Warning: VORN-MIB was not included in input file!\n";
+
+// The source of a module `name` holding `body`: header line, body, END.
+std::string module_text(const std::string& name, const std::string& body = "");
+
+// The private work directory that a run under -d names on standard error
+// ("Work files: '...'"), or "" when it names none.
+std::string reported_work_dir(const std::string& err);
+
 }  // namespace telvane::e2e

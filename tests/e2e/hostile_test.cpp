@@ -15,7 +15,6 @@ namespace telvane::e2e {
 namespace {
 
 constexpr const char* kCreating = "Creating local file 'vorn.mdb' - Standby ...\n";
-constexpr const char* kVornWarning = "!? - Warning: VORN-MIB was not included in input file!\n";
 constexpr const char* kFileCreated = "File created.\n";
 constexpr size_t kTenMegabytes = 10 * 1000 * 1000;
 
@@ -41,10 +40,6 @@ Outcome compile(const std::string& input, std::vector<std::string> args = {}) {
 std::string database_run_err(const std::string& notes, int errors) {
   return banner() + kCreating + notes + kVornWarning + "Telvane: " + std::to_string(errors) +
          " error(s).\n" + kFileCreated;
-}
-
-std::string module(const std::string& body) {
-  return "X-MIB DEFINITIONS ::= BEGIN\n" + body + "END\n";
 }
 
 // Compares long texts by their first differing line, which keeps a failure
@@ -102,8 +97,8 @@ class HugeLine : public testing::TestWithParam<LongLine> {};
 TEST_P(HugeLine, CompilesLikeItsFirst1023Characters) {
   std::string line = GetParam().line(kTenMegabytes);
   std::string before = "x OBJECT IDENTIFIER ::= { enterprises 7 }\n";
-  Outcome whole = compile(module(before + line + "\n"));
-  Outcome cut = compile(module(before + line.substr(0, 1023) + "\n"));
+  Outcome whole = compile(module_text("X-MIB", before + line + "\n"));
+  Outcome cut = compile(module_text("X-MIB", before + line.substr(0, 1023) + "\n"));
   expect_same(cut, whole);
   EXPECT_NE(std::string::npos, whole.db.find(" x "));
 }
@@ -125,8 +120,9 @@ TEST(HugeDescription, CompilesLikeItsLineFeeds) {
     blank += "\n";
   }
   auto source = [](const std::string& description) {
-    return module("x OBJECT-TYPE SYNTAX INTEGER { a(1) }\nDESCRIPTION \"" + description +
-                  "\" ::= { enterprises 1 }\ny OBJECT-TYPE ::= { x 1 2 }\n");
+    return module_text("X-MIB", "x OBJECT-TYPE SYNTAX INTEGER { a(1) }\nDESCRIPTION \"" +
+                                    description +
+                                    "\" ::= { enterprises 1 }\ny OBJECT-TYPE ::= { x 1 2 }\n");
   };
   Outcome whole = compile(source(text));
   Outcome empty = compile(source(blank));
@@ -159,7 +155,7 @@ TEST(Flood, HundredThousandOpeningBraces) {
         repeated("!? - NOTE: Unmatched '{' brackets (Near line: " + std::to_string(line) + ")\n",
                  line == 2 ? 99 : 100);
   }
-  Outcome o = compile(module(body));
+  Outcome o = compile(module_text("X-MIB", body));
   EXPECT_EQ(255, o.run.status);
   expect_same_text(database_run_err(notes + "!? - NOTE: Unbalanced '{ }' brackets.\n", 100001),
                    o.run.err);
@@ -183,7 +179,7 @@ TEST(Flood, FiftyThousandNestedPairs) {
         repeated("!? - NOTE: Unmatched '}' bracket (Near line: " + std::to_string(line) + ")\n",
                  line == 502 ? 99 : 100);
   }
-  Outcome o = compile(module(body + "x OBJECT IDENTIFIER ::= { enterprises 3 }\n"));
+  Outcome o = compile(module_text("X-MIB", body + "x OBJECT IDENTIFIER ::= { enterprises 3 }\n"));
   EXPECT_EQ(255, o.run.status);
   expect_same_text(database_run_err(notes, 99999), o.run.err);
   EXPECT_NE(std::string::npos, o.db.find(" 3 x 0 1 0 5 3 enterprises "));
@@ -218,7 +214,7 @@ TEST(Flood, TwoThousandTypeAssignments) {
     body += name + " ::= Gauge32\n";
     if (i < 878) listing += name + std::string(30 - name.size(), ' ') + " ::= GAUGEVAL\n";
   }
-  Outcome o = compile(module(body), {"-types"});
+  Outcome o = compile(module_text("X-MIB", body), {"-types"});
   EXPECT_EQ(1, o.run.status);
   EXPECT_EQ(listing, o.run.out);
   EXPECT_EQ(banner() + "!? - NOTE: Type definition table full (Near line: 881)\n" + kVornWarning +
@@ -255,8 +251,9 @@ TEST(Flood, HundredImportClausesOfSixtyNames) {
 TEST(LongWorkLines, ObjectLineOver511Characters) {
   std::string parent(257, 'p');
   std::string child(257, 'c');
-  Outcome o = compile(module(parent + " OBJECT IDENTIFIER ::= { enterprises 1 }\n" + child +
-                             " OBJECT IDENTIFIER ::= { " + parent + " 2 }\n"));
+  Outcome o =
+      compile(module_text("X-MIB", parent + " OBJECT IDENTIFIER ::= { enterprises 1 }\n" + child +
+                                       " OBJECT IDENTIFIER ::= { " + parent + " 2 }\n"));
   EXPECT_EQ(1, o.run.status) << o.run.err;
   EXPECT_NE(std::string::npos, o.db.find(" 1 " + parent + " 0 1 0 5 3 enterprises "));
   EXPECT_NE(std::string::npos, o.db.find(" 2 " + child + " 1 1 0 5 3 " + parent + " "));
@@ -267,9 +264,9 @@ TEST(LongWorkLines, ObjectLineOver511Characters) {
 // 30-digit enumeration value is kept whole.
 TEST(LongNumbers, ThirtyDigits) {
   const std::string digits = "123456789012345678901234567890";
-  Outcome o = compile(module("x OBJECT IDENTIFIER ::= { enterprises " + digits +
-                             " }\ny OBJECT-TYPE SYNTAX INTEGER { big(" + digits +
-                             ") } ::= { enterprises 2 }\n"));
+  Outcome o = compile(module_text("X-MIB", "x OBJECT IDENTIFIER ::= { enterprises " + digits +
+                                               " }\ny OBJECT-TYPE SYNTAX INTEGER { big(" + digits +
+                                               ") } ::= { enterprises 2 }\n"));
   EXPECT_EQ(1, o.run.status);
   EXPECT_EQ(database_run_err("!? - NOTE: Bad object number for instance (Near line: 2)\n", 1),
             o.run.err);
@@ -301,7 +298,7 @@ TEST(EveryByte, AloneInTheFile) {
 // The bytes (without the quote) inside a module, in every mode: they make
 // tokens that no rule reacts to, and a brace pair that is skipped.
 TEST(EveryByte, InsideAModuleInEveryMode) {
-  std::string input = module(all_bytes(true) + "\n");
+  std::string input = module_text("X-MIB", all_bytes(true) + "\n");
   EXPECT_EQ(database_run_err("", 1), compile(input).run.err);
   for (std::vector<std::string> mode : {std::vector<std::string>{"-check"},
                                         {"-types"},

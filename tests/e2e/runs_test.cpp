@@ -12,24 +12,6 @@
 namespace telvane::e2e {
 namespace {
 
-constexpr const char* kVornWarning = "!? - Warning: VORN-MIB was not included in input file!\n";
-
-// The path after "Work files: '" in a run's standard error, or "".
-std::string reported_work_dir(const std::string& err) {
-  const std::string lead = "Work files: '";
-  size_t at = err.find(lead);
-  if (at == std::string::npos) return "";
-  at += lead.size();
-  size_t end = err.find("'\n", at);
-  return end == std::string::npos ? "" : err.substr(at, end - at);
-}
-
-// The first pass keeps a header-only module line for line and adds one
-// empty line at the end.
-std::string module_text(const std::string& name) {
-  return name + " DEFINITIONS ::= BEGIN\nEND\n";
-}
-
 Invocation with_args(std::vector<std::string> args) {
   Invocation invocation;
   invocation.args = std::move(args);
@@ -69,6 +51,8 @@ TEST(SharedTmp, ConcurrentRunsKeepTheirWorkFilesApart) {
     ASSERT_NE("", dir);
     EXPECT_EQ(box.tmp(), std::filesystem::path(dir).parent_path().string());
     std::string name = "M" + std::to_string(i) + "-MIB";
+    // The first pass keeps a header-only module line for line and adds one
+    // empty line at the end.
     EXPECT_EQ(module_text(name) + "\n", read_file(dir + "/TLVwork.fm1").value_or("<missing>"));
     kept.push_back(dir);
   }

@@ -40,17 +40,13 @@ constexpr std::chrono::seconds kHangLimit{10};
 // ---------------------------------------------------------------------------
 // Inputs. Each makes one file the largest of those written up to its turn.
 
-std::string module(const std::string& body) {
-  return "F-MIB DEFINITIONS ::= BEGIN\n" + body + "END\n";
-}
-
 // Short object values: the object lines and rows outgrow the source.
 std::string objects(int count) {
   std::string body;
   for (int i = 1; i <= count; ++i)
     body += "o" + std::to_string(i) + " OBJECT IDENTIFIER ::= { enterprises " + std::to_string(i) +
             " }\n";
-  return module(body);
+  return module_text("F-MIB", body);
 }
 
 // Empty quoted texts: each "" becomes the four characters of a blanked text.
@@ -59,7 +55,7 @@ std::string empty_quotes() {
   std::string body;
   for (int i = 0; i < 100; ++i)
     body += "x " + line + "\n";
-  return module(body);
+  return module_text("F-MIB", body);
 }
 
 // Headers inside a module are copied and then written again.
@@ -67,12 +63,12 @@ std::string repeated_headers() {
   std::string body;
   for (int i = 0; i < 150; ++i)
     body += "F-MIB DEFINITIONS ::= BEGIN\n";
-  return module(body);
+  return module_text("F-MIB", body);
 }
 
 // Commas are spaced out to three characters each.
 std::string commas() {
-  return module(std::string(100, '\n') + std::string(20000, ',') + "\n");
+  return module_text("F-MIB", std::string(100, '\n') + std::string(20000, ',') + "\n");
 }
 
 // Every SYNTAX of an enumerated type adds an index row for the object.
@@ -80,7 +76,7 @@ std::string enumerated_syntaxes() {
   std::string body = "x OBJECT-TYPE\n";
   for (int i = 0; i < 1000; ++i)
     body += "SYNTAX TruthValue\n";
-  return module(body);
+  return module_text("F-MIB", body);
 }
 
 // Many short values: a value line is longer than its spaced source.
@@ -88,7 +84,7 @@ std::string many_values() {
   std::string body = "x OBJECT-TYPE SYNTAX INTEGER {\n";
   for (int i = 0; i < 1000; ++i)
     body += "a(1)b(2)c(3)d(4)\n";
-  return module(body + "} ::= { enterprises 1 }\n");
+  return module_text("F-MIB", body + "} ::= { enterprises 1 }\n");
 }
 
 // The database joins three files: long enumerated object rows and long
@@ -100,7 +96,7 @@ std::string database_heavy() {
   body += "SYNTAX INTEGER {\n";
   for (int i = 0; i < 400; ++i)
     body += std::string(200, 'v') + "(" + std::to_string(i) + ")\n";
-  return module(body + "} ::= { enterprises 1 }\n");
+  return module_text("F-MIB", body + "} ::= { enterprises 1 }\n");
 }
 
 // Type assignments: the -types listing outgrows its source.
@@ -108,7 +104,7 @@ std::string type_assignments() {
   std::string body;
   for (int i = 0; i < 600; ++i)
     body += "T" + std::to_string(i) + " ::= Gauge32\n";
-  return module(body);
+  return module_text("F-MIB", body);
 }
 
 // ---------------------------------------------------------------------------
@@ -135,14 +131,6 @@ long file_size(const std::string& path) {
   return error ? -1 : static_cast<long>(size);
 }
 
-std::string work_dir_of(const std::string& err) {
-  const std::string lead = "Work files: '";
-  size_t at = err.find(lead);
-  if (at == std::string::npos) return "";
-  at += lead.size();
-  return err.substr(at, err.find("'\n", at) - at);
-}
-
 // One run without limits and with -d tells how large every file grows.
 Sizes measure(const Sandbox& box, const std::vector<std::string>& args) {
   Invocation invocation;
@@ -153,7 +141,7 @@ Sizes measure(const Sandbox& box, const std::vector<std::string>& args) {
   invocation.stdout_path = box.root() + "/measured.out";
   RunResult ended = box.run(invocation);
   Sizes sizes;
-  std::string dir = work_dir_of(ended.err);
+  std::string dir = reported_work_dir(ended.err);
   EXPECT_NE("", dir) << ended.describe();
   for (int i = 0; i < kWorkFiles; ++i)
     sizes.bytes[kWriteOrder[i]] = file_size(dir + "/TLVwork." + kWriteOrder[i]);
