@@ -7,6 +7,10 @@
 
 namespace telvane {
 
+// The longest text the compiler holds in one piece: a token, a history
+// slot, a name, a path. Longer ones are cut or refused where they arise.
+constexpr size_t kTextMax = 259;
+
 // Copies `size` bytes. The passes copy mostly runs of a few bytes, for
 // which a plain loop is cheaper than a call of memcpy.
 inline void copy_bytes(char* to, const char* from, size_t size) {

@@ -46,11 +46,11 @@ struct RunContext {
   Options options;
   int error_count = 0;  // only ever grows; saturates instead of overflowing
   WorkPaths work;
-  TokenHistory history;
+  normalise::TokenHistory history;
   TypeTable types;
   ModuleTable modules;
   ImportTable imports;
-  ObjectDecl decl;
+  objects::ObjectDecl decl;
   int enum_total = 0;  // values written to the enumeration value list
 };
 

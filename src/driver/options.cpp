@@ -153,7 +153,7 @@ std::string prompt_input_name() {
     if (c == ' ' || c == '\t' || c == '\v' || c == '\f') continue;
     if (stored == 0) name.clear();
     name.push_back(static_cast<char>(c));
-    if (++stored == kPromptNameMax) break;
+    if (++stored == static_cast<int>(kTextMax)) break;
   }
   return name;
 }

@@ -11,8 +11,6 @@ namespace driver {
 constexpr const char* kDatabaseName = "vorn.mdb";
 // The prompt's answer when nothing is typed.
 constexpr const char* kDefaultInputName = "ASN.1";
-// The prompt keeps at most this many characters of the name.
-constexpr int kPromptNameMax = 259;
 
 void write_banner();
 void write_usage();

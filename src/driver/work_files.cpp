@@ -42,7 +42,7 @@ void prepare_work_paths(RunContext& run) {
   // The longest path is the private directory, a '/' and a base name; the
   // test comes before mkdtemp so that nothing is created for a path that
   // could not be used.
-  if (templ.size() + 1 + std::strlen(kWorkFileNames[0]) > kMaxPathLength)
+  if (templ.size() + 1 + std::strlen(kWorkFileNames[0]) > kTextMax)
     fail(failures::kWorkDirectory, templ);
   std::vector<char> buffer(templ.begin(), templ.end());
   buffer.push_back('\0');

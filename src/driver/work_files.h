@@ -9,9 +9,6 @@ namespace telvane {
 
 struct RunContext;
 
-// Longest path, in characters, that a work file may have.
-constexpr size_t kMaxPathLength = 259;
-
 namespace driver {
 
 // Picks the temporary directory (TMP, else TEMP, else /windows/temp, else

@@ -16,14 +16,11 @@ namespace telvane::normalise {
 
 namespace {
 
-// A word keeps at most this many characters; the rest is dropped.
-constexpr int kWordKeep = TOKEN_MAX - 1;
-
 struct BodyState {
   bool inside = false;  // a header was written and no END seen since
   int depth = 0;        // headers minus ENDs, held between 0 and 1
   int modules = 0;      // headers written
-  char word[TOKEN_MAX] = {};
+  char word[kTokenMax] = {};
   int position = 0;
 };
 
@@ -74,7 +71,7 @@ constexpr ByteSet kPlainWordBytes = make_byte_set([](int c) { return c != '{' &&
 // A run of word bytes, handled like one byte after the other.
 void take_word_bytes(BodyState& s, Writer& out, const char* text, size_t size) {
   if (s.inside) out.write(text, size);
-  size_t take = std::min(size, static_cast<size_t>(kWordKeep - s.position));
+  size_t take = std::min(size, kTextMax - s.position);
   if (take == 0) return;
   copy_bytes(s.word + s.position, text, take);
   s.position += static_cast<int>(take);
@@ -120,7 +117,7 @@ void extract_module_bodies(RunContext& run, const std::string& fm3_path,
       continue;
     }
     if (!is_space(c)) {
-      if (s.position < kWordKeep) {
+      if (s.position < static_cast<int>(kTextMax)) {
         s.word[s.position++] = static_cast<char>(c);
         s.word[s.position] = '\0';
       }

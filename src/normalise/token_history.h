@@ -4,10 +4,12 @@
 
 #include <cstddef>
 
-namespace telvane {
+#include "base/bytes.h"
 
-// Size of every token buffer and history slot: 259 characters and a NUL.
-constexpr size_t TOKEN_MAX = 260;
+namespace telvane::normalise {
+
+// Size of every token buffer and history slot: the longest text and a NUL.
+constexpr size_t kTokenMax = kTextMax + 1;
 
 // The 20 most recent tokens, token[0] the newest. Process-wide and never
 // cleared: each pass starts with the tokens the previous one left. Kept as a
@@ -30,8 +32,8 @@ class TokenHistory {
  private:
   static constexpr int kRing = 32;
   static_assert(kRing > kSlots && (kRing & (kRing - 1)) == 0, "a power of two above kSlots");
-  char slots_[kRing][TOKEN_MAX] = {};
+  char slots_[kRing][kTokenMax] = {};
   int head_ = 0;
 };
 
-}  // namespace telvane
+}  // namespace telvane::normalise

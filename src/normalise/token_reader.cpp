@@ -12,19 +12,19 @@ namespace telvane::normalise {
 namespace {
 
 // Appends `count` bytes of `text` to the token of `size` bytes in `buffer`,
-// keeping only the last TOKEN_KEEP bytes of the whole.
+// keeping only the last kTokenKeep bytes of the whole.
 void append_keeping_tail(char* buffer, size_t& size, const char* text, size_t count) {
-  if (size + count <= TOKEN_KEEP) {
+  if (size + count <= kTokenKeep) {
     copy_bytes(buffer + size, text, count);
     size += count;
-  } else if (count >= TOKEN_KEEP) {
-    std::memcpy(buffer, text + (count - TOKEN_KEEP), TOKEN_KEEP);
-    size = TOKEN_KEEP;
+  } else if (count >= kTokenKeep) {
+    std::memcpy(buffer, text + (count - kTokenKeep), kTokenKeep);
+    size = kTokenKeep;
   } else {
-    size_t drop = size + count - TOKEN_KEEP;
+    size_t drop = size + count - kTokenKeep;
     std::memmove(buffer, buffer + drop, size - drop);
     std::memcpy(buffer + (size - drop), text, count);
-    size = TOKEN_KEEP;
+    size = kTokenKeep;
   }
 }
 

@@ -11,10 +11,10 @@ namespace telvane {
 class Reader;
 struct RunContext;
 
-// A token longer than this keeps only its last TOKEN_KEEP characters.
-constexpr size_t TOKEN_KEEP = 257;
-
 namespace normalise {
+
+// A token longer than this keeps only its last kTokenKeep characters.
+constexpr size_t kTokenKeep = 257;
 
 // Keywords and names are compared exactly, case included, over the whole
 // token. Compared here byte by byte rather than with strcmp: keywords are
@@ -26,7 +26,7 @@ inline bool token_is(const char* token, const char* keyword) {
   return false;
 }
 
-// Reads the next token of `in` into `buffer` (TOKEN_MAX bytes). Leading
+// Reads the next token of `in` into `buffer` (kTokenMax bytes). Leading
 // white space and NUL bytes are skipped; the white-space byte that ends the
 // token is consumed. Returns 0 for a token ended by white space, -1 at the
 // end of input (the buffer then holds what was collected, usually nothing).

@@ -1,6 +1,6 @@
-// The assignment handling of the object pass: what follows a "::=" is a
-// module header, a textual convention, an object's place in the tree or a
-// type defined by another type.
+// The assignment handling of the object pass.
+#include "objects/assignment.h"
+
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -13,7 +13,6 @@
 #include "base/writer.h"
 #include "normalise/token_reader.h"
 #include "objects/object_decl.h"
-#include "objects/parse_objects.h"
 #include "tables/module_table.h"
 #include "tables/type_table.h"
 
@@ -79,9 +78,9 @@ void handle_textual_convention(RunContext& run, Reader& in, const char* keyword)
 // Anything but exactly two components is refused and leaves the
 // declaration as it was (with the number just read, if any).
 void handle_object_value(RunContext& run, Reader& in, Writer& out) {
-  char parent[TOKEN_MAX];
-  char number_word[TOKEN_MAX];
-  char closing[TOKEN_MAX];
+  char parent[normalise::kTokenMax];
+  char number_word[normalise::kTokenMax];
+  char closing[normalise::kTokenMax];
   normalise::read_token(in, parent);
   normalise::read_token(in, number_word);
   normalise::read_token(in, closing);
@@ -121,7 +120,7 @@ void handle_object_value(RunContext& run, Reader& in, Writer& out) {
 // History slot 0 is the assignment symbol, slot 1 the word before it and
 // slot 2 the one before that. The words read here never enter the history.
 void handle_assignment(RunContext& run, Reader& in, Writer& out) {
-  char word[TOKEN_MAX];
+  char word[normalise::kTokenMax];
   normalise::read_token(in, word);
   if (token_is(word, "BEGIN"))
     handle_module_header(run, in);

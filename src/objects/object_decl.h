@@ -9,6 +9,8 @@ namespace telvane {
 
 struct RunContext;
 
+namespace objects {
+
 // Name of an object or parent while none is known.
 inline constexpr const char* kUnknownName = "Unknown";
 
@@ -20,8 +22,6 @@ struct ObjectDecl {
   std::uint8_t access = 3;          // NO_ACCESS
   std::string parent = kUnknownName;
 };
-
-namespace objects {
 
 // A declaration head that meets a declaration which is not clear, or a
 // module header or DESCRIPTION in an odd place.

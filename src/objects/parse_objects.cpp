@@ -12,6 +12,7 @@
 #include "base/run_context.h"
 #include "base/writer.h"
 #include "normalise/token_reader.h"
+#include "objects/assignment.h"
 #include "objects/object_decl.h"
 #include "tables/import_clause.h"
 #include "tables/type_table.h"
@@ -82,7 +83,7 @@ void start_declaration(RunContext& run, const Reader& in, const char* name, std:
 // Passes over a brace block up to the first token that begins with "}";
 // nesting is not counted.
 void skip_block(Reader& in) {
-  char token[TOKEN_MAX];
+  char token[normalise::kTokenMax];
   while (normalise::read_token(in, token) == 0)
     if (token[0] == '}') return;
 }
@@ -90,7 +91,7 @@ void skip_block(Reader& in) {
 // A trap has no place in the tree: its tokens up to and including its
 // "::=" are dropped, so it never reaches the assignment handling.
 void handle_trap(RunContext& run, Reader& in) {
-  char token[TOKEN_MAX];
+  char token[normalise::kTokenMax];
   while (normalise::read_token(in, token) == 0)
     if (token_is(token, "::=")) break;
   report_if_not_clear(run, in);
@@ -115,7 +116,7 @@ void skip_description(RunContext& run, Reader& in) {
 // Only the listed spellings change the access; "READ-CREATE" and the words
 // for no access leave it as it is.
 void read_access(RunContext& run, Reader& in) {
-  char word[TOKEN_MAX];
+  char word[normalise::kTokenMax];
   normalise::read_token(in, word);
   std::uint8_t& access = run.decl.access;
   if (token_is(word, "read-only") || token_is(word, "READ-ONLY"))
@@ -133,7 +134,7 @@ void read_access(RunContext& run, Reader& in) {
 void read_syntax(RunContext& run, Reader& in) {
   ObjectDecl& decl = run.decl;
   decl.type = UNKNOWN;
-  char word[TOKEN_MAX];
+  char word[normalise::kTokenMax];
   normalise::read_token(in, word);
   int index = tables::find_type(run, word);
   if (index >= 0)
@@ -145,7 +146,7 @@ void read_syntax(RunContext& run, Reader& in) {
 // Acts on the newest token of the history (a..j): the first rule whose
 // keyword test holds decides.
 void dispatch_keyword(RunContext& run, Reader& in, Writer& out) {
-  const TokenHistory& h = run.history;
+  const normalise::TokenHistory& h = run.history;
   if (token_is(h[0], "IDENTIFIER") && token_is(h[1], "OBJECT")) {
     start_declaration(run, in, h[2], BRANCH);
   } else if (equals_any(h[0], kBranchMacros)) {
@@ -193,7 +194,7 @@ void parse_objects(RunContext& run, const std::string& fm5_path, const std::stri
   write_root_lines(run, out);
   // A token that the reader delivers together with the end of input is not
   // acted on; fm5 always ends with a line feed, so none is lost.
-  char token[TOKEN_MAX];
+  char token[normalise::kTokenMax];
   while (normalise::read_token(in, token) == 0)
     dispatch(run, in, out, token);
   in.close();

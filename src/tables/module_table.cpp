@@ -21,9 +21,6 @@ constexpr const char* kRootModule = "ROOT-MIB";
 // Highest module uid: uids are written as one byte.
 constexpr int kLastModuleUid = ModuleTable::kSlots - 1;
 
-// An imported name keeps at most this many characters.
-constexpr size_t kImportNameMax = 259;
-
 // uid that "mib-2" and "mib" are seeded with: the second module header of
 // the input.
 constexpr int kMib2Uid = 2;
@@ -97,7 +94,7 @@ bool add_import(RunContext& run, const char* name, int uid) {
   ImportTable& imports = run.imports;
   if (imports.import_count() >= ImportTable::kCapacity) return false;
   ImportEntry entry;
-  entry.name.assign(name, strnlen(name, kImportNameMax));
+  entry.name.assign(name, strnlen(name, kTextMax));
   entry.uid = uid;
   imports.entries.push_back(std::move(entry));
   return true;

@@ -19,7 +19,7 @@ std::vector<std::pair<int, std::string>> tokens_of(const std::string& text) {
   Reader in;
   EXPECT_TRUE(in.open(dir.write("t", text)));
   std::vector<std::pair<int, std::string>> out;
-  char buffer[TOKEN_MAX];
+  char buffer[normalise::kTokenMax];
   for (;;) {
     int result = normalise::read_token(in, buffer);
     out.emplace_back(result, buffer);
@@ -41,7 +41,7 @@ TEST(ReadToken, LeavesTheStreamJustBehindTheEndingByte) {
   testing::ScratchDir dir;
   Reader in;
   ASSERT_TRUE(in.open(dir.write("t", "ab\n\ncd")));
-  char buffer[TOKEN_MAX];
+  char buffer[normalise::kTokenMax];
   ASSERT_EQ(normalise::read_token(in, buffer), 0);
   EXPECT_EQ(in.line(), 2);
   EXPECT_EQ(in.get(), '\n');
@@ -53,13 +53,13 @@ TEST(ReadToken, LongTokenKeepsItsLast257Characters) {
     long_token += static_cast<char>('a' + i % 26);
   Tokens t = tokens_of(long_token + " x\n");
   ASSERT_EQ(t.size(), 3u);
-  EXPECT_EQ(t[0].second, long_token.substr(300 - TOKEN_KEEP));
+  EXPECT_EQ(t[0].second, long_token.substr(300 - normalise::kTokenKeep));
   EXPECT_EQ(t[1].second, "x");
   EXPECT_EQ(tokens_of(std::string(257, 'q') + "\n")[0].second, std::string(257, 'q'));
 }
 
 TEST(TokenHistory, KeepsTheTwentyNewestTokens) {
-  TokenHistory history;
+  normalise::TokenHistory history;
   EXPECT_STREQ(history[0], "");
   for (int i = 1; i <= 21; ++i)
     history.push(("A" + std::to_string(i)).c_str());
@@ -69,7 +69,7 @@ TEST(TokenHistory, KeepsTheTwentyNewestTokens) {
 }
 
 TEST(TokenHistory, IgnoresEmptyAndOverlongTexts) {
-  TokenHistory history;
+  normalise::TokenHistory history;
   history.push("::=");
   history.push("BEGIN");
   history.push("");

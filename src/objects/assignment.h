@@ -1,0 +1,19 @@
+// The assignment handling of the object pass: what follows a "::=" is a
+// module header, a textual convention, an object's place in the tree or a
+// type defined by another type.
+#pragma once
+
+namespace telvane {
+struct RunContext;
+class Reader;
+class Writer;
+namespace objects {
+
+// Handles one assignment after "::=" (or ":="), history slot 0 being the
+// assignment symbol: a module header, a textual convention, an object value
+// { parent number } (which writes the object line of the declaration in
+// hand to `out`) or a type assignment.
+void handle_assignment(RunContext& run, Reader& in, Writer& out);
+
+}  // namespace objects
+}  // namespace telvane
