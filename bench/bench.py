@@ -166,9 +166,11 @@ def build_io_floor(bench_dir):
     return binary
 
 
-def tool_commands(inp, binary, default_dirs, io_floor, work_dir):
+def tool_commands(inp, binary, baseline, default_dirs, io_floor, work_dir):
     """The command lines of each tool for one input: {tool: (argv, env)}."""
     commands = {"telvane": ([binary, inp["path"]], dict(os.environ))}
+    if baseline:
+        commands["baseline"] = ([baseline, inp["path"]], dict(os.environ))
     if io_floor:
         commands["io-floor"] = ([io_floor, inp["path"], work_dir], dict(os.environ))
     dirs = inp["dirs"] or default_dirs
@@ -187,7 +189,7 @@ def tool_commands(inp, binary, default_dirs, io_floor, work_dir):
     return commands
 
 
-def measure(inputs, binary, default_dirs, io_floor, runs, work_dir):
+def measure(inputs, binary, baseline, default_dirs, io_floor, runs, work_dir):
     """Median wall time, fastest run and peak RSS of every tool on every
     input. The runs of the tools on one input are interleaved, so that a
     change in the machine's load hits them alike."""
@@ -197,7 +199,7 @@ def measure(inputs, binary, default_dirs, io_floor, runs, work_dir):
     err_path = os.path.join(work_dir, "stderr.txt")
     results = {}
     for inp in inputs:
-        commands = tool_commands(inp, binary, default_dirs, io_floor, work_dir)
+        commands = tool_commands(inp, binary, baseline, default_dirs, io_floor, work_dir)
         times = {tool: [] for tool in commands}
         cpus = {tool: [] for tool in commands}
         failures = {}
@@ -205,7 +207,8 @@ def measure(inputs, binary, default_dirs, io_floor, runs, work_dir):
         for run in range(runs + 1):  # the first round only warms the caches
             for tool, (argv, env) in commands.items():
                 wall, cpu, status = run_once(argv, env, out_path, err_path)
-                if os.WIFSIGNALED(status) or (tool != "telvane" and os.WEXITSTATUS(status) > 1):
+                compiler = tool in ("telvane", "baseline")
+                if os.WIFSIGNALED(status) or (not compiler and os.WEXITSTATUS(status) > 1):
                     with open(err_path, errors="replace") as err:
                         failures[tool] = err.readline().strip()
                 if run > 0:
@@ -301,6 +304,8 @@ def main():
     ap.add_argument("--build-dir", default=os.path.join(REPO, "build-release"))
     ap.add_argument("--no-build", action="store_true", help="use the binary as it is")
     ap.add_argument("--binary", help="the compiler to measure (implies --no-build)")
+    ap.add_argument("--baseline", help="an earlier build of the compiler, run in turn with the "
+                    "one measured, for a paired comparison (column telvane/tool)")
     ap.add_argument("--quick", action="store_true", help="3 runs, no corpus files")
     a = ap.parse_args()
     if a.quick:
@@ -329,9 +334,12 @@ def main():
             (tool, "snmp" if tool == "snmptranslate" else "smitools"))
 
     io_floor = build_io_floor(bench_dir)
-    results = measure(inputs, binary, default_dirs, io_floor, a.runs,
+    baseline = os.path.abspath(a.baseline) if a.baseline else None
+    results = measure(inputs, binary, baseline, default_dirs, io_floor, a.runs,
                       os.path.join(bench_dir, "work"))
     print("telvane: %s" % binary)
+    if baseline:
+        print("baseline: %s" % baseline)
     print("wall time: median and fastest of %d runs after one warm-up run; cpu: median user+system;"
           % a.runs)
     print("peak MB: largest resident set of one run; telvane/tool: ratio of the medians")

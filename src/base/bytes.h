@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace telvane {
@@ -11,16 +12,39 @@ namespace telvane {
 // slot, a name, a path. Longer ones are cut or refused where they arise.
 constexpr size_t kTextMax = 259;
 
-// Copies `size` bytes. The passes copy mostly runs of a few bytes, for
-// which a plain loop is cheaper than a call of memcpy.
+// Copies `size` bytes. The passes copy mostly runs of a few bytes (a token,
+// a field), for which a call of memcpy costs more than the copy: up to 32
+// bytes are moved in two to four 8-byte (or two 4-byte) pieces that may
+// overlap, whatever the length.
 inline void copy_bytes(char* to, const char* from, size_t size) {
-  constexpr size_t kShortCopy = 32;
-  if (size > kShortCopy) {
+  if (size > 32) {
     std::memcpy(to, from, size);
-    return;
+  } else if (size >= 16) {
+    std::uint64_t a, b, c, d;
+    std::memcpy(&a, from, 8);
+    std::memcpy(&b, from + 8, 8);
+    std::memcpy(&c, from + size - 16, 8);
+    std::memcpy(&d, from + size - 8, 8);
+    std::memcpy(to, &a, 8);
+    std::memcpy(to + 8, &b, 8);
+    std::memcpy(to + size - 16, &c, 8);
+    std::memcpy(to + size - 8, &d, 8);
+  } else if (size >= 8) {
+    std::uint64_t a, b;
+    std::memcpy(&a, from, 8);
+    std::memcpy(&b, from + size - 8, 8);
+    std::memcpy(to, &a, 8);
+    std::memcpy(to + size - 8, &b, 8);
+  } else if (size >= 4) {
+    std::uint32_t a, b;
+    std::memcpy(&a, from, 4);
+    std::memcpy(&b, from + size - 4, 4);
+    std::memcpy(to, &a, 4);
+    std::memcpy(to + size - 4, &b, 4);
+  } else {
+    for (size_t i = 0; i < size; ++i)
+      to[i] = from[i];
   }
-  for (size_t i = 0; i < size; ++i)
-    to[i] = from[i];
 }
 
 // The number of line feeds in [begin, end).

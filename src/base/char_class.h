@@ -33,7 +33,6 @@ constexpr ByteSet make_byte_set(Member member) {
 
 inline constexpr ByteSet kSpaceBytes = make_byte_set(is_space);
 inline constexpr ByteSet kWordBytes = make_byte_set([](int c) { return !is_space(c); });
-inline constexpr ByteSet kAnyByte = make_byte_set([](int) { return true; });
 // White space and NUL: what the token reader skips before a token.
 inline constexpr ByteSet kBeforeToken = make_byte_set([](int c) { return c == 0 || is_space(c); });
 

@@ -108,15 +108,9 @@ bool Reader::read_int(int& value) {
 }
 
 bool Reader::skip_past(int stop) {
-  for (;;) {
-    if (next_ == end_ && !refill()) return false;
-    char* hit = static_cast<char*>(std::memchr(next_, stop, static_cast<size_t>(end_ - next_)));
-    if (hit != nullptr) {
-      next_ = hit + 1;
-      return true;
-    }
-    next_ = end_;
-  }
+  if (!take_until(stop, [](const char*, size_t) {})) return false;
+  ++next_;  // the stop byte
+  return true;
 }
 
 void open_or_exit(Reader& in, const std::string& path, const FileFailure& failure) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "base/char_class.h"
@@ -75,6 +76,30 @@ class Reader {
   // the set follows, false when the input ends first.
   bool skip_while(const ByteSet& set) {
     return take_while(set, [](const char*, size_t) {});
+  }
+
+  // As take_while, for the bytes up to the next `stop`, found with memchr:
+  // true when `stop` follows (it stays unread), false at the end of input.
+  template <typename Take>
+  bool take_until(int stop, Take&& take) {
+    for (;;) {
+      if (next_ == end_ && !refill()) return false;
+      char* start = next_;
+      char* hit = static_cast<char*>(std::memchr(start, stop, static_cast<size_t>(end_ - start)));
+      next_ = hit != nullptr ? hit : end_;
+      if (next_ != start) take(start, static_cast<size_t>(next_ - start));
+      if (hit != nullptr) return true;
+    }
+  }
+
+  // Hands all that is left of the input to `take`, a buffer at a time.
+  template <typename Take>
+  void take_rest(Take&& take) {
+    while (next_ != end_ || refill()) {
+      char* start = next_;
+      next_ = end_;
+      take(start, static_cast<size_t>(end_ - start));
+    }
   }
 
   // 1 + the number of line feeds before the reading position.

@@ -94,9 +94,14 @@ inline bool copy_while(Reader& in, const ByteSet& set, Writer& out) {
   return in.take_while(set, [&out](const char* text, size_t size) { out.write(text, size); });
 }
 
+// Copies the bytes up to the next `stop` in `in` to `out`; as take_until.
+inline bool copy_until(Reader& in, int stop, Writer& out) {
+  return in.take_until(stop, [&out](const char* text, size_t size) { out.write(text, size); });
+}
+
 // Copies what is left of `in` to `out`.
 inline void copy_rest(Reader& in, Writer& out) {
-  copy_while(in, kAnyByte, out);
+  in.take_rest([&out](const char* text, size_t size) { out.write(text, size); });
 }
 
 }  // namespace telvane

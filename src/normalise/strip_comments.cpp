@@ -22,8 +22,6 @@ constexpr size_t kLineKeep = 1023;
 // A line whose first non-blank stands at this index or later is dropped.
 constexpr int kLastTextIndex = 1022;
 
-constexpr ByteSet kNotLineFeed = make_byte_set([](int c) { return c != '\n'; });
-constexpr ByteSet kNotQuote = make_byte_set([](int c) { return c != '"'; });
 // Bytes that pass unchanged through the inline comment pass, one after the
 // other: printing bytes and white space, except the dash of "--".
 constexpr ByteSet kInlinePlain =
@@ -40,7 +38,7 @@ void open_pass_files(Reader& in, const std::string& in_path, Writer& out,
 // kLineKeep characters. Returns false when the end of input ended the line.
 bool read_source_line(Reader& in, char* line) {
   size_t kept = 0;
-  bool ended = in.take_while(kNotLineFeed, [line, &kept](const char* text, size_t size) {
+  bool ended = in.take_until('\n', [line, &kept](const char* text, size_t size) {
     size_t take = std::min(size, kLineKeep - kept);
     copy_bytes(line + kept, text, take);
     kept += take;
@@ -72,8 +70,8 @@ void write_line_feeds(Writer& out, const char* text, size_t size) {
 // its line feeds, so that later lines keep their numbers. False when the
 // input ends before the closing quote.
 bool skip_quoted_text(Reader& in, Writer& out) {
-  bool closed = in.take_while(
-      kNotQuote, [&out](const char* text, size_t size) { write_line_feeds(out, text, size); });
+  bool closed = in.take_until(
+      '"', [&out](const char* text, size_t size) { write_line_feeds(out, text, size); });
   if (closed) in.get();  // the closing quote
   return closed;
 }
@@ -123,7 +121,7 @@ void blank_quoted_text(RunContext& run, const std::string& fm1_path, const std::
   Writer out;
   open_pass_files(in, fm1_path, out, fm2_path);
   bool unterminated = false;
-  while (copy_while(in, kNotQuote, out)) {
+  while (copy_until(in, '"', out)) {
     in.get();  // the opening quote
     out.write("\" \" ", 4);
     if (!skip_quoted_text(in, out)) {

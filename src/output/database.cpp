@@ -63,9 +63,8 @@ long count_line_feeds(const std::string& path) {
   Reader in;
   open_or_exit(in, path, failures::kWorkFileInput);
   long count = 0;
-  in.take_while(kAnyByte, [&count](const char* text, size_t size) {
-    count += count_newlines(text, text + size);
-  });
+  in.take_rest(
+      [&count](const char* text, size_t size) { count += count_newlines(text, text + size); });
   return count;
 }
 

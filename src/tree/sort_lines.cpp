@@ -33,7 +33,7 @@ struct Line {
 // line ends. The limit is checked as the lines come, so an oversized file
 // is refused before it is read whole.
 void read_lines(Reader& in, std::string& text, std::vector<size_t>& ends) {
-  in.take_while(kAnyByte, [&text, &ends](const char* data, size_t size) {
+  in.take_rest([&text, &ends](const char* data, size_t size) {
     for (size_t i = 0; i < size; ++i) {
       if (!kLineEnds[static_cast<unsigned char>(data[i])]) continue;
       ends.push_back(text.size() + i);
