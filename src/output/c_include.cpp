@@ -2,6 +2,7 @@
 // standard output as C arrays, copying the work files between fixed texts.
 #include <string>
 
+#include "base/char_class.h"
 #include "base/diagnostics.h"
 #include "base/file_failures.h"
 #include "base/reader.h"
@@ -110,14 +111,72 @@ constexpr const char kEnumValuesTail[] =
     "    0\n};\n"
     "\n/* END OF FILE */\n";
 
-// Copies a work file into the text. Standard output is flushed first, so
-// what was written before stays in order with anything else on the stream
-// even when the file cannot be opened and the run ends here.
+// Writes the inside of a quoted name so that it stands in a C string
+// literal: a backslash or a double quote is escaped, and a '?' after a '?'
+// is written "\?", so that no trigraph ("??/" is a backslash to a C89
+// compiler) can form.
+void write_string_text(Writer& out, const char* text, size_t size) {
+  for (size_t i = 0; i < size; ++i) {
+    char c = text[i];
+    if (c == '\\' || c == '"' || (c == '?' && i > 0 && text[i - 1] == '?')) out.put('\\');
+    out.put(c);
+  }
+}
+
+// A line of rows or values: every word that is a quoted name is written as
+// a C string literal; the rest is copied.
+void write_row_line(Writer& out, const std::string& line) {
+  size_t i = 0;
+  while (i < line.size()) {
+    size_t end = i;
+    while (end < line.size() && !is_space(static_cast<unsigned char>(line[end])))
+      ++end;
+    size_t size = end - i;
+    if (size >= 2 && line[i] == '"' && line[end - 1] == '"') {
+      out.put('"');
+      write_string_text(out, line.data() + i + 1, size - 2);
+      out.put('"');
+    } else {
+      out.write(line.data() + i, size);
+    }
+    while (end < line.size() && is_space(static_cast<unsigned char>(line[end])))
+      out.put(line[end++]);
+    i = end;
+  }
+}
+
+// A comment line of the value list ("/*", the name, "*/"): a "*/" inside the
+// name would end the comment early, so it is written "*\/".
+void write_comment_line(Writer& out, const std::string& line) {
+  size_t close = line.rfind("*/");
+  for (size_t i = 0; i < line.size(); ++i) {
+    out.put(line[i]);
+    if (line[i] == '*' && i < close && line[i + 1] == '/') out.put('\\');
+  }
+}
+
+// Copies a work file into the text line by line, each line made to stand
+// as C: names can hold characters that a C string or comment cannot take as
+// they are. Standard output is flushed first, so that what was written
+// before stays in order with anything else on the stream even when the file
+// cannot be opened and the run ends here.
 void copy_work_file(Writer& out, const std::string& path, const FileFailure& failure) {
   out.flush();
   Reader in;
   open_or_exit(in, path, failure);
-  copy_rest(in, out);
+  std::string line;
+  for (;;) {
+    line.clear();
+    bool ended =
+        in.take_until('\n', [&line](const char* text, size_t size) { line.append(text, size); });
+    if (line.compare(0, 2, "/*") == 0)
+      write_comment_line(out, line);
+    else
+      write_row_line(out, line);
+    if (!ended) return;
+    in.get();
+    out.put('\n');
+  }
 }
 
 }  // namespace

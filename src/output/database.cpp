@@ -68,26 +68,6 @@ long count_line_feeds(const std::string& path) {
   return count;
 }
 
-// The number of value lines of the value list: line feeds, except those
-// that end a line holding "/*" (the block comments between the values).
-long count_value_lines(const std::string& path) {
-  Reader in;
-  open_or_exit(in, path, failures::kWorkFileInput);
-  long count = 0;
-  int previous = EOF;
-  int c;
-  while ((c = in.get()) != EOF) {
-    if (previous == '/' && c == '*') {
-      in.skip_past('\n');
-      previous = EOF;
-      continue;
-    }
-    if (c == '\n') ++count;
-    previous = c;
-  }
-  return count;
-}
-
 // Reads `count` words into `words`; a word that the input no longer holds
 // is left empty, so a cut-off row fails its closing-token check.
 void read_words(Reader& in, std::string* words, int count) {
@@ -130,21 +110,41 @@ void write_index_records(Writer& out, const std::string& path) {
   }
 }
 
-// Each value is a quoted word followed by a lone ","; a comment line is
-// passed over whole. A value at the very end of the file needs no comma.
-void write_value_records(Writer& out, const std::string& path) {
-  Reader in;
-  open_or_exit(in, path, failures::kWorkFileInput);
+// Walks the value records of the value list: each value is a quoted word
+// followed by a lone ","; a comment line ("/*" and a name) is passed over
+// whole, and a value at the very end of the file needs no comma. Hands
+// each value to `take`. False when a value is not followed by its comma.
+template <typename Take>
+bool walk_value_records(Reader& in, Take&& take) {
   std::string word;
   while (in.read_word(word)) {
     if (word == "/*") {
       in.skip_past('\n');
       continue;
     }
-    put_unquoted(out, word);
+    take(word);
     if (!in.read_word(word)) break;
-    if (word != ",") fatal(1, "!? - Synch(5) '%s' - Exiting.\n", path.c_str());
+    if (word != ",") return false;
   }
+  return true;
+}
+
+// The number of value records that write_value_records writes, counted by
+// the same walk, so that the count and the records always agree: a value
+// whose name holds "/*" is a value like any other.
+long count_value_records(const std::string& path) {
+  Reader in;
+  open_or_exit(in, path, failures::kWorkFileInput);
+  long count = 0;
+  walk_value_records(in, [&count](const std::string&) { ++count; });
+  return count;
+}
+
+void write_value_records(Writer& out, const std::string& path) {
+  Reader in;
+  open_or_exit(in, path, failures::kWorkFileInput);
+  if (!walk_value_records(in, [&out](const std::string& word) { put_unquoted(out, word); }))
+    fatal(1, "!? - Synch(5) '%s' - Exiting.\n", path.c_str());
 }
 
 // "<dir>/.<base>.XXXXXX" for the target "<dir>/<base>": a hidden name in the
@@ -203,7 +203,7 @@ void write_database(RunContext& run, const std::string& path) {
   out.puts(kHeaderLine);
   out.printf("%ld ", count_line_feeds(work[WorkFile::tre]));
   out.printf("%ld ", count_line_feeds(work[WorkFile::enx]));
-  out.printf("%ld ", count_value_lines(work[WorkFile::enm]));
+  out.printf("%ld ", count_value_records(work[WorkFile::enm]));
   write_object_records(out, work[WorkFile::tre]);
   write_index_records(out, work[WorkFile::enx]);
   write_value_records(out, work[WorkFile::enm]);

@@ -5,6 +5,7 @@
 // that the rules give for it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -311,6 +312,65 @@ TEST(EveryByte, InsideAModuleInEveryMode) {
     EXPECT_EQ(1, o.run.status) << o.run.describe() << "\n" << o.run.err;
     EXPECT_NE(std::string::npos, o.run.err.find(kVornWarning));
   }
+}
+
+// ---------------------------------------------------------------------------
+// Names that the rules keep but that a reader of the outputs trips over.
+
+// The tokens of a database after its header line, split at the blanks.
+std::vector<std::string> database_tokens(const std::string& db) {
+  std::vector<std::string> tokens;
+  size_t start = db.find('\n');
+  if (start == std::string::npos) return tokens;
+  for (++start; start < db.size();) {
+    size_t blank = db.find(' ', start);
+    if (blank == std::string::npos) blank = db.size();
+    tokens.push_back(db.substr(start, blank - start));
+    start = blank + 1;
+  }
+  return tokens;
+}
+
+// The value name a/*b is kept by the enumeration pass; the database once
+// announced 14 values and carried 15. Read as its reader does: the three
+// counts, then exactly that many records and nothing after them.
+TEST(AwkwardNames, ValueCountOfTheDatabaseAgreesWithItsRecords) {
+  Outcome o = compile(
+      module_text("X-MIB", "x OBJECT-TYPE SYNTAX INTEGER { a/*b(1) } ::= { enterprises 1 }\n"));
+  EXPECT_EQ(1, o.run.status) << o.run.describe();
+  std::vector<std::string> tokens = database_tokens(o.db);
+  ASSERT_GE(tokens.size(), 3u);
+  // Eight root rows and x; four built-in index rows and x's; twelve fixed
+  // values, the two modules and a/*b(1).
+  EXPECT_EQ((std::vector<std::string>{"9", "5", "15"}),
+            std::vector<std::string>(tokens.begin(), tokens.begin() + 3));
+  ASSERT_EQ(3u + 9 * 8 + 5 * 3 + 15, tokens.size());
+  EXPECT_EQ("a/*b(1)", tokens.back());
+  EXPECT_EQ((std::vector<std::string>{"14", "1", "x"}),
+            std::vector<std::string>(tokens.end() - 15 - 3, tokens.end() - 15));
+}
+
+// Object names q\, w"z" (the quote pass leaves a lone " as the name) and x*/
+// once gave string literals and a comment that no C compiler took.
+TEST(AwkwardNames, IncludeTextStillCompiles) {
+  if (std::system("command -v cc >/dev/null 2>&1") != 0) GTEST_SKIP() << "no C compiler";
+  Sandbox box;
+  box.write("in.mib",
+            module_text("X-MIB",
+                        "q\\ OBJECT IDENTIFIER ::= { enterprises 1 }\n"
+                        "w\"z\" OBJECT IDENTIFIER ::= { enterprises 2 }\n"
+                        "x*/ OBJECT-TYPE SYNTAX INTEGER { a(1) } ::= { enterprises 3 }\n"));
+  Invocation invocation;
+  invocation.args = {"-geninc", "in.mib"};
+  RunResult ended = box.run(invocation);
+  EXPECT_EQ(1, ended.status) << ended.describe();
+  EXPECT_NE(std::string::npos, ended.out.find("\"q\\\\\""));
+  EXPECT_NE(std::string::npos, ended.out.find("\"\\\"\""));
+  EXPECT_NE(std::string::npos, ended.out.find("\"x*\\/\" */"));
+  box.write("vorn_mib.h", ended.out);
+  std::string compile =
+      "cd '" + box.cwd() + "' && cc -std=c89 -pedantic-errors -x c -c vorn_mib.h -o vorn_mib.o";
+  EXPECT_EQ(0, std::system(compile.c_str()));
 }
 
 // ---------------------------------------------------------------------------

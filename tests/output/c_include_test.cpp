@@ -195,18 +195,28 @@ constexpr const char kWalker[] =
     "  return 0;\n"
     "}\n";
 
-TEST(CIncludeWriter, CompilesAsC89AndReadsBackThroughTheArrays) {
-  if (run_command("command -v cc >/dev/null 2>&1") != 0) GTEST_SKIP() << "no C compiler";
+// Generates the include text of `f`, compiles it with the walker as C89 and
+// returns what the walker prints ("" when a step failed).
+std::string compile_and_walk(const WorkFiles& f) {
   ScratchDir dir;
   RunContext run = testing::make_run(dir);
-  install(run, testing::foo_mib());
+  install(run, f);
   testing::write_file(dir.file("vorn_mib.h"), generate(run));
   testing::write_file(dir.file("walk.c"), kWalker);
   const std::string in = "cd '" + dir.path() + "' && ";
-  ASSERT_EQ(run_command(in + "cc -std=c89 -pedantic-errors -x c -c vorn_mib.h -o vorn_mib.o"), 0);
-  ASSERT_EQ(run_command(in + "cc -std=c89 -pedantic-errors walk.c -o walk"), 0);
-  ASSERT_EQ(run_command(in + "./walk > walk.out"), 0);
-  EXPECT_EQ(testing::read_file(dir.file("walk.out")),
+  EXPECT_EQ(run_command(in + "cc -std=c89 -pedantic-errors -x c -c vorn_mib.h -o vorn_mib.o"), 0);
+  EXPECT_EQ(run_command(in + "cc -std=c89 -pedantic-errors walk.c -o walk"), 0);
+  EXPECT_EQ(run_command(in + "./walk > walk.out"), 0);
+  return testing::read_file(dir.file("walk.out"));
+}
+
+bool have_c_compiler() {
+  return run_command("command -v cc >/dev/null 2>&1") == 0;
+}
+
+TEST(CIncludeWriter, CompilesAsC89AndReadsBackThroughTheArrays) {
+  if (!have_c_compiler()) GTEST_SKIP() << "no C compiler";
+  EXPECT_EQ(compile_and_walk(testing::foo_mib()),
             "1 / 0 0 0 5 3 internet\n"
             "1 directory 0 0 0 5 3 /\n"
             "1 enterprises 0 0 0 5 3 private\n"
@@ -227,6 +237,34 @@ TEST(CIncludeWriter, CompilesAsC89AndReadsBackThroughTheArrays) {
             "fooStatus: up(1) down(2)\n"
             "total 16 values 16\n"
             "codes ok\n");
+}
+
+// Names that a C string or comment cannot take as they are: a backslash, a
+// double quote, a trigraph that would make a backslash, a "*/" in a comment.
+// The include text once broke on each; the names reach the arrays unchanged.
+TEST(CIncludeWriter, NamesThatCannotStandInCAsTheyAreStillCompile) {
+  if (!have_c_compiler()) GTEST_SKIP() << "no C compiler";
+  // "e??/" without a trigraph in this source.
+  const std::string trigraph = std::string("e?") + "?/";
+  WorkFiles f;
+  f.tre = testing::tree_rows({
+      {1, "q\\", 1, 1, 0, 5, 3, "enterprises", false},
+      {2, "\"", 1, 1, 0, 5, 3, "enterprises", false},
+      {3, "x*/", 1, 1, 0, 5, 3, trigraph, true},
+  });
+  f.trx = testing::tree_index({0, 1, 2});
+  f.enx = testing::builtin_index(1) + testing::index_row(13, 2, "x*/");
+  f.enm = testing::builtin_values({"ROOT-MIB"}) + testing::value_comment("x*/") +
+          testing::source_value("a/*b(1)") + testing::source_value("c\\d\"(2)");
+  f.enum_total = 15;
+  std::string walked = compile_and_walk(f);
+  EXPECT_EQ(walked.substr(0, walked.find("objects")),
+            "1 q\\ 1 1 0 5 3 enterprises\n"
+            "2 \" 1 1 0 5 3 enterprises\n"
+            "3 x*/ 1 1 0 5 3 " +
+                trigraph + "\n");
+  EXPECT_NE(walked.find("x*/: a/*b(1) c\\d\"(2)\n"), std::string::npos) << walked;
+  EXPECT_NE(walked.find("total 15 values 15\n"), std::string::npos) << walked;
 }
 
 }  // namespace

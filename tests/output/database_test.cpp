@@ -193,6 +193,23 @@ TEST(DatabaseWriter, FooMibReadsBackAsItsReaderExpects) {
   EXPECT_EQ(db.values[14], "up(1)");
 }
 
+// A value whose name holds "/*" is a value like any other: the value count
+// once skipped every line holding "/*", so the database announced one value
+// fewer than it carried and a reader lost step from there on.
+TEST(DatabaseWriter, ValueCountAgreesWithAValueNamedLikeACommentOpener) {
+  ScratchDir dir;
+  RunContext run = testing::make_run(dir);
+  WorkFiles f = testing::foo_mib();
+  f.enx += index_row(16, 1, "x");
+  f.enm += value_comment("x") + source_value("a/*b(1)");
+  install(run, f);
+  output::write_database(run, dir.file("vorn.mdb"));
+  ReadBack db = read_back(testing::read_file(dir.file("vorn.mdb")));
+  ASSERT_EQ(db.values.size(), 17u);
+  EXPECT_EQ(db.values[16], "a/*b(1)");
+  EXPECT_EQ(db.indexes.back(), (std::vector<std::string>{"16", "1", "x"}));
+}
+
 // A large tree and many enumerations survive the trip through the work
 // file formats and the database unchanged.
 TEST(DatabaseWriter, LargeTablesReadBackWhole) {
