@@ -8,11 +8,13 @@ where those are installed and with io-floor (bench/io_floor.c: the file I/O
 of a compilation and nothing else, for scale), and prints per input and tool
 the median wall time, the fastest run, the CPU time, the time per megabyte
 of input, the peak memory and telvane's time as a fraction of the other
-tool's. Then it checks the performance targets and prints one PASS/FAIL line
-for each.
+tool's. Then it compiles every file of the corpus one at a time (the batch),
+with the same tools in turn, times an empty module against /bin/true, checks
+the performance targets and prints one PASS/FAIL line for each.
 
 Usage: python3 bench/bench.py [--runs N] [--corpus DIR] [--largest N]
-                              [--no-build] [--binary PATH] [--quick]
+                              [--batch-rounds N] [--no-build] [--binary PATH]
+                              [--baseline PATH] [--quick]
 The exit status is 0 when every checked target passes, 1 otherwise.
 """
 import argparse
@@ -40,8 +42,8 @@ GENERATED = [
 MAIN_INPUT = "gen-4900"
 
 # The targets.
-MAX_SHARE_OF_SNMPTRANSLATE = 0.6
-MAX_SHARE_OF_SMILINT = 0.1
+MAX_SHARE_OF_IO_FLOOR = 1.3  # gen-4900 and the batch, paired with io-floor
+MAX_SHARE_OF_TRUE = 1.5  # CPU time of an empty module against /bin/true
 MAX_DOUBLING_FACTOR = 2.2
 MAX_NOTES_FACTOR = 2.0
 MEMORY_ALLOWANCE_MB = 16.0
@@ -224,6 +226,81 @@ def measure(inputs, binary, baseline, default_dirs, io_floor, runs, work_dir):
     return results
 
 
+def batch_files(corpus):
+    """Every MIB file of the corpus, each with the directories the other
+    tools search for its imports (its own first)."""
+    subdirs = [d for d in sorted(os.listdir(corpus)) if os.path.isdir(os.path.join(corpus, d))]
+    files = []
+    for d in subdirs:
+        for name in sorted(os.listdir(os.path.join(corpus, d))):
+            path = os.path.join(corpus, d, name)
+            if os.path.isfile(path) and not name.startswith("README"):
+                dirs = [os.path.join(corpus, d)] + [os.path.join(corpus, s)
+                                                    for s in subdirs if s != d]
+                files.append({"name": name, "path": path, "size": os.path.getsize(path),
+                              "dirs": dirs})
+    return files
+
+
+def measure_batch(files, binary, baseline, io_floor, rounds, work_dir):
+    """The whole batch, every file compiled one at a time by each tool in
+    turn, `rounds` times: per tool the median over the rounds of the total
+    wall and CPU time."""
+    os.makedirs(work_dir, exist_ok=True)
+    os.chdir(work_dir)
+    out_path = os.path.join(work_dir, "stdout.txt")
+    err_path = os.path.join(work_dir, "stderr.txt")
+    totals = {}
+    log("Measuring the batch: %d files, %d rounds ..." % (len(files), rounds))
+    for _ in range(rounds):
+        round_totals = {}
+        for inp in files:
+            commands = tool_commands(inp, binary, baseline, None, io_floor, work_dir)
+            for tool, (argv, env) in commands.items():
+                wall, cpu, _ = run_once(argv, env, out_path, err_path)
+                w, c = round_totals.get(tool, (0.0, 0.0))
+                round_totals[tool] = (w + wall, c + cpu)
+        for tool, (w, c) in round_totals.items():
+            totals.setdefault(tool, []).append((w, c))
+    return {tool: {"wall": statistics.median(w for w, _ in rounds_of),
+                   "cpu": statistics.median(c for _, c in rounds_of)}
+            for tool, rounds_of in totals.items()}
+
+
+def measure_empty(binary, runs, work_dir):
+    """CPU and wall time of telvane on an empty module against /bin/true,
+    in turn, process start and exit included on both sides."""
+    path = os.path.join(work_dir, "empty.mib")
+    with open(path, "w") as f:
+        f.write("EMPTY-MIB DEFINITIONS ::= BEGIN\nEND\n")
+    os.chdir(work_dir)
+    out_path = os.path.join(work_dir, "stdout.txt")
+    err_path = os.path.join(work_dir, "stderr.txt")
+    commands = {"telvane": [binary, path], "true": ["/bin/true"]}
+    cpus = {tool: [] for tool in commands}
+    walls = {tool: [] for tool in commands}
+    for run in range(runs + 1):
+        for tool, argv in commands.items():
+            wall, cpu, _ = run_once(argv, dict(os.environ), out_path, err_path)
+            if run > 0:
+                cpus[tool].append(cpu)
+                walls[tool].append(wall)
+    return {tool: {"cpu": statistics.median(cpus[tool]), "wall": statistics.median(walls[tool])}
+            for tool in commands}
+
+
+def print_batch(files, batch):
+    print()
+    print("batch: %d corpus files (%.1f MB), each compiled alone; median of the rounds' totals"
+          % (len(files), sum(f["size"] for f in files) / MB))
+    print("%-13s %9s %9s %10s %12s" % ("tool", "wall s", "cpu s", "ms/file", "telvane/tool"))
+    base = batch["telvane"]["wall"]
+    for tool, r in batch.items():
+        ratio = "" if tool == "telvane" else "%.3f" % (base / r["wall"])
+        print("%-13s %9.2f %9.2f %10.2f %12s" % (tool, r["wall"], r["cpu"],
+                                                   r["wall"] * 1e3 / len(files), ratio))
+
+
 def print_table(inputs, results):
     print()
     print("%-22s %7s  %-13s %9s %7s %7s %7s %7s %12s" %
@@ -254,21 +331,35 @@ def check(label, value, limit, passes):
     return passes
 
 
-def check_targets(inputs, results, tools_missing, have_corpus):
+def check_targets(inputs, results, batch, empty, tools_missing, have_corpus):
     print()
     ok = True
     main = results[MAIN_INPUT]
     t = main["telvane"]["median"]
-    for tool, limit in (("snmptranslate", MAX_SHARE_OF_SNMPTRANSLATE),
-                        ("smilint", MAX_SHARE_OF_SMILINT)):
-        if tool in main:
-            ok &= check("telvane / %s on %s" % (tool, MAIN_INPUT), t / main[tool]["median"],
-                        limit, t / main[tool]["median"] <= limit)
-        elif tool in tools_missing:
-            print("SKIP  telvane / %s: %s is not installed" % (tool, tool))
-        else:
-            print("SKIP  telvane / %s: no corpus for the SMI modules that the input imports"
-                  % tool)
+    if "io-floor" in main:
+        share = t / main["io-floor"]["median"]
+        ok &= check("telvane / io-floor on %s" % MAIN_INPUT, share, MAX_SHARE_OF_IO_FLOOR,
+                    share <= MAX_SHARE_OF_IO_FLOOR)
+    else:
+        print("SKIP  telvane / io-floor: no C compiler to build io-floor")
+    if batch:
+        b = batch["telvane"]["wall"]
+        if "io-floor" in batch:
+            share = b / batch["io-floor"]["wall"]
+            ok &= check("telvane / io-floor on the batch", share, MAX_SHARE_OF_IO_FLOOR,
+                        share <= MAX_SHARE_OF_IO_FLOOR)
+        for tool in ("smilint", "snmptranslate"):
+            if tool in batch:
+                share = b / batch[tool]["wall"]
+                ok &= check("telvane / %s on the batch" % tool, share, 1.0, share < 1.0)
+            else:
+                print("SKIP  telvane / %s on the batch: %s is not installed" % (tool, tool))
+    else:
+        print("SKIP  the batch: no corpus")
+    if empty:
+        share = empty["telvane"]["cpu"] / empty["true"]["cpu"]
+        ok &= check("CPU time of an empty module / /bin/true", share, MAX_SHARE_OF_TRUE,
+                    share <= MAX_SHARE_OF_TRUE)
     for small, large in (("gen-2450", "gen-4900"), ("gen-4900", "gen-4900-long")):
         factor = results[large]["telvane"]["median"] / results[small]["telvane"]["median"]
         sizes = [i["size"] for i in inputs if i["name"] in (small, large)]
@@ -306,10 +397,14 @@ def main():
     ap.add_argument("--binary", help="the compiler to measure (implies --no-build)")
     ap.add_argument("--baseline", help="an earlier build of the compiler, run in turn with the "
                     "one measured, for a paired comparison (column telvane/tool)")
-    ap.add_argument("--quick", action="store_true", help="3 runs, no corpus files")
+    ap.add_argument("--batch-rounds", type=int, default=3,
+                    help="times the whole corpus is compiled, file by file (0: no batch)")
+    ap.add_argument("--empty-runs", type=int, default=101,
+                    help="paired runs of the empty module and /bin/true")
+    ap.add_argument("--quick", action="store_true", help="3 runs, no corpus files, no batch")
     a = ap.parse_args()
     if a.quick:
-        a.runs, a.largest = 3, 0
+        a.runs, a.largest, a.batch_rounds, a.empty_runs = 3, 0, 0, 21
 
     build_dir = os.path.abspath(a.build_dir)
     if a.binary:
@@ -337,6 +432,12 @@ def main():
     baseline = os.path.abspath(a.baseline) if a.baseline else None
     results = measure(inputs, binary, baseline, default_dirs, io_floor, a.runs,
                       os.path.join(bench_dir, "work"))
+    batch = None
+    files = batch_files(corpus) if have_corpus and a.batch_rounds > 0 else []
+    if files:
+        batch = measure_batch(files, binary, baseline, io_floor, a.batch_rounds,
+                              os.path.join(bench_dir, "work"))
+    empty = measure_empty(binary, a.empty_runs, os.path.join(bench_dir, "work"))
     print("telvane: %s" % binary)
     if baseline:
         print("baseline: %s" % baseline)
@@ -344,7 +445,13 @@ def main():
           % a.runs)
     print("peak MB: largest resident set of one run; telvane/tool: ratio of the medians")
     print_table(inputs, results)
-    ok = check_targets(inputs, results, tools_missing, have_corpus)
+    if batch:
+        print_batch(files, batch)
+    print()
+    print("empty module: telvane cpu %.2f ms, wall %.2f ms; /bin/true cpu %.2f ms, wall %.2f ms"
+          % (empty["telvane"]["cpu"] * 1e3, empty["telvane"]["wall"] * 1e3,
+             empty["true"]["cpu"] * 1e3, empty["true"]["wall"] * 1e3))
+    ok = check_targets(inputs, results, batch, empty, tools_missing, have_corpus)
     return 0 if ok else 1
 
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
 
@@ -16,20 +17,20 @@ namespace telvane {
 bool Reader::open(const std::string& path) {
   close();
   // Opened without blocking, so that a FIFO (which would wait for a writer
-  // for ever) can be refused like a directory; blocking reads come back on
-  // for what is accepted.
+  // for ever) can be refused like a directory. Reads of a regular file never
+  // block; anything else that is accepted gets blocking reads back.
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat info;
-  std::FILE* file = nullptr;
-  if (fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode) && !S_ISFIFO(info.st_mode) &&
-      !S_ISSOCK(info.st_mode) && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0)
-    file = fdopen(fd, "rb");
-  if (file == nullptr) {
+  bool usable =
+      fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode) && !S_ISFIFO(info.st_mode) &&
+      !S_ISSOCK(info.st_mode) &&
+      (S_ISREG(info.st_mode) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0);
+  if (!usable) {
     ::close(fd);
     return false;
   }
-  file_ = file;
+  fd_ = fd;
   path_ = path;
   if (buffer_ == nullptr) buffer_ = new char[kBufferSize];
   next_ = end_ = buffer_;
@@ -40,8 +41,8 @@ bool Reader::open(const std::string& path) {
 }
 
 void Reader::close() {
-  if (file_ != nullptr) std::fclose(file_);
-  file_ = nullptr;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
   delete[] buffer_;
   buffer_ = next_ = end_ = nullptr;
   counted_ = nullptr;
@@ -53,20 +54,24 @@ void Reader::count_lines() const {
 }
 
 bool Reader::refill() {
-  if (file_ == nullptr) return false;
+  if (fd_ < 0) return false;
   count_lines();
   base_ += static_cast<long>(end_ - buffer_);
-  size_t got = std::fread(buffer_, 1, kBufferSize, file_);
+  ssize_t got;
+  do
+    got = ::read(fd_, buffer_, kBufferSize);
+  while (got < 0 && errno == EINTR);
   next_ = buffer_;
   counted_ = buffer_;
-  end_ = buffer_ + got;
-  if (got == 0 && std::ferror(file_)) fail(failures::kReadError, path_);
+  end_ = buffer_;
+  if (got < 0) fail(failures::kReadError, path_);
+  end_ += got;
   return got > 0;
 }
 
 void Reader::seek(const Mark& m) {
-  if (file_ == nullptr) return;
-  if (std::fseek(file_, m.offset, SEEK_SET) != 0) fail(failures::kReadError, path_);
+  if (fd_ < 0) return;
+  if (::lseek(fd_, m.offset, SEEK_SET) < 0) fail(failures::kReadError, path_);
   base_ = m.offset;
   next_ = end_ = buffer_;
   counted_ = buffer_;

@@ -141,7 +141,7 @@ class Reader {
   // Adds the line feeds between counted_ and the reading position.
   void count_lines() const;
 
-  std::FILE* file_ = nullptr;
+  int fd_ = -1;
   std::string path_;
   char* buffer_ = nullptr;
   char* next_ = nullptr;

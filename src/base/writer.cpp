@@ -38,8 +38,9 @@ void Writer::start(int fd, const std::string& path, bool is_stdout) {
 }
 
 bool Writer::create(const std::string& path) {
-  std::remove(path.c_str());
-  // The flags and mode of fopen(path, "wb").
+  // The flags and mode of fopen(path, "wb"). A file already there is
+  // emptied rather than deleted first: work files lie in the run's private
+  // directory, where nobody else can have a link to one.
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   start(fd, path, false);

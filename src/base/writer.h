@@ -30,8 +30,8 @@ class Writer {
   Writer& operator=(const Writer&) = delete;
   ~Writer();
 
-  // Deletes `path` (a missing file is no error) and creates it empty.
-  // Returns false when it cannot be created.
+  // Creates `path` empty, or empties the file that is there. Returns false
+  // when it cannot be created.
   bool create(const std::string& path);
   // Writes to a file that the caller has created (with mkstemp, say),
   // through its descriptor; `path` names it in messages.
