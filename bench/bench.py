@@ -401,6 +401,9 @@ def main():
                     help="times the whole corpus is compiled, file by file (0: no batch)")
     ap.add_argument("--empty-runs", type=int, default=101,
                     help="paired runs of the empty module and /bin/true")
+    ap.add_argument("--tmp", help="the directory for the file I/O of every run: telvane's TMP "
+                    "(its work files), the directory where its database lands and io-floor's "
+                    "work directory (default: TMP as it is, and build-release/bench/work)")
     ap.add_argument("--quick", action="store_true", help="3 runs, no corpus files, no batch")
     a = ap.parse_args()
     if a.quick:
@@ -429,16 +432,20 @@ def main():
             (tool, "snmp" if tool == "snmptranslate" else "smitools"))
 
     io_floor = build_io_floor(bench_dir)
+    work_dir = os.path.join(bench_dir, "work")
+    if a.tmp:
+        os.environ["TMP"] = os.path.abspath(a.tmp)
+        work_dir = os.path.join(os.path.abspath(a.tmp), "telvane-bench")
     baseline = os.path.abspath(a.baseline) if a.baseline else None
-    results = measure(inputs, binary, baseline, default_dirs, io_floor, a.runs,
-                      os.path.join(bench_dir, "work"))
+    results = measure(inputs, binary, baseline, default_dirs, io_floor, a.runs, work_dir)
     batch = None
     files = batch_files(corpus) if have_corpus and a.batch_rounds > 0 else []
     if files:
-        batch = measure_batch(files, binary, baseline, io_floor, a.batch_rounds,
-                              os.path.join(bench_dir, "work"))
-    empty = measure_empty(binary, a.empty_runs, os.path.join(bench_dir, "work"))
+        batch = measure_batch(files, binary, baseline, io_floor, a.batch_rounds, work_dir)
+    empty = measure_empty(binary, a.empty_runs, work_dir)
     print("telvane: %s" % binary)
+    print("file I/O in: TMP=%s, databases and io-floor in %s"
+          % (os.environ.get("TMP", "(not set: /tmp)"), work_dir))
     if baseline:
         print("baseline: %s" % baseline)
     print("wall time: median and fastest of %d runs after one warm-up run; cpu: median user+system;"
