@@ -1,21 +1,19 @@
 // The token history.
 #include "normalise/token_history.h"
 
+#include <cstring>
+
 namespace telvane::normalise {
 
 void TokenHistory::push(const char* text) {
-  // Tokens are short: a plain loop copies and measures them at once, which
-  // is cheaper than the calls of strlen and memcpy.
-  int spare = (head_ - 1) & (kRing - 1);
-  char* slot = slots_[spare];
-  size_t size = 0;
-  while (size < kTokenMax && text[size] != '\0') {
-    slot[size] = text[size];
-    ++size;
-  }
+  // strnlen finds the end of a short token faster than a byte loop, and
+  // copy_bytes moves it in a few word-sized pieces.
+  size_t size = strnlen(text, kTokenMax);
   if (size == 0 || size == kTokenMax) return;
+  head_ = (head_ - 1) & (kRing - 1);
+  char* slot = slots_[head_];
+  copy_bytes(slot, text, size);
   slot[size] = '\0';
-  head_ = spare;
 }
 
 }  // namespace telvane::normalise

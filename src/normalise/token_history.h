@@ -14,9 +14,7 @@ constexpr size_t kTokenMax = kTextMax + 1;
 // The 20 most recent tokens, token[0] the newest. Process-wide and never
 // cleared: each pass starts with the tokens the previous one left. Kept as a
 // ring so that a push costs one copy of the new token, not a shift of all 20.
-// The ring has more slots than it shows: a push copies the token into the
-// slot before token[0] while it measures it, and only a token of an
-// accepted length then becomes token[0]. The ring's size is a power of two,
+// The ring has more slots than it shows, and a size that is a power of two,
 // so that finding a slot takes a mask, not a division.
 class TokenHistory {
  public:
