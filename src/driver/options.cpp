@@ -78,12 +78,18 @@ const OptionPrefix* find_option(const char* arg) {
 // held back meanwhile, so that it cannot leave behind a file that the test
 // created.
 void check_output_name(const std::string& name) {
-  interrupt::HoldSignals hold;
-  bool existed = path_exists(name);
-  int fd = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd < 0) fail(failures::kOutputName, name);
-  ::close(fd);
-  if (!existed) std::remove(name.c_str());
+  bool writable;
+  {
+    interrupt::HoldSignals hold;
+    bool existed = path_exists(name);
+    int fd = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    writable = fd >= 0;
+    if (writable) {
+      ::close(fd);
+      if (!existed) std::remove(name.c_str());
+    }
+  }
+  if (!writable) fail(failures::kOutputName, name);
 }
 
 // The input must open for reading. A directory or a FIFO cannot be read as

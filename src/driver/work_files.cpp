@@ -49,12 +49,18 @@ void prepare_work_paths(RunContext& run) {
   buffer.push_back('\0');
   // An interrupt removes the directory unless -d keeps it; it is
   // registered before a signal can be taken, so none finds it unregistered.
-  interrupt::HoldSignals hold;
-  if (mkdtemp(buffer.data()) == nullptr) fail(failures::kWorkDirectory, templ);
-  run.work.dir = buffer.data();
-  for (int i = 0; i < kWorkFileCount; ++i)
-    run.work.files[i] = run.work.dir + "/" + kWorkFileNames[i];
-  if (!run.options.debug) interrupt::register_work_files(run.work);
+  bool made;
+  {
+    interrupt::HoldSignals hold;
+    made = mkdtemp(buffer.data()) != nullptr;
+    if (made) {
+      run.work.dir = buffer.data();
+      for (int i = 0; i < kWorkFileCount; ++i)
+        run.work.files[i] = run.work.dir + "/" + kWorkFileNames[i];
+      if (!run.options.debug) interrupt::register_work_files(run.work);
+    }
+  }
+  if (!made) fail(failures::kWorkDirectory, templ);
 }
 
 void remove_work_files(const RunContext& run) {
