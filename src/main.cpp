@@ -5,6 +5,7 @@
 #include <new>
 
 #include "base/diagnostics.h"
+#include "base/interrupt.h"
 #include "base/run_context.h"
 #include "driver/options.h"
 #include "driver/run.h"
@@ -30,6 +31,9 @@ int main(int argc, char** argv) {
   // write" and no half-written database, not kill it half way: ignored, the
   // signal turns into a write that fails.
   std::signal(SIGXFSZ, SIG_IGN);
+  // Ctrl-C, SIGTERM and SIGHUP remove the work directory and an unfinished
+  // database before the process ends by the signal.
+  interrupt::install_handlers();
   static RunContext run;
   driver::write_banner();
   if (argc > 1) {

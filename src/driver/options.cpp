@@ -10,6 +10,7 @@
 
 #include "base/diagnostics.h"
 #include "base/file_failures.h"
+#include "base/interrupt.h"
 #include "base/reader.h"
 #include "base/run_context.h"
 #include "base/writer.h"
@@ -73,13 +74,22 @@ const OptionPrefix* find_option(const char* arg) {
 // -out NAME: the name must be writable. The test opens it for appending, so
 // an existing file is never truncated, and removes it only if the test
 // itself created it. It does not wait: a FIFO that nobody reads cannot be
-// written and fails the test instead of blocking the run.
+// written and fails the test instead of blocking the run. An interrupt is
+// held back meanwhile, so that it cannot leave behind a file that the test
+// created.
 void check_output_name(const std::string& name) {
-  bool existed = path_exists(name);
-  int fd = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd < 0) fail(failures::kOutputName, name);
-  ::close(fd);
-  if (!existed) std::remove(name.c_str());
+  bool writable;
+  {
+    interrupt::HoldSignals hold;
+    bool existed = path_exists(name);
+    int fd = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    writable = fd >= 0;
+    if (writable) {
+      ::close(fd);
+      if (!existed) std::remove(name.c_str());
+    }
+  }
+  if (!writable) fail(failures::kOutputName, name);
 }
 
 // The input must open for reading. A directory or a FIFO cannot be read as

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/file_failures.h"
+#include "base/interrupt.h"
 #include "base/reader.h"
 #include "base/run_context.h"
 
@@ -46,17 +47,29 @@ void prepare_work_paths(RunContext& run) {
     fail(failures::kWorkDirectory, templ);
   std::vector<char> buffer(templ.begin(), templ.end());
   buffer.push_back('\0');
-  if (mkdtemp(buffer.data()) == nullptr) fail(failures::kWorkDirectory, templ);
-  run.work.dir = buffer.data();
-  for (int i = 0; i < kWorkFileCount; ++i)
-    run.work.files[i] = run.work.dir + "/" + kWorkFileNames[i];
+  // An interrupt removes the directory unless -d keeps it; it is
+  // registered before a signal can be taken, so none finds it unregistered.
+  bool made;
+  {
+    interrupt::HoldSignals hold;
+    made = mkdtemp(buffer.data()) != nullptr;
+    if (made) {
+      run.work.dir = buffer.data();
+      for (int i = 0; i < kWorkFileCount; ++i)
+        run.work.files[i] = run.work.dir + "/" + kWorkFileNames[i];
+      if (!run.options.debug) interrupt::register_work_files(run.work);
+    }
+  }
+  if (!made) fail(failures::kWorkDirectory, templ);
 }
 
 void remove_work_files(const RunContext& run) {
   if (run.work.dir.empty()) return;
+  interrupt::HoldSignals hold;
   for (const std::string& path : run.work.files)
     std::remove(path.c_str());
   rmdir(run.work.dir.c_str());
+  interrupt::unregister_work_files();
 }
 
 }  // namespace telvane::driver

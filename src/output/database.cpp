@@ -9,6 +9,7 @@
 
 #include "base/diagnostics.h"
 #include "base/file_failures.h"
+#include "base/interrupt.h"
 #include "base/reader.h"
 #include "base/run_context.h"
 #include "base/writer.h"
@@ -164,14 +165,22 @@ mode_t current_umask() {
 // The at-fatal step of an unfinished database: its temporary file goes.
 void remove_unfinished(void* temp_path, const FatalEnd&) {
   const std::string& path = *static_cast<const std::string*>(temp_path);
-  if (!path.empty()) std::remove(path.c_str());
+  if (path.empty()) return;
+  interrupt::HoldSignals hold;
+  std::remove(path.c_str());
+  interrupt::unregister_unfinished_file();
 }
 
 // Creates the temporary file beside `target` into `temp_path` and hands it
-// to `out`.
+// to `out`. An interrupt removes the file from its creation on.
 void create_temporary(const std::string& target, Writer& out, std::string& temp_path) {
   temp_path = temporary_template(target);
-  int fd = mkstemp(temp_path.data());
+  int fd;
+  {
+    interrupt::HoldSignals hold;
+    fd = mkstemp(temp_path.data());
+    if (fd >= 0) interrupt::register_unfinished_file(temp_path);
+  }
   if (fd < 0) {
     temp_path.clear();
     fail(failures::kDatabase, target);
@@ -209,7 +218,13 @@ void write_database(RunContext& run, const std::string& path) {
   write_value_records(out, work[WorkFile::enm]);
 
   out.close();
-  if (std::rename(temp_path.c_str(), path.c_str()) != 0) fail(failures::kDatabase, path);
+  bool renamed;
+  {
+    interrupt::HoldSignals hold;
+    renamed = std::rename(temp_path.c_str(), path.c_str()) == 0;
+    if (renamed) interrupt::unregister_unfinished_file();
+  }
+  if (!renamed) fail(failures::kDatabase, path);
   temp_path.clear();
 }
 

@@ -300,6 +300,15 @@ Process Sandbox::start(const Invocation& invocation) const {
     // the binary itself turns the signal into a failing write.
     ::signal(SIGPIPE, SIG_DFL);
     ::signal(SIGXFSZ, SIG_DFL);
+    // The interrupt signals start in their default state and unblocked,
+    // whatever the test was started with (a background job ignores
+    // SIGINT), so that what a run does with them is the binary's own.
+    ::signal(SIGINT, SIG_DFL);
+    ::signal(SIGTERM, SIG_DFL);
+    ::signal(SIGHUP, SIG_DFL);
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
     int out_fd = out_file >= 0 ? out_file : out_pipe[1];
     if (::dup2(in_pipe[0], 0) < 0 || ::dup2(out_fd, 1) < 0 || ::dup2(err_pipe[1], 2) < 0)
       ::_exit(126);

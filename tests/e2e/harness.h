@@ -69,6 +69,10 @@ class Process {
   // ends or its time is up (then it is killed), and reaps it.
   RunResult wait();
 
+  // The process id, for a test that signals the run; valid until wait()
+  // has reaped it.
+  pid_t pid() const { return pid_; }
+
  private:
   friend class Sandbox;
   pid_t pid_ = -1;
