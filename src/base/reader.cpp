@@ -36,6 +36,7 @@ bool Reader::open(const std::string& path) {
   counted_ = buffer_;
   base_ = 0;
   lines_ = 0;
+  failed_ = false;
   return true;
 }
 
@@ -52,21 +53,26 @@ void Reader::count_lines() const {
   counted_ = next_;
 }
 
+void Reader::read_failed() {
+  if (on_error_ == OnError::kExit) fail(failures::kReadError, path_);
+  failed_ = true;
+}
+
 bool Reader::refill() {
-  if (file_ == nullptr) return false;
+  if (file_ == nullptr || failed_) return false;
   count_lines();
   base_ += static_cast<long>(end_ - buffer_);
   size_t got = std::fread(buffer_, 1, kBufferSize, file_);
   next_ = buffer_;
   counted_ = buffer_;
   end_ = buffer_ + got;
-  if (got == 0 && std::ferror(file_)) fail(failures::kReadError, path_);
+  if (got == 0 && std::ferror(file_)) read_failed();
   return got > 0;
 }
 
 void Reader::seek(const Mark& m) {
   if (file_ == nullptr) return;
-  if (std::fseek(file_, m.offset, SEEK_SET) != 0) fail(failures::kReadError, path_);
+  if (std::fseek(file_, m.offset, SEEK_SET) != 0) read_failed();
   base_ = m.offset;
   next_ = end_ = buffer_;
   counted_ = buffer_;
