@@ -136,8 +136,8 @@ bool read_indexes(Parser& p, int count, int value_count, Database& db) {
     if (static_cast<long long>(r.first) + r.count > value_count)
       return fault(p, place,
                    "first value " + std::to_string(r.first) + " and count " +
-                       std::to_string(r.count) + " go past the " + std::to_string(value_count) +
-                       " values");
+                       std::to_string(r.count) + " do not fit the value count " +
+                       std::to_string(value_count));
     db.indexes.push_back(std::move(r));
   }
   return true;

@@ -219,7 +219,10 @@ void Sandbox::make_dir(const std::string& name) const {
 
 Process Sandbox::start(const Invocation& invocation) const {
   ignore_sigpipe();
-  std::vector<std::string> argv_texts{kProgramName};
+  const std::string& program = invocation.program;
+  const char* binary = program.empty() ? TELVANE_BINARY : program.c_str();
+  std::vector<std::string> argv_texts{program.empty() ? kProgramName
+                                                      : program.substr(program.rfind('/') + 1)};
   argv_texts.insert(argv_texts.end(), invocation.args.begin(), invocation.args.end());
   std::vector<std::string> env_texts =
       build_environment(invocation.tmp.empty() ? tmp_ : invocation.tmp, invocation);
@@ -258,9 +261,11 @@ Process Sandbox::start(const Invocation& invocation) const {
       if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
         ::_exit(126);
     }
-    ::execve(TELVANE_BINARY, argv.data(), envp.data());
-    static const char kExecFailed[] = "e2e harness: cannot execute " TELVANE_BINARY "\n";
+    ::execve(binary, argv.data(), envp.data());
+    static const char kExecFailed[] = "e2e harness: cannot execute ";
     ssize_t ignored = ::write(2, kExecFailed, sizeof kExecFailed - 1);
+    ignored = ::write(2, binary, std::strlen(binary));
+    ignored = ::write(2, "\n", 1);
     (void)ignored;
     ::_exit(127);
   }

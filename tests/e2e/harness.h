@@ -41,6 +41,9 @@ struct Invocation {
   std::string stdout_path;
   long file_size_limit = -1;  // RLIMIT_FSIZE of the run in bytes; -1: none
   bool as_nobody = false;     // when root, run as nobody, so that file modes count
+  // Another program to run instead of telvane (telvane-show), by its path;
+  // it is started under its file name.
+  std::string program;
 };
 
 struct RunResult {
