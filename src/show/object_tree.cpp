@@ -189,15 +189,18 @@ OidLookup find_oid(const ObjectTree& tree, const std::string& oid, int& row, std
     values.push_back(component_value(part));
 
   Match best;
-  size_t from = 1;
+  size_t from = 3;
   if (all_digits(parts[0])) {
     // Numbers from the top: 1.3.6 is the name without a row that holds `/`.
     static const long long kTop[] = {1, 3, 6};
-    from = 3;
     bool under_top = values.size() >= from && std::equal(kTop, kTop + 3, values.begin());
     auto top = tree.top_children.find(kInternet);
     if (under_top && top != tree.top_children.end()) descend(tree, top->second, values, from, best);
-  } else {
+  }
+  // A name first; also digits that are no OID under 1.3.6 but a name, as
+  // in { 0 0 }, whose OID is written 0.0.
+  if (best.row < 0) {
+    from = 1;
     auto rows = tree.rows_by_name.find(parts[0]);
     if (rows != tree.rows_by_name.end()) {
       for (int start : rows->second) {

@@ -48,7 +48,9 @@ std::string module_name(const ObjectTree& tree, int uid);
 
 // The object at the longest known prefix of `oid`: dotted numbers with or
 // without a leading dot (under 1.3.6, the numbers of `internet`), or a name
-// followed by dotted numbers. `rest` gets what follows the prefix, without
+// followed by dotted numbers. Numbers that lead nowhere under 1.3.6 are
+// tried as a name and numbers, so the OID of an object below a name of
+// digits ("0.0") reads back. `rest` gets what follows the prefix, without
 // its leading dot ("" when the whole OID is known).
 enum class OidLookup { kFound, kUnknown, kMalformed };
 OidLookup find_oid(const ObjectTree& tree, const std::string& oid, int& row, std::string& rest);

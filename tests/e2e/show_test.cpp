@@ -23,6 +23,7 @@ constexpr const char* kShowMib =
     "enterprises OBJECT IDENTIFIER ::= { private 1 }\n"
     "acme        OBJECT IDENTIFIER ::= { enterprises 77 }\n"
     "interfaces  OBJECT IDENTIFIER ::= { mib-2 2 }\n"
+    "zeroDotZero OBJECT IDENTIFIER ::= { 0 0 }\n"
     "Level ::= INTEGER { low(1), high(2) }\n"
     "Mode ::= TEXTUAL-CONVENTION\n"
     "    STATUS current\n"
@@ -164,6 +165,10 @@ TEST(ShowLookups, BothWaysOnAModuleCompiledWithNomerge) {
        "",
        0},
       {{"tree", "acmeLevel"}, "acmeLevel(1)  INTEGER read-only\n", "", 0},
+      // Below a name of digits: its OID starts with that name, and reads
+      // back although 0 is no number under 1.3.6.
+      {{"oid", "zeroDotZero"}, "zeroDotZero 0.0\n", "", 0},
+      {{"name", "0.0", ".0.0.1"}, "0.0 zeroDotZero\n.0.0.1 zeroDotZero.1\n", "", 0},
       {{"tree", "Level"}, "", "telvane-show: no object named 'Level'\n", 1},
       // Named, textual-convention and inline enumerations, and a built-in
       // one under its type name.
