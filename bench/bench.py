@@ -9,7 +9,8 @@ of a compilation and nothing else, for scale), and prints per input and tool
 the median wall time, the fastest run, the CPU time, the time per megabyte
 of input, the peak memory and telvane's time as a fraction of the other
 tool's. Then it checks the performance targets and prints one PASS/FAIL line
-for each.
+for each. A separate section times telvane-show: a database of 5,000
+objects, loaded and asked for one OID.
 
 Usage: python3 bench/bench.py [--runs N] [--corpus DIR] [--largest N]
                               [--no-build] [--binary PATH] [--quick]
@@ -58,8 +59,8 @@ def build(build_dir):
     log("Building a Release binary in %s ..." % build_dir)
     subprocess.check_call(["cmake", "-S", REPO, "-B", build_dir, "-DCMAKE_BUILD_TYPE=Release",
                            "-DTELVANE_TESTS=OFF"], stdout=subprocess.DEVNULL)
-    subprocess.check_call(["cmake", "--build", build_dir, "-j2", "--target", "telvane"],
-                          stdout=subprocess.DEVNULL)
+    subprocess.check_call(["cmake", "--build", build_dir, "-j2", "--target", "telvane",
+                           "telvane-show"], stdout=subprocess.DEVNULL)
     return os.path.join(build_dir, "telvane")
 
 
@@ -293,6 +294,116 @@ def check_targets(inputs, results, tools_missing, have_corpus):
     return ok
 
 
+# ---------------------------------------------------------------------------
+# telvane-show: a database of 5,000 objects loads and answers one `oid`.
+#
+# The compiler's sorter refuses 5,000 object lines, so this section writes
+# the database itself, in the form telvane writes: the eight fixed root
+# objects, then a module of tables under enterprises.4242, the rows ordered
+# by number, then name; the four built-in enumerations and one shared
+# enumeration that a fifth of the columns point at.
+
+SHOW_OBJECTS = 5000
+SHOW_MAX_MS = 5.0  # "a few milliseconds", process start included
+
+SHOW_ROOT_ROWS = [  # number, name, parent_uid, uid, type, access, parent
+    (1, "/", 0, 0, 5, 3, "internet"), (1, "directory", 0, 0, 5, 3, "/"),
+    (2, "mgmt", 0, 0, 5, 3, "/"), (3, "experimental", 0, 0, 5, 3, "/"),
+    (4, "private", 0, 0, 5, 3, "/"), (1, "enterprises", 0, 0, 5, 3, "private"),
+    (98, "nmenv", 0, 0, 5, 3, "/"), (99, "nmAgentTable", 0, 0, 48, 3, "/"),
+]
+SHOW_BUILTIN_ENUMS = [
+    ("EntryStatus", ["valid(1)", "creatRequest(2)", "underCreation(3)", "invalid(4)"]),
+    ("RowStatus", ["active(1)", "notInService(2)", "notReady(3)", "createAndGo(4)",
+                   "createAndWait(5)", "distroy(6)"]),
+    ("TruthValue", ["true(1)", "false(2)"]),
+    ("mcCurrentMIB", ["ROOT-MIB(1)", "BENCH-MIB(2)"]),
+]
+SHOW_COLUMNS_PER_TABLE = 20
+
+
+def write_show_database(path):
+    """Writes the 5,000-object database; returns the name of the last
+    object written, a column at the bottom of the tree, which the timed
+    `oid` asks for."""
+    rows = list(SHOW_ROOT_ROWS)
+    rows.append((4242, "benchMIB", 0, 1, 5, 3, "enterprises"))
+    rows.append((1, "benchObjects", 1, 1, 5, 3, "benchMIB"))
+    enumerated = []
+    table = 0
+    while len(rows) < SHOW_OBJECTS:
+        table += 1
+        rows.append((table, "benchTable%d" % table, 1, 1, 48, 3, "benchObjects"))
+        rows.append((1, "benchEntry%d" % table, 1, 1, 5, 3, "benchTable%d" % table))
+        for col in range(1, SHOW_COLUMNS_PER_TABLE + 1):
+            if len(rows) == SHOW_OBJECTS:
+                break
+            name = "benchColumn%dx%d" % (table, col)
+            kind = col % 5
+            rows.append((col, name, 1, 1, (2, 4, 65, 3, 2)[kind], 1 + col % 2,
+                         "benchEntry%d" % table))
+            if kind == 0:
+                enumerated.append(name)
+    deepest = rows[-1][1]
+    rows.sort(key=lambda r: (r[0], r[1]))
+    indexes, values = [], []
+    for name, vals in SHOW_BUILTIN_ENUMS:
+        indexes.append((len(values), len(vals), name))
+        values += vals
+    level = len(values)
+    values += ["low(1)", "medium(2)", "high(3)"]
+    indexes += [(level, 3, name) for name in enumerated]
+    tokens = [str(len(rows)), str(len(indexes)), str(len(values))]
+    for number, name, parent_uid, uid, type_code, access, parent in rows:
+        tokens += [str(number), name, str(parent_uid), str(uid), "0", str(type_code),
+                   str(access), parent]
+    for first, count, name in indexes:
+        tokens += [str(first), str(count), name]
+    tokens += values
+    with open(path, "w") as out:
+        out.write("VORN V4.3/E Telvane\n" + "".join(t + " " for t in tokens))
+    return deepest
+
+
+def bench_show(show, bench_dir, runs):
+    """Times `telvane-show -f DB oid NAME` on the 5,000-object database and
+    prints the figure and the target's PASS/FAIL line. Returns whether the
+    target passes (True when telvane-show is not built: skipped)."""
+    print()
+    print("telvane-show: %s" % show)
+    if not os.access(show, os.X_OK):
+        print("SKIP  telvane-show: not built (cmake --build %s --target telvane-show)"
+              % os.path.dirname(show))
+        return True
+    work_dir = os.path.join(bench_dir, "work")
+    os.makedirs(work_dir, exist_ok=True)
+    db = os.path.join(bench_dir, "show-5000.mdb")
+    name = write_show_database(db)
+    argv = [show, "-f", db, "oid", name]
+    out_path = os.path.join(work_dir, "show.out")
+    err_path = os.path.join(work_dir, "show.err")
+    runs = max(runs, 21)
+    times = []
+    log("Measuring telvane-show on %d objects (%d runs) ..." % (SHOW_OBJECTS, runs))
+    for run in range(runs + 1):  # the first run only warms the caches
+        wall, _, status = run_once(argv, dict(os.environ), out_path, err_path)
+        if not os.WIFEXITED(status) or os.WEXITSTATUS(status) != 0:
+            with open(err_path, errors="replace") as err:
+                print("FAIL  telvane-show oid %s: %s" % (name, err.read().strip()))
+            return False
+        if run > 0:
+            times.append(wall)
+    with open(out_path) as out:
+        answer = out.read().strip()
+    median = statistics.median(times) * 1e3
+    print("database of %d objects (%.0f KB), oid %s -> %s" %
+          (SHOW_OBJECTS, os.path.getsize(db) / 1024.0, name, answer))
+    print("load + one oid: median %.2f ms, fastest %.2f ms of %d runs after one warm-up run"
+          % (median, min(times) * 1e3, runs))
+    return check("telvane-show load + one oid on %d objects, median ms" % SHOW_OBJECTS,
+                 median, SHOW_MAX_MS, median <= SHOW_MAX_MS)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--runs", type=int, default=11, help="measured runs per tool and input")
@@ -337,6 +448,7 @@ def main():
     print("peak MB: largest resident set of one run; telvane/tool: ratio of the medians")
     print_table(inputs, results)
     ok = check_targets(inputs, results, tools_missing, have_corpus)
+    ok &= bench_show(os.path.join(build_dir, "telvane-show"), bench_dir, a.runs)
     return 0 if ok else 1
 
 

@@ -39,9 +39,9 @@ void expect_round_trip(const ObjectTree& tree, int row) {
   int top_row = row;
   while (tree.parent[top_row] >= 0)
     top_row = tree.parent[top_row];
-  const std::string& top = tree.db->objects[top_row].parent;
-  if (top != kInternet && top.find('.') != std::string::npos) return;
-  bool digits = top != kInternet && top.find_first_not_of("0123456789") == std::string::npos;
+  std::string_view top = tree.db->objects[top_row].parent;
+  if (top != kInternet && top.find('.') != std::string_view::npos) return;
+  bool digits = top != kInternet && top.find_first_not_of("0123456789") == std::string_view::npos;
   int found = -1;
   std::string rest;
   OidLookup lookup = find_oid(tree, oid, found, rest);
@@ -86,10 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   out.set_on_error(OnError::kReport);
   out.adopt(null_fd, "/dev/null");
   print_tree(tree, out);
-  for (const std::string& name : tree.top_names)
-    print_subtree(tree, name, out);
+  for (std::string_view name : tree.top_names)
+    print_subtree(tree, std::string(name), out);
   for (size_t row = 0; row < db.objects.size() && row < kRowsAsked; ++row) {
-    const std::string& name = db.objects[row].name;
+    std::string name(db.objects[row].name);
     print_oids(tree, name, out);
     print_subtree(tree, name, out);
     print_enums(db, name, out);
@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     expect_round_trip(tree, static_cast<int>(row));
   }
   for (size_t i = 0; i < db.indexes.size() && i < kRowsAsked; ++i)
-    print_enums(db, db.indexes[i].name, out);
+    print_enums(db, std::string(db.indexes[i].name), out);
   for (size_t row = 0; row < db.objects.size() && row < kRowsAsked; ++row)
     module_name(tree, db.objects[row].uid);
   out.close();

@@ -50,7 +50,7 @@ void write_indent(Writer& out, size_t depth) {
 void write_node(const ObjectTree& tree, int row, size_t depth, Writer& out) {
   const ObjectRecord& o = tree.db->objects[row];
   write_indent(out, depth);
-  out.write(o.name);
+  out.write(o.name.data(), o.name.size());
   out.printf("(%d)", o.number);
   if (o.type != kBranchType) {
     out.write("  " + type_name(o.type) + " " + access_name(o.access));
@@ -61,24 +61,25 @@ void write_node(const ObjectTree& tree, int row, size_t depth, Writer& out) {
 // The rows of `rows` and everything below them, from `depth` on. Kept on
 // a stack of its own rather than the call stack: a chain of parents may be
 // as long as the file.
-void write_rows(const ObjectTree& tree, const std::vector<int>& rows, size_t depth, Writer& out) {
+void write_rows(const ObjectTree& tree, Rows rows, size_t depth, Writer& out) {
   std::vector<std::pair<int, size_t>> stack;
-  for (auto it = rows.rbegin(); it != rows.rend(); ++it)
-    stack.emplace_back(*it, depth);
+  auto push = [&stack](Rows rows, size_t level) {
+    for (const int* row = rows.end(); row != rows.begin();)
+      stack.emplace_back(*--row, level);
+  };
+  push(rows, depth);
   while (!stack.empty()) {
     auto [row, level] = stack.back();
     stack.pop_back();
     write_node(tree, row, level, out);
-    const std::vector<int>& below = tree.children[row];
-    for (auto it = below.rbegin(); it != below.rend(); ++it)
-      stack.emplace_back(*it, level + 1);
+    push(children(tree, row), level + 1);
   }
 }
 
-void write_top(const ObjectTree& tree, const std::string& name, Writer& out) {
-  out.write(name);
+void write_top(const ObjectTree& tree, std::string_view name, Writer& out) {
+  out.write(name.data(), name.size());
   out.put('\n');
-  write_rows(tree, tree.top_children.at(name), 1, out);
+  write_rows(tree, rows_below_top(tree, name), 1, out);
 }
 
 }  // namespace
@@ -92,26 +93,26 @@ std::string access_name(int code) {
 }
 
 void print_tree(const ObjectTree& tree, Writer& out) {
-  for (const std::string& name : tree.top_names)
+  for (std::string_view name : tree.top_names)
     write_top(tree, name, out);
 }
 
 bool print_subtree(const ObjectTree& tree, const std::string& name, Writer& out) {
-  auto rows = tree.rows_by_name.find(name);
-  if (rows != tree.rows_by_name.end()) {
-    write_rows(tree, rows->second, 0, out);
+  Rows rows = rows_named(tree, name);
+  if (!rows.empty()) {
+    write_rows(tree, rows, 0, out);
     return true;
   }
-  if (tree.top_children.count(name) == 0) return false;
+  if (rows_below_top(tree, name).empty()) return false;
   write_top(tree, name, out);
   return true;
 }
 
 bool print_oids(const ObjectTree& tree, const std::string& name, Writer& out) {
-  auto rows = tree.rows_by_name.find(name);
-  if (rows == tree.rows_by_name.end()) return false;
-  bool several = rows->second.size() > 1;
-  for (int row : rows->second) {
+  Rows rows = rows_named(tree, name);
+  if (rows.empty()) return false;
+  bool several = rows.size() > 1;
+  for (int row : rows) {
     out.write(name + " " + oid_of(tree, row));
     if (several) out.write(" [" + module_name(tree, tree.db->objects[row].uid) + "]");
     out.put('\n');
@@ -124,7 +125,9 @@ OidLookup print_name(const ObjectTree& tree, const std::string& oid, Writer& out
   std::string rest;
   OidLookup found = find_oid(tree, oid, row, rest);
   if (found != OidLookup::kFound) return found;
-  out.write(oid + " " + tree.db->objects[row].name);
+  std::string_view name = tree.db->objects[row].name;
+  out.write(oid + " ");
+  out.write(name.data(), name.size());
   if (!rest.empty()) out.write("." + rest);
   out.put('\n');
   return found;
@@ -138,7 +141,7 @@ bool print_enums(const Database& db, const std::string& name, Writer& out) {
     out.write(name);
     for (int i = r.first; i < r.first + r.count; ++i) {
       out.put(' ');
-      out.write(db.values[i]);
+      out.write(db.values[i].data(), db.values[i].size());
     }
     out.put('\n');
   }

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -115,13 +116,13 @@ bool read_objects(Parser& p, int count, Database& db) {
     Place place{"object", i + 1L};
     ObjectRecord o;
     if (!read_number(p, place, o.number) || !next_token(p, place)) return false;
-    o.name = p.token;
+    o.name = db.text.keep(p.token);
     if (!read_number(p, place, o.parent_uid) || !read_number(p, place, o.uid) ||
         !read_number(p, place, o.flags) || !read_number(p, place, o.type) ||
         !read_number(p, place, o.access) || !next_token(p, place))
       return false;
-    o.parent = p.token;
-    db.objects.push_back(std::move(o));
+    o.parent = db.text.keep(p.token);
+    db.objects.push_back(o);
   }
   return true;
 }
@@ -132,13 +133,13 @@ bool read_indexes(Parser& p, int count, int value_count, Database& db) {
     IndexRecord r;
     if (!read_number(p, place, r.first) || !read_number(p, place, r.count) || !next_token(p, place))
       return false;
-    r.name = p.token;
+    r.name = db.text.keep(p.token);
     if (static_cast<long long>(r.first) + r.count > value_count)
       return fault(p, place,
                    "first value " + std::to_string(r.first) + " and count " +
                        std::to_string(r.count) + " do not fit the value count " +
                        std::to_string(value_count));
-    db.indexes.push_back(std::move(r));
+    db.indexes.push_back(r);
   }
   return true;
 }
@@ -150,17 +151,40 @@ bool read_values(Parser& p, int count, Database& db) {
     std::string_view name, number;
     if (!split_value(p.token, name, number))
       return fault(p, place, "expected name(number), found " + quote_token(p.token));
-    db.values.push_back(p.token);
+    db.values.push_back(db.text.keep(p.token));
   }
   return true;
 }
 
-bool read_all(Parser& p, Database& db) {
+// Room for `count` records made ahead, as far as `file_size` bytes can
+// hold records of at least `least_bytes` each (a count that the file does
+// not back costs no memory), and no further than kMostReserved; beyond
+// that the records grow as they are read.
+constexpr long long kMostReserved = 1 << 16;
+template <typename Record>
+void reserve(std::vector<Record>& records, int count, long long file_size, int least_bytes) {
+  long long room =
+      std::min({static_cast<long long>(count), file_size / least_bytes, kMostReserved});
+  records.reserve(static_cast<size_t>(room));
+}
+
+// The fewest bytes of a record: its tokens of one byte (three for a value,
+// "(1)"), each with its blank.
+constexpr int kLeastObjectBytes = 16;
+constexpr int kLeastIndexBytes = 6;
+constexpr int kLeastValueBytes = 4;
+
+bool read_all(Parser& p, long long file_size, Database& db) {
   int objects = 0, indexes = 0, values = 0;
   if (!read_header(p) || !read_number(p, Place{"object count", 0}, objects) ||
       !read_number(p, Place{"index count", 0}, indexes) ||
-      !read_number(p, Place{"value count", 0}, values) || !read_objects(p, objects, db) ||
-      !read_indexes(p, indexes, values, db) || !read_values(p, values, db))
+      !read_number(p, Place{"value count", 0}, values))
+    return false;
+  reserve(db.objects, objects, file_size, kLeastObjectBytes);
+  reserve(db.indexes, indexes, file_size, kLeastIndexBytes);
+  reserve(db.values, values, file_size, kLeastValueBytes);
+  if (!read_objects(p, objects, db) || !read_indexes(p, indexes, values, db) ||
+      !read_values(p, values, db))
     return false;
   if (p.in.read_word(p.token))
     return fault(p, Place{"after the last record", 0},
@@ -179,8 +203,36 @@ ReadResult read_database(const std::string& path, Database& db) {
     int error = errno;
     return ReadResult{ReadStatus::kCannotOpen, open_failure(path, error)};
   }
-  if (!read_all(p, db)) db = Database();
+  struct stat info;
+  long long file_size = stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : 0;
+  if (!read_all(p, file_size, db)) db = Database();
   return p.result;
+}
+
+TextArena& TextArena::operator=(TextArena&& other) noexcept {
+  blocks_ = std::move(other.blocks_);
+  next_ = other.next_;
+  left_ = other.left_;
+  other.blocks_.clear();
+  other.next_ = nullptr;
+  other.left_ = 0;
+  return *this;
+}
+
+std::string_view TextArena::keep(std::string_view text) {
+  if (text.empty()) return std::string_view();
+  if (text.size() > left_) {
+    // A text larger than a block gets a block of its own size.
+    size_t size = std::max(kBlockSize, text.size());
+    blocks_.emplace_back(new char[size]);
+    next_ = blocks_.back().get();
+    left_ = size;
+  }
+  std::memcpy(next_, text.data(), text.size());
+  std::string_view kept(next_, text.size());
+  next_ += text.size();
+  left_ -= text.size();
+  return kept;
 }
 
 bool split_value(std::string_view value, std::string_view& name, std::string_view& number) {

@@ -9,6 +9,7 @@
 // "name(number)"; nothing else. Numbers are plain decimal.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,27 +22,47 @@ inline constexpr std::string_view kHeaderTag = "VORN V4.3/E";
 // Type code of a branch: a node that only holds other nodes.
 constexpr int kBranchType = 5;
 
+// Holds the characters of the names and values of a database in blocks
+// that never move, so the records can point into them.
+class TextArena {
+ public:
+  TextArena() = default;
+  TextArena(TextArena&& other) noexcept { *this = std::move(other); }
+  TextArena& operator=(TextArena&& other) noexcept;
+
+  // A lasting copy of `text`.
+  std::string_view keep(std::string_view text);
+
+ private:
+  static constexpr size_t kBlockSize = 1 << 16;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* next_ = nullptr;
+  size_t left_ = 0;
+};
+
 struct ObjectRecord {
   int number = 0;  // the object's number under its parent
-  std::string name;
+  std::string_view name;
   int parent_uid = 0;  // module uid of the parent's module
   int uid = 0;         // module uid of the declaring module
   int flags = 0;       // 1 when the name stands in more than one row
   int type = 0;
   int access = 0;
-  std::string parent;  // the parent's name
+  std::string_view parent;  // the parent's name
 };
 
 struct IndexRecord {
   int first = 0;  // position of the first value
   int count = 0;
-  std::string name;  // object or type name
+  std::string_view name;  // object or type name
 };
 
+// The records point into `text`, which moves along with the database.
 struct Database {
   std::vector<ObjectRecord> objects;
   std::vector<IndexRecord> indexes;
-  std::vector<std::string> values;
+  std::vector<std::string_view> values;
+  TextArena text;
 };
 
 enum class ReadStatus { kOk, kCannotOpen, kCannotRead, kUnsound };
@@ -59,7 +80,8 @@ struct ReadResult {
 // tokens of each record, numbers where numbers belong, every index range
 // within the values, the form name(number) of each value and nothing after
 // the last one. Records are counted from 1 in the messages. Memory grows
-// with the tokens read, never with a count that the file states.
+// with the tokens read, never with a count that the file states alone:
+// room for records is made ahead only as far as the file's size allows.
 ReadResult read_database(const std::string& path, Database& db);
 
 // Splits a value "name(number)" into its two parts. The name may be empty

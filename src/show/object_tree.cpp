@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 
 #include "base/char_class.h"
 
@@ -11,14 +12,20 @@ namespace telvane::show {
 
 namespace {
 
+// Whether top name `a` comes before `b`: `internet` first, then byte order.
+bool top_before(std::string_view a, std::string_view b) {
+  if ((a == kInternet) != (b == kInternet)) return a == kInternet;
+  return a < b;
+}
+
 // The parent row of `o`: of the rows named like its parent, the one whose
 // module is the object's parent_uid, else the first; -1 when there is none.
 int resolve_parent(const ObjectTree& tree, const ObjectRecord& o) {
-  auto found = tree.rows_by_name.find(o.parent);
-  if (found == tree.rows_by_name.end()) return -1;
-  for (int row : found->second)
+  Rows rows = rows_named(tree, o.parent);
+  if (rows.empty()) return -1;
+  for (int row : rows)
     if (tree.db->objects[row].uid == o.parent_uid) return row;
-  return found->second.front();
+  return *rows.begin();
 }
 
 // The first row, in file order, that lies on a cycle of parents, or -1.
@@ -48,13 +55,93 @@ int first_row_on_cycle(const std::vector<int>& parent) {
   return first;
 }
 
-void sort_rows(const Database& db, std::vector<int>& rows) {
-  std::stable_sort(rows.begin(), rows.end(), [&db](int a, int b) {
-    const ObjectRecord& x = db.objects[a];
-    const ObjectRecord& y = db.objects[b];
-    if (x.number != y.number) return x.number < y.number;
-    return x.name < y.name;
+// The slot of `name` in the name table: the slot that holds its group, or
+// the empty slot where the group belongs. `first_row` gives the first row
+// of a group, by which its name is known.
+template <typename FirstRow>
+size_t name_slot(const ObjectTree& tree, std::string_view name, FirstRow first_row) {
+  size_t mask = tree.name_slots.size() - 1;
+  for (size_t i = std::hash<std::string_view>()(name) & mask;; i = (i + 1) & mask) {
+    int group = tree.name_slots[i];
+    if (group < 0 || tree.db->objects[first_row(group)].name == name) return i;
+  }
+}
+
+// Groups the rows by name through a hash table of at least twice as many
+// slots as rows, so that a probe meets an empty slot soon.
+void group_names(const Database& db, ObjectTree& tree) {
+  size_t count = db.objects.size();
+  size_t slots = 1;
+  while (slots < 2 * count)
+    slots <<= 1;
+  tree.name_slots.assign(slots, -1);
+  std::vector<int> first_row, group_of(count);
+  auto first = [&first_row](int group) { return first_row[group]; };
+  for (size_t r = 0; r < count; ++r) {
+    size_t slot = name_slot(tree, db.objects[r].name, first);
+    if (tree.name_slots[slot] < 0) {
+      tree.name_slots[slot] = static_cast<int>(first_row.size());
+      first_row.push_back(static_cast<int>(r));
+    }
+    group_of[r] = tree.name_slots[slot];
+  }
+  tree.name_start.assign(first_row.size() + 1, 0);
+  for (int group : group_of)
+    ++tree.name_start[group + 1];
+  for (size_t g = 0; g < first_row.size(); ++g)
+    tree.name_start[g + 1] += tree.name_start[g];
+  tree.by_name.resize(count);
+  std::vector<int> next(tree.name_start.begin(), tree.name_start.end() - 1);
+  for (size_t r = 0; r < count; ++r)
+    tree.by_name[next[group_of[r]]++] = static_cast<int>(r);
+}
+
+// Orders siblings: by number, then name, then file order.
+bool sibling_before(const Database& db, int a, int b) {
+  const ObjectRecord& x = db.objects[a];
+  const ObjectRecord& y = db.objects[b];
+  if (x.number != y.number) return x.number < y.number;
+  if (x.name != y.name) return x.name < y.name;
+  return a < b;
+}
+
+// The children of every row, grouped by parent in child_rows.
+void place_children(const Database& db, ObjectTree& tree) {
+  size_t count = db.objects.size();
+  tree.child_start.assign(count + 1, 0);
+  for (int p : tree.parent)
+    if (p >= 0) ++tree.child_start[p + 1];
+  for (size_t r = 0; r < count; ++r)
+    tree.child_start[r + 1] += tree.child_start[r];
+  tree.child_rows.resize(tree.child_start[count]);
+  std::vector<int> next(tree.child_start.begin(), tree.child_start.end() - 1);
+  for (size_t r = 0; r < count; ++r)
+    if (tree.parent[r] >= 0) tree.child_rows[next[tree.parent[r]]++] = static_cast<int>(r);
+  for (size_t r = 0; r < count; ++r) {
+    auto first = tree.child_rows.begin() + tree.child_start[r];
+    auto last = tree.child_rows.begin() + tree.child_start[r + 1];
+    if (last - first > 1)
+      std::sort(first, last, [&db](int a, int b) { return sibling_before(db, a, b); });
+  }
+}
+
+// The rows below names without a row, grouped by that name.
+void place_top_rows(const Database& db, ObjectTree& tree) {
+  for (size_t r = 0; r < db.objects.size(); ++r)
+    if (tree.parent[r] < 0) tree.top_rows.push_back(static_cast<int>(r));
+  std::sort(tree.top_rows.begin(), tree.top_rows.end(), [&db](int a, int b) {
+    std::string_view x = db.objects[a].parent, y = db.objects[b].parent;
+    if (x != y) return top_before(x, y);
+    return sibling_before(db, a, b);
   });
+  for (size_t i = 0; i < tree.top_rows.size(); ++i) {
+    std::string_view name = db.objects[tree.top_rows[i]].parent;
+    if (tree.top_names.empty() || tree.top_names.back() != name) {
+      tree.top_names.push_back(name);
+      tree.top_start.push_back(static_cast<int>(i));
+    }
+  }
+  tree.top_start.push_back(static_cast<int>(tree.top_rows.size()));
 }
 
 // A component of an OID: its value, or -1 when it is no number that a row
@@ -83,25 +170,27 @@ struct Match {
   int row = -1;
   size_t depth = 0;
 };
-void descend(const ObjectTree& tree, const std::vector<int>& below,
-             const std::vector<long long>& values, size_t from, Match& best) {
+void descend(const ObjectTree& tree, Rows below, const std::vector<long long>& values, size_t from,
+             Match& best) {
   struct Step {
     int row;
     size_t depth;
   };
   std::vector<Step> stack;
-  auto push_matching = [&](const std::vector<int>& rows, size_t depth) {
+  auto push_matching = [&](Rows rows, size_t depth) {
     if (from + depth >= values.size()) return;
     long long wanted = values[from + depth];
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
-      if (tree.db->objects[*it].number == wanted) stack.push_back(Step{*it, depth + 1});
+    for (const int* row = rows.end(); row != rows.begin();) {
+      --row;
+      if (tree.db->objects[*row].number == wanted) stack.push_back(Step{*row, depth + 1});
+    }
   };
   push_matching(below, 0);
   while (!stack.empty()) {
     Step step = stack.back();
     stack.pop_back();
     if (best.row < 0 || step.depth > best.depth) best = Match{step.row, step.depth};
-    push_matching(tree.children[step.row], step.depth);
+    push_matching(children(tree, step.row), step.depth);
   }
 }
 
@@ -122,44 +211,49 @@ bool build_tree(const Database& db, ObjectTree& tree, std::string& error) {
   tree = ObjectTree();
   tree.db = &db;
   size_t count = db.objects.size();
-  for (size_t i = 0; i < count; ++i)
-    tree.rows_by_name[db.objects[i].name].push_back(static_cast<int>(i));
+  group_names(db, tree);
   tree.parent.resize(count);
-  for (size_t i = 0; i < count; ++i)
-    tree.parent[i] = resolve_parent(tree, db.objects[i]);
+  for (size_t r = 0; r < count; ++r)
+    tree.parent[r] = resolve_parent(tree, db.objects[r]);
   int cycle = first_row_on_cycle(tree.parent);
   if (cycle >= 0) {
     error = "object " + std::to_string(cycle + 1) + ": " + quote_token(db.objects[cycle].name) +
             " is its own ancestor (parent cycle)";
     return false;
   }
-  tree.children.resize(count);
-  for (size_t i = 0; i < count; ++i) {
-    if (tree.parent[i] >= 0)
-      tree.children[tree.parent[i]].push_back(static_cast<int>(i));
-    else
-      tree.top_children[db.objects[i].parent].push_back(static_cast<int>(i));
-  }
-  for (auto& rows : tree.children)
-    sort_rows(db, rows);
-  for (auto& [name, rows] : tree.top_children) {
-    sort_rows(db, rows);
-    tree.top_names.push_back(name);
-  }
-  std::sort(tree.top_names.begin(), tree.top_names.end(),
-            [](const std::string& a, const std::string& b) {
-              if ((a == kInternet) != (b == kInternet)) return a == kInternet;
-              return a < b;
-            });
+  place_children(db, tree);
+  place_top_rows(db, tree);
   return true;
+}
+
+Rows children(const ObjectTree& tree, int row) {
+  const int* rows = tree.child_rows.data();
+  return Rows{rows + tree.child_start[row], rows + tree.child_start[row + 1]};
+}
+
+Rows rows_named(const ObjectTree& tree, std::string_view name) {
+  if (tree.name_slots.empty()) return Rows{};
+  auto first = [&tree](int group) { return tree.by_name[tree.name_start[group]]; };
+  int group = tree.name_slots[name_slot(tree, name, first)];
+  if (group < 0) return Rows{};
+  const int* rows = tree.by_name.data();
+  return Rows{rows + tree.name_start[group], rows + tree.name_start[group + 1]};
+}
+
+Rows rows_below_top(const ObjectTree& tree, std::string_view name) {
+  auto found = std::lower_bound(tree.top_names.begin(), tree.top_names.end(), name, top_before);
+  if (found == tree.top_names.end() || *found != name) return Rows{};
+  size_t i = static_cast<size_t>(found - tree.top_names.begin());
+  const int* rows = tree.top_rows.data();
+  return Rows{rows + tree.top_start[i], rows + tree.top_start[i + 1]};
 }
 
 std::string oid_of(const ObjectTree& tree, int row) {
   std::vector<int> chain;
   for (int r = row; r >= 0; r = tree.parent[r])
     chain.push_back(r);
-  const std::string& top = tree.db->objects[chain.back()].parent;
-  std::string oid = top == kInternet ? kInternetPrefix : top;
+  std::string_view top = tree.db->objects[chain.back()].parent;
+  std::string oid = top == kInternet ? kInternetPrefix : std::string(top);
   for (auto it = chain.rbegin(); it != chain.rend(); ++it)
     oid += "." + std::to_string(tree.db->objects[*it].number);
   return oid;
@@ -194,23 +288,18 @@ OidLookup find_oid(const ObjectTree& tree, const std::string& oid, int& row, std
     // Numbers from the top: 1.3.6 is the name without a row that holds `/`.
     static const long long kTop[] = {1, 3, 6};
     bool under_top = values.size() >= from && std::equal(kTop, kTop + 3, values.begin());
-    auto top = tree.top_children.find(kInternet);
-    if (under_top && top != tree.top_children.end()) descend(tree, top->second, values, from, best);
+    if (under_top) descend(tree, rows_below_top(tree, kInternet), values, from, best);
   }
   // A name first; also digits that are no OID under 1.3.6 but a name, as
   // in { 0 0 }, whose OID is written 0.0.
   if (best.row < 0) {
     from = 1;
-    auto rows = tree.rows_by_name.find(parts[0]);
-    if (rows != tree.rows_by_name.end()) {
-      for (int start : rows->second) {
-        Match here{start, 0};
-        descend(tree, tree.children[start], values, from, here);
-        if (best.row < 0 || here.depth > best.depth) best = here;
-      }
+    for (int start : rows_named(tree, parts[0])) {
+      Match here{start, 0};
+      descend(tree, children(tree, start), values, from, here);
+      if (best.row < 0 || here.depth > best.depth) best = here;
     }
-    auto top = tree.top_children.find(parts[0]);
-    if (top != tree.top_children.end()) descend(tree, top->second, values, from, best);
+    descend(tree, rows_below_top(tree, parts[0]), values, from, best);
   }
   if (best.row < 0) return OidLookup::kUnknown;
   row = best.row;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include "show/database_reader.h"
@@ -12,30 +12,58 @@ namespace telvane::show {
 
 // The name without a row under which a compiled tree hangs: the root `/`
 // is number 1 below it and stands for 1.3.6.1, so the name stands for 1.3.6.
-inline constexpr const char* kInternet = "internet";
+inline constexpr std::string_view kInternet = "internet";
 inline constexpr const char* kInternetPrefix = "1.3.6";
 
+// A run of row numbers held by the tree.
+struct Rows {
+  const int* first = nullptr;
+  const int* last = nullptr;
+  const int* begin() const { return first; }
+  const int* end() const { return last; }
+  bool empty() const { return first == last; }
+  size_t size() const { return static_cast<size_t>(last - first); }
+};
+
+// Flat arrays rather than a container per node: a database of thousands of
+// objects is read and answered in a few milliseconds, and most of that is
+// the memory a process touches.
 struct ObjectTree {
   const Database* db = nullptr;
   // The row of each object's parent, or -1 when no row has the parent's name.
   std::vector<int> parent;
-  // The rows below each row, by number, then name, then file order.
-  std::vector<std::vector<int>> children;
-  // The parent names without a row of their own, each with the rows below
-  // it: `internet` first, then in byte order.
-  std::vector<std::string> top_names;
-  std::unordered_map<std::string, std::vector<int>> top_children;
-  // The rows of each name, in file order.
-  std::unordered_map<std::string, std::vector<int>> rows_by_name;
+  // The rows below row r are child_rows[child_start[r] .. child_start[r + 1]),
+  // by number, then name, then file order.
+  std::vector<int> child_start;
+  std::vector<int> child_rows;
+  // Every row grouped by name, in file order within a name: the rows of
+  // name group g are by_name[name_start[g] .. name_start[g + 1]). The
+  // groups are found through name_slots, a hash table that holds a group
+  // or -1 in each slot.
+  std::vector<int> by_name;
+  std::vector<int> name_start;
+  std::vector<int> name_slots;
+  // The parent names without a row of their own (`internet` first, then in
+  // byte order); the rows below top_names[i] are
+  // top_rows[top_start[i] .. top_start[i + 1]), ordered as children are.
+  std::vector<std::string_view> top_names;
+  std::vector<int> top_start;
+  std::vector<int> top_rows;
 };
 
 // Builds the tree of `db`, which must outlive it. An object's parent is the
 // row of the parent's name whose module uid is the object's parent_uid,
 // else the first row of that name. False, with a message such as
-// "object 12: parent cycle through 'a'", when following the parents from
-// some object leads back to it; the object named is the first in file order
-// that lies on a cycle.
+// "object 12: 'a' is its own ancestor (parent cycle)", when following the
+// parents from some object leads back to it; the object named is the first
+// in file order that lies on a cycle.
 bool build_tree(const Database& db, ObjectTree& tree, std::string& error);
+
+Rows children(const ObjectTree& tree, int row);
+// The rows named `name`, in file order.
+Rows rows_named(const ObjectTree& tree, std::string_view name);
+// The rows below `name` when it is a parent name without a row; else none.
+Rows rows_below_top(const ObjectTree& tree, std::string_view name);
 
 // The OID of a row: its chain of numbers up to the first name without a
 // row, written after 1.3.6 when that name is `internet` and after the name

@@ -33,7 +33,7 @@ TEST(ReadDatabase, KeepsEveryFieldOfEveryRecord) {
   EXPECT_EQ(1, db.indexes[0].first);
   EXPECT_EQ(2, db.indexes[0].count);
   EXPECT_EQ("x-y", db.indexes[0].name);
-  EXPECT_EQ((std::vector<std::string>{"a(1)", "1)b(-2)", "(3)"}), db.values);
+  EXPECT_EQ((std::vector<std::string_view>{"a(1)", "1)b(-2)", "(3)"}), db.values);
 }
 
 TEST(ReadDatabase, AnUnsoundFileLeavesNothingBehind) {
