@@ -42,7 +42,7 @@ constexpr const char* kHelp =
     "\n"
     "Options:\n"
     "  -f FILE         the database to read (default: vorn.mdb)\n"
-    "  --help          print this text\n"
+    "  -h, --help      print this text\n"
     "  --version       print the version\n"
     "\n"
     "Exit status: 0 when everything asked for was found (or the file is sound),\n"
