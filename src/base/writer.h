@@ -70,7 +70,7 @@ class Writer {
   // A write failed: ends the run, or (OnError::kReport) marks the writer.
   void fail();
   void start(int fd, const std::string& path, bool is_stdout);
-  // Writes out the buffer; a failure ends the run.
+  // Writes out the buffer; a failure ends the run (see fail()).
   void drain();
   void write_long(const char* text, size_t size);
   void print_formatted(const char* format, va_list args);
