@@ -10,7 +10,9 @@ the median wall time, the fastest run, the CPU time, the time per megabyte
 of input, the peak memory and telvane's time as a fraction of the other
 tool's. Then it compiles every file of the corpus one at a time (the batch),
 with the same tools in turn, times an empty module against /bin/true, checks
-the performance targets and prints one PASS/FAIL line for each.
+the performance targets and prints one PASS/FAIL line for each. A separate
+section times telvane-show: a database of 5,000 objects, loaded and asked for
+one OID.
 
 Usage: python3 bench/bench.py [--runs N] [--corpus DIR] [--largest N]
                               [--batch-rounds N] [--no-build] [--binary PATH]
@@ -60,8 +62,8 @@ def build(build_dir):
     log("Building a Release binary in %s ..." % build_dir)
     subprocess.check_call(["cmake", "-S", REPO, "-B", build_dir, "-DCMAKE_BUILD_TYPE=Release",
                            "-DTELVANE_TESTS=OFF"], stdout=subprocess.DEVNULL)
-    subprocess.check_call(["cmake", "--build", build_dir, "-j2", "--target", "telvane"],
-                          stdout=subprocess.DEVNULL)
+    subprocess.check_call(["cmake", "--build", build_dir, "-j2", "--target", "telvane",
+                           "telvane-show"], stdout=subprocess.DEVNULL)
     return os.path.join(build_dir, "telvane")
 
 
@@ -387,6 +389,124 @@ def check_targets(inputs, results, batch, empty, tools_missing, have_corpus):
     return ok
 
 
+# ---------------------------------------------------------------------------
+# telvane-show: a database of 5,000 objects loads and answers one `oid`.
+#
+# The compiler's sorter refuses 5,000 object lines, so this section writes
+# the database itself, in the form telvane writes: the eight fixed root
+# objects, then a module of tables under enterprises.4242, the rows ordered
+# by number, then name; the four built-in enumerations and one shared
+# enumeration that a fifth of the columns point at.
+
+SHOW_OBJECTS = 5000
+# "A few milliseconds": the load and the answer, beyond the program's start,
+# which on a loaded machine alone can take as long (the table shows both).
+SHOW_MAX_MS = 5.0
+
+SHOW_ROOT_ROWS = [  # number, name, parent_uid, uid, type, access, parent
+    (1, "/", 0, 0, 5, 3, "internet"), (1, "directory", 0, 0, 5, 3, "/"),
+    (2, "mgmt", 0, 0, 5, 3, "/"), (3, "experimental", 0, 0, 5, 3, "/"),
+    (4, "private", 0, 0, 5, 3, "/"), (1, "enterprises", 0, 0, 5, 3, "private"),
+    (98, "nmenv", 0, 0, 5, 3, "/"), (99, "nmAgentTable", 0, 0, 48, 3, "/"),
+]
+SHOW_BUILTIN_ENUMS = [
+    ("EntryStatus", ["valid(1)", "creatRequest(2)", "underCreation(3)", "invalid(4)"]),
+    ("RowStatus", ["active(1)", "notInService(2)", "notReady(3)", "createAndGo(4)",
+                   "createAndWait(5)", "distroy(6)"]),
+    ("TruthValue", ["true(1)", "false(2)"]),
+    ("mcCurrentMIB", ["ROOT-MIB(1)", "BENCH-MIB(2)"]),
+]
+SHOW_COLUMNS_PER_TABLE = 20
+
+
+def write_show_database(path):
+    """Writes the 5,000-object database; returns the name of the last
+    object written, a column at the bottom of the tree, which the timed
+    `oid` asks for."""
+    rows = list(SHOW_ROOT_ROWS)
+    rows.append((4242, "benchMIB", 0, 1, 5, 3, "enterprises"))
+    rows.append((1, "benchObjects", 1, 1, 5, 3, "benchMIB"))
+    enumerated = []
+    table = 0
+    while len(rows) < SHOW_OBJECTS:
+        table += 1
+        rows.append((table, "benchTable%d" % table, 1, 1, 48, 3, "benchObjects"))
+        rows.append((1, "benchEntry%d" % table, 1, 1, 5, 3, "benchTable%d" % table))
+        for col in range(1, SHOW_COLUMNS_PER_TABLE + 1):
+            if len(rows) == SHOW_OBJECTS:
+                break
+            name = "benchColumn%dx%d" % (table, col)
+            kind = col % 5
+            rows.append((col, name, 1, 1, (2, 4, 65, 3, 2)[kind], 1 + col % 2,
+                         "benchEntry%d" % table))
+            if kind == 0:
+                enumerated.append(name)
+    deepest = rows[-1][1]
+    rows.sort(key=lambda r: (r[0], r[1]))
+    indexes, values = [], []
+    for name, vals in SHOW_BUILTIN_ENUMS:
+        indexes.append((len(values), len(vals), name))
+        values += vals
+    level = len(values)
+    values += ["low(1)", "medium(2)", "high(3)"]
+    indexes += [(level, 3, name) for name in enumerated]
+    tokens = [str(len(rows)), str(len(indexes)), str(len(values))]
+    for number, name, parent_uid, uid, type_code, access, parent in rows:
+        tokens += [str(number), name, str(parent_uid), str(uid), "0", str(type_code),
+                   str(access), parent]
+    for first, count, name in indexes:
+        tokens += [str(first), str(count), name]
+    tokens += values
+    with open(path, "w") as out:
+        out.write("VORN V4.3/E Telvane\n" + "".join(t + " " for t in tokens))
+    return deepest
+
+
+def bench_show(show, bench_dir, runs):
+    """Times `telvane-show -f DB oid NAME` on the 5,000-object database,
+    interleaved with the same program on a database without records (its
+    start: loading, argument parsing, the empty file), and prints both and
+    the target's PASS/FAIL line: the load and the answer beyond the start.
+    Returns whether the target passes (True when telvane-show is not built:
+    skipped)."""
+    print()
+    print("telvane-show: %s" % show)
+    if not os.access(show, os.X_OK):
+        print("SKIP  telvane-show: not built (cmake --build %s --target telvane-show)"
+              % os.path.dirname(show))
+        return True
+    work_dir = os.path.join(bench_dir, "work")
+    os.makedirs(work_dir, exist_ok=True)
+    db = os.path.join(bench_dir, "show-5000.mdb")
+    name = write_show_database(db)
+    empty = os.path.join(bench_dir, "show-empty.mdb")
+    with open(empty, "w") as out:
+        out.write("VORN V4.3/E Telvane\n0 0 0 ")
+    commands = {"5000": [show, "-f", db, "oid", name], "empty": [show, "-f", empty, "check"]}
+    out_path = os.path.join(work_dir, "show.out")
+    err_path = os.path.join(work_dir, "show.err")
+    runs = max(runs, 21)
+    times = {key: [] for key in commands}
+    log("Measuring telvane-show on %d objects (%d runs) ..." % (SHOW_OBJECTS, runs))
+    for run in range(runs + 1):  # the first round only warms the caches
+        for key, argv in commands.items():
+            wall, _, status = run_once(argv, dict(os.environ), out_path, err_path)
+            if not os.WIFEXITED(status) or os.WEXITSTATUS(status) != 0:
+                with open(err_path, errors="replace") as err:
+                    print("FAIL  %s: %s" % (" ".join(argv[1:]), err.read().strip()))
+                return False
+            if run > 0:
+                times[key].append(wall)
+    full, start = statistics.median(times["5000"]) * 1e3, statistics.median(times["empty"]) * 1e3
+    print("database of %d objects (%.0f KB), `oid %s`: median %.2f ms, fastest %.2f ms"
+          % (SHOW_OBJECTS, os.path.getsize(db) / 1024.0, name, full, min(times["5000"]) * 1e3))
+    print("the same program on a database without records: median %.2f ms, fastest %.2f ms"
+          % (start, min(times["empty"]) * 1e3))
+    print("(%d runs of each, interleaved, after one warm-up round)" % runs)
+    return check("telvane-show load + one oid on %d objects beyond its start, median ms"
+                 % SHOW_OBJECTS, full - start, SHOW_MAX_MS, full - start <= SHOW_MAX_MS)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--runs", type=int, default=11, help="measured runs per tool and input")
@@ -459,6 +579,7 @@ def main():
           % (empty["telvane"]["cpu"] * 1e3, empty["telvane"]["wall"] * 1e3,
              empty["true"]["cpu"] * 1e3, empty["true"]["wall"] * 1e3))
     ok = check_targets(inputs, results, batch, empty, tools_missing, have_corpus)
+    ok &= bench_show(os.path.join(build_dir, "telvane-show"), bench_dir, a.runs)
     return 0 if ok else 1
 
 

@@ -1,52 +1,83 @@
 #!/usr/bin/env bash
-# Coverage-guided fuzzing of the whole compiler (libFuzzer, ASan + UBSan).
+# Coverage-guided fuzzing (libFuzzer, ASan + UBSan) of the whole compiler
+# or of telvane-show's database reader.
 #
-#   scripts/fuzz.sh [SECONDS] [JOBS]
+#   scripts/fuzz.sh [TARGET] [SECONDS] [JOBS]
 #
-# Builds fuzz/fuzz_compiler.cpp with clang into build-fuzz/, seeds a corpus
-# from examples/*.mib and fuzz/seeds/*.mib (each file once per mode: the
-# first byte of an input selects the mode), runs JOBS fuzzing processes
-# for SECONDS of wall time (defaults: 600 s, 1 job) and prints the CPU time,
-# the executions, the coverage reached and the findings.
+# TARGET is `compiler` (the default) or `show`.
+# compiler: builds fuzz/fuzz_compiler.cpp with clang into build-fuzz/, seeds
+#   a corpus from examples/*.mib and fuzz/seeds/*.mib (each file once per
+#   mode: the first byte of an input selects the mode).
+# show: builds fuzz/fuzz_show.cpp, seeds from the database files in
+#   fuzz/seeds/mdb/ (sound and broken ones), as they are.
+# Then it runs JOBS fuzzing processes for SECONDS of wall time (defaults:
+# 600 s, 1 job) and prints the CPU time, the executions, the coverage
+# reached and the findings.
 #
 # Environment:
 #   FUZZ_BUILD_DIR    build directory (default build-fuzz); the corpus and the
 #                     findings live in it, out of git
-#   FUZZ_EXTRA_SEEDS  a directory of further MIB files to seed from
+#   FUZZ_EXTRA_SEEDS  a directory of further MIB files (or database files for
+#                     `show`) to seed from
 #   FUZZ_MAX_LEN      longest input tried, in bytes (default 32768)
 #   FUZZ_LINE_COVERAGE=0  skips the line coverage report (it needs
 #                     llvm-profdata and llvm-cov, and builds build-fuzz-cov/)
 #
 # A finding is a crash, a sanitizer report, a run over 10 s or over 2 GB of
-# memory; each is written to $FUZZ_BUILD_DIR/findings/. Replay one with
+# memory; each is written to $FUZZ_BUILD_DIR/findings/ (findings-show/ for
+# `show`). Replay one with
 #   build-fuzz/telvane_fuzz build-fuzz/findings/crash-...
+#   build-fuzz/telvane_show_fuzz build-fuzz/findings-show/crash-...
 # The exit status is 0 when nothing was found, 1 when something was.
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 root="$(pwd)"
+target=compiler
+if [[ $# -gt 0 && ! "$1" =~ ^[0-9]+$ ]]; then
+  target="$1"
+  shift
+fi
 seconds="${1:-600}"
 jobs="${2:-1}"
 build="$(realpath -m "${FUZZ_BUILD_DIR:-build-fuzz}")"
 max_len="${FUZZ_MAX_LEN:-32768}"
 
-# Mode selectors 0..6 of fuzz_compiler.cpp: database, -check, -types,
-# -geninc, -V2, -nomerge, -verbose -pedantic.
-modes=7
+# Per target: the fuzzing binary, its dictionary, and where its corpus,
+# seeds and findings live (the compiler's keep their old places).
+case "${target}" in
+  compiler)
+    binary=telvane_fuzz dict=fuzz/mib.dict suffix=""
+    # Mode selectors 0..6 of fuzz_compiler.cpp: database, -check, -types,
+    # -geninc, -V2, -nomerge, -verbose -pedantic.
+    modes=7
+    ;;
+  show)
+    binary=telvane_show_fuzz dict=fuzz/mdb.dict suffix="-show"
+    ;;
+  *)
+    echo "fuzz.sh: unknown target '${target}' (compiler or show)" >&2
+    exit 2
+    ;;
+esac
 
-echo "==> build ${build}/telvane_fuzz"
+echo "==> build ${build}/${binary}"
 CC=clang CXX=clang++ cmake -S . -B "${build}" -DTELVANE_FUZZ=ON -DTELVANE_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "${build}" --target telvane_fuzz -j "${jobs}" >/dev/null
+cmake --build "${build}" --target "${binary}" -j "${jobs}" >/dev/null
 
-corpus="${build}/corpus"
-seeds="${build}/seeds"
-findings="${build}/findings"
+corpus="${build}/corpus${suffix}"
+seeds="${build}/seeds${suffix}"
+findings="${build}/findings${suffix}"
 mkdir -p "${corpus}" "${seeds}" "${findings}"
 
 seed_from() {
   local file="$1" base mode
   base="$(basename "${file}")"
+  if [[ "${target}" == show ]]; then
+    cp "${file}" "${seeds}/${base}"
+    return
+  fi
   for ((mode = 0; mode < modes; mode++)); do
     {
       printf "\\x$(printf '%02x' "${mode}")"
@@ -56,7 +87,11 @@ seed_from() {
 }
 
 shopt -s nullglob
-for file in examples/*.mib fuzz/seeds/*.mib; do seed_from "${file}"; done
+if [[ "${target}" == show ]]; then
+  for file in fuzz/seeds/mdb/*.mdb; do seed_from "${file}"; done
+else
+  for file in examples/*.mib fuzz/seeds/*.mib; do seed_from "${file}"; done
+fi
 if [[ -n "${FUZZ_EXTRA_SEEDS:-}" ]]; then
   while IFS= read -r -d '' file; do
     seed_from "${file}"
@@ -69,20 +104,20 @@ if [[ -d /dev/shm && -w /dev/shm ]]; then export TMPDIR=/dev/shm; fi
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-log="${build}/fuzz.log"
+log="${build}/fuzz${suffix}.log"
 echo "==> fuzz ${seconds} s with ${jobs} job(s); log in ${log}"
 before="$(ls "${findings}" | wc -l)"
 TIMEFORMAT="cpu_seconds %U %S"
 {
-  time "${build}/telvane_fuzz" -fork="${jobs}" -ignore_crashes=1 -ignore_timeouts=1 \
+  time "${build}/${binary}" -fork="${jobs}" -ignore_crashes=1 -ignore_timeouts=1 \
     -ignore_ooms=1 -max_total_time="${seconds}" -timeout=10 -rss_limit_mb=2048 \
-    -max_len="${max_len}" -dict=fuzz/mib.dict -close_fd_mask=3 \
+    -max_len="${max_len}" -dict="${dict}" -close_fd_mask=3 \
     -artifact_prefix="${findings}/" "${corpus}" "${seeds}"
 } >"${log}" 2>&1 || true
 
 # Coverage of the final corpus, measured in one plain pass over it.
-cov_log="${build}/coverage.log"
-ASAN_OPTIONS=detect_leaks=0 "${build}/telvane_fuzz" -runs=0 -close_fd_mask=3 \
+cov_log="${build}/coverage${suffix}.log"
+ASAN_OPTIONS=detect_leaks=0 "${build}/${binary}" -runs=0 -close_fd_mask=3 \
   -max_len="${max_len}" "${corpus}" >"${cov_log}" 2>&1 || true
 
 # Line coverage of the final corpus, from a build with clang's source-based
@@ -96,16 +131,16 @@ if [[ "${FUZZ_LINE_COVERAGE:-1}" != 0 && -n "${profdata}" && -n "${llvm_cov}" ]]
   CC=clang CXX=clang++ cmake -S . -B "${cov_build}" -DTELVANE_FUZZ=ON -DTELVANE_TESTS=OFF \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS="${flags}" \
     -DCMAKE_EXE_LINKER_FLAGS="-fprofile-instr-generate" >/dev/null
-  cmake --build "${cov_build}" --target telvane_fuzz -j "${jobs}" >/dev/null
+  cmake --build "${cov_build}" --target "${binary}" -j "${jobs}" >/dev/null
   rm -f "${cov_build}"/*.profraw
   LLVM_PROFILE_FILE="${cov_build}/run.profraw" ASAN_OPTIONS=detect_leaks=0 \
-    "${cov_build}/telvane_fuzz" -runs=0 -close_fd_mask=3 -max_len="${max_len}" "${corpus}" \
+    "${cov_build}/${binary}" -runs=0 -close_fd_mask=3 -max_len="${max_len}" "${corpus}" \
     >/dev/null 2>&1 || true
   "${profdata}" merge -o "${cov_build}/run.profdata" "${cov_build}/run.profraw"
-  "${llvm_cov}" report "${cov_build}/telvane_fuzz" -instr-profile="${cov_build}/run.profdata" \
-    "${root}/src" >"${build}/line_coverage.txt"
+  "${llvm_cov}" report "${cov_build}/${binary}" -instr-profile="${cov_build}/run.profdata" \
+    "${root}/src" >"${build}/line_coverage${suffix}.txt"
   line_cov="$(awk '/^TOTAL/ {print "regions " $4 ", functions " $7 ", lines " $10}' \
-    "${build}/line_coverage.txt") of src/ (per file: ${build}/line_coverage.txt)"
+    "${build}/line_coverage${suffix}.txt") of src/ (per file: ${build}/line_coverage${suffix}.txt)"
 fi
 
 read -r user sys < <(awk '/^cpu_seconds/ {print $2, $3}' "${log}")

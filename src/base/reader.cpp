@@ -37,6 +37,7 @@ bool Reader::open(const std::string& path) {
   counted_ = buffer_;
   base_ = 0;
   lines_ = 0;
+  failed_ = false;
   return true;
 }
 
@@ -53,8 +54,13 @@ void Reader::count_lines() const {
   counted_ = next_;
 }
 
+void Reader::read_failed() {
+  if (on_error_ == OnError::kExit) fail(failures::kReadError, path_);
+  failed_ = true;
+}
+
 bool Reader::refill() {
-  if (fd_ < 0) return false;
+  if (fd_ < 0 || failed_) return false;
   count_lines();
   base_ += static_cast<long>(end_ - buffer_);
   ssize_t got;
@@ -64,14 +70,17 @@ bool Reader::refill() {
   next_ = buffer_;
   counted_ = buffer_;
   end_ = buffer_;
-  if (got < 0) fail(failures::kReadError, path_);
+  if (got < 0) {
+    read_failed();
+    return false;
+  }
   end_ += got;
   return got > 0;
 }
 
 void Reader::seek(const Mark& m) {
   if (fd_ < 0) return;
-  if (::lseek(fd_, m.offset, SEEK_SET) < 0) fail(failures::kReadError, path_);
+  if (::lseek(fd_, m.offset, SEEK_SET) < 0) read_failed();
   base_ = m.offset;
   next_ = end_ = buffer_;
   counted_ = buffer_;

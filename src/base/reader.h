@@ -14,6 +14,11 @@ namespace telvane {
 
 struct FileFailure;
 
+// What a stream does when a read or write fails once the file is open: end
+// the run through the compiler's fatal path ("Cannot read" / "Cannot write",
+// the default), or leave the failure to the caller, who asks failed().
+enum class OnError { kExit, kReport };
+
 // Reads a work file (or the MIB source) byte by byte. Besides the plain
 // getc/ungetc pair it keeps the count of line feeds consumed, so the source
 // line of the reading position is known without a rescan. The count is
@@ -36,8 +41,14 @@ class Reader {
   void close();
   const std::string& path() const { return path_; }
 
+  // With OnError::kReport a read error stops the reading for good, as the
+  // end of input does, and failed() tells the two apart.
+  void set_on_error(OnError on_error) { on_error_ = on_error; }
+  bool failed() const { return failed_; }
+
   // The next byte (0..255), or EOF at the end of input. A read error ends
-  // the run: a file that cannot be read whole must not pass for a short one.
+  // the run (unless reported): a file that cannot be read whole must not
+  // pass for a short one.
   int get() {
     if (next_ == end_ && !refill()) return EOF;
     return static_cast<unsigned char>(*next_++);
@@ -138,6 +149,8 @@ class Reader {
 
  private:
   bool refill();
+  // A read or seek failed: the run ends, or failed() becomes true.
+  void read_failed();
   // Adds the line feeds between counted_ and the reading position.
   void count_lines() const;
 
@@ -150,6 +163,8 @@ class Reader {
   // Line feeds before counted_, which never lies past next_ when read.
   mutable long lines_ = 0;
   mutable const char* counted_ = nullptr;
+  OnError on_error_ = OnError::kExit;
+  bool failed_ = false;
 };
 
 // Opens `path` into `in`, or ends the run with `failure`.

@@ -32,6 +32,7 @@ void Writer::start(int fd, const std::string& path, bool is_stdout) {
   fd_ = fd;
   path_ = path;
   is_stdout_ = is_stdout;
+  failed_ = false;
   if (buffer_ == nullptr) buffer_ = new char[kBufferSize];
   next_ = buffer_;
   end_ = next_ + kBufferSize;
@@ -74,6 +75,7 @@ void Writer::drain() {
   const char* start = buffer_;
   size_t size = static_cast<size_t>(next_ - start);
   next_ = buffer_;
+  if (failed_) return;
   if (!write_out(start, size)) fail();
 }
 
@@ -90,6 +92,7 @@ void Writer::flush_quietly() {
 // buffer itself.
 void Writer::write_long(const char* text, size_t size) {
   drain();
+  if (failed_) return;
   if (size < kBufferSize) {
     std::memcpy(next_, text, size);
     next_ += size;
@@ -124,6 +127,7 @@ void Writer::print_formatted(const char* format, va_list args) {
   if (size < 0) {
     va_end(again);
     fail();
+    return;
   }
   if (static_cast<size_t>(size) < room) {
     next_ += size;
@@ -147,13 +151,17 @@ void Writer::close() {
   bool is_stdout = is_stdout_;
   fd_ = -1;
   next_ = end_ = nullptr;
-  if (!is_stdout && ::close(fd) != 0) telvane::fail(failures::kWriteError, path_);
+  if (!is_stdout && ::close(fd) != 0) {
+    if (on_error_ == OnError::kExit) telvane::fail(failures::kWriteError, path_);
+    failed_ = true;
+  }
 }
 
 void Writer::fail() {
   // The buffer is dropped: a fatal exit must not try the failed write again.
   next_ = buffer_;
-  telvane::fail(failures::kWriteError, path_);
+  if (on_error_ == OnError::kExit) telvane::fail(failures::kWriteError, path_);
+  failed_ = true;
 }
 
 void create_or_exit(Writer& out, const std::string& path, const FileFailure& failure) {

@@ -42,6 +42,11 @@ class Writer {
 
   const std::string& path() const { return path_; }
 
+  // With OnError::kReport a failed write, flush or close does not end the
+  // run: what is written from then on is dropped, and failed() is true.
+  void set_on_error(OnError on_error) { on_error_ = on_error; }
+  bool failed() const { return failed_; }
+
   void put(int c) {
     if (next_ == end_) drain();
     *next_++ = static_cast<char>(c);
@@ -62,9 +67,10 @@ class Writer {
   void close();
 
  private:
-  [[noreturn]] void fail();
+  // A write failed: ends the run, or (OnError::kReport) marks the writer.
+  void fail();
   void start(int fd, const std::string& path, bool is_stdout);
-  // Writes out the buffer; a failure ends the run.
+  // Writes out the buffer; a failure ends the run (see fail()).
   void drain();
   void write_long(const char* text, size_t size);
   void print_formatted(const char* format, va_list args);
@@ -83,6 +89,8 @@ class Writer {
   char* next_ = nullptr;    // where the next byte goes
   char* end_ = nullptr;     // end of the buffer; next_ == end_ when none
   AtFatal at_fatal_;
+  OnError on_error_ = OnError::kExit;
+  bool failed_ = false;
 };
 
 // Creates `path` for `out`, or ends the run with `failure`.

@@ -1,6 +1,7 @@
 // The buffered reader and writer: line numbers across buffer refills, runs
 // read through span(), the writer's own formatting against the C library's,
 // and writes larger than the buffer.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -163,6 +164,36 @@ TEST(ReaderLine, CountsLineFeedsBeforeThePositionAndLeavesItUnchanged) {
   EXPECT_EQ(in.line(), 1);
   EXPECT_EQ(in.get(), '\n');
   EXPECT_EQ(in.get(), 'c');
+}
+
+// A program that reports its own messages asks the streams to hand a
+// failure back; nothing of the compiler's fatal path may run.
+TEST(StreamsOnErrorReport, AFailedReadOrWriteIsToldNotFatal) {
+  UnwindOnFatal unwind;
+  try {
+    Reader in;
+    in.set_on_error(OnError::kReport);
+    // The first page of the process's memory is never mapped: EIO.
+    ASSERT_TRUE(in.open("/proc/self/mem"));
+    EXPECT_EQ(EOF, in.get());
+    EXPECT_TRUE(in.failed());
+    EXPECT_EQ(EOF, in.get());
+
+    Writer out;
+    out.set_on_error(OnError::kReport);
+    int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    out.adopt(fd, "/dev/full");
+    std::string text(3 * Writer::kBufferSize, 'x');
+    out.write(text);
+    EXPECT_TRUE(out.failed());
+    out.puts("more");
+    out.printf("%d %s\n", 1, text.c_str());
+    out.close();
+    EXPECT_TRUE(out.failed());
+  } catch (const FatalExit&) {
+    ADD_FAILURE() << "a reported failure took the fatal path";
+  }
 }
 
 }  // namespace

@@ -273,8 +273,13 @@ Process Sandbox::start(const Invocation& invocation) const {
   if (invocation.as_nobody && access_ != Access::other_users)
     throw std::logic_error("e2e harness: as_nobody needs a Sandbox(Sandbox::Access::other_users)");
   ignore_sigpipe();
-  const std::string exec_failed = "e2e harness: cannot execute " + binary_ + "\n";
-  std::vector<std::string> argv_texts{kProgramName};
+  // Another program (telvane-show) runs from where it was built, under its
+  // file name.
+  const std::string& program = invocation.program;
+  const std::string binary = program.empty() ? binary_ : program;
+  const std::string exec_failed = "e2e harness: cannot execute " + binary + "\n";
+  std::vector<std::string> argv_texts{program.empty() ? kProgramName
+                                                      : program.substr(program.rfind('/') + 1)};
   argv_texts.insert(argv_texts.end(), invocation.args.begin(), invocation.args.end());
   std::vector<std::string> env_texts =
       build_environment(invocation.tmp.empty() ? tmp_ : invocation.tmp, invocation);
@@ -322,7 +327,7 @@ Process Sandbox::start(const Invocation& invocation) const {
       if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
         ::_exit(126);
     }
-    ::execve(binary_.c_str(), argv.data(), envp.data());
+    ::execve(binary.c_str(), argv.data(), envp.data());
     ssize_t ignored = ::write(2, exec_failed.data(), exec_failed.size());
     (void)ignored;
     ::_exit(127);

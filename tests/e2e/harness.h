@@ -43,6 +43,9 @@ struct Invocation {
   // When root, run as nobody, so that file modes count. Needs a sandbox
   // made with Sandbox::Access::other_users.
   bool as_nobody = false;
+  // Another program to run instead of telvane (telvane-show), by its path;
+  // it is started under its file name.
+  std::string program;
 };
 
 struct RunResult {

@@ -1,0 +1,151 @@
+// The answers of telvane-show, written line by line.
+#include "show/commands.h"
+
+#include <utility>
+#include <vector>
+
+namespace telvane::show {
+
+namespace {
+
+struct Code {
+  int code;
+  const char* name;
+};
+
+constexpr Code kTypeNames[] = {
+    {0x00, "UNKNOWN"},  {0x02, "INTEGER"}, {0x03, "DISP_STR"}, {0x04, "STRING"},
+    {0x05, "BRANCH"},   {0x06, "OBJECT"},  {0x30, "SEQUENCE"}, {0x41, "COUNTER"},
+    {0x42, "GAUGEVAL"}, {0x43, "TIMEVAL"}, {0x60, "IP_ADDR"},  {0x90, "PHYS_ADDR"},
+};
+
+constexpr Code kAccessNames[] = {
+    {1, "read-only"},
+    {2, "read-write"},
+    {3, "not-accessible"},
+    {4, "write-only"},
+};
+
+template <size_t N>
+std::string code_name(const Code (&table)[N], int code) {
+  for (const Code& entry : table)
+    if (entry.code == code) return entry.name;
+  return std::to_string(code);
+}
+
+constexpr size_t kIndentStep = 2;
+
+void write_indent(Writer& out, size_t depth) {
+  static const char kBlanks[] = "                                                                ";
+  size_t left = depth * kIndentStep;
+  while (left > 0) {
+    size_t piece = left < sizeof kBlanks - 1 ? left : sizeof kBlanks - 1;
+    out.write(kBlanks, piece);
+    left -= piece;
+  }
+}
+
+// One node's line: name(number), and for what is not a branch its type
+// and access.
+void write_node(const ObjectTree& tree, int row, size_t depth, Writer& out) {
+  const ObjectRecord& o = tree.db->objects[row];
+  write_indent(out, depth);
+  out.write(o.name.data(), o.name.size());
+  out.printf("(%d)", o.number);
+  if (o.type != kBranchType) {
+    out.write("  " + type_name(o.type) + " " + access_name(o.access));
+  }
+  out.put('\n');
+}
+
+// The rows of `rows` and everything below them, from `depth` on. Kept on
+// a stack of its own rather than the call stack: a chain of parents may be
+// as long as the file.
+void write_rows(const ObjectTree& tree, Rows rows, size_t depth, Writer& out) {
+  std::vector<std::pair<int, size_t>> stack;
+  auto push = [&stack](Rows rows, size_t level) {
+    for (const int* row = rows.end(); row != rows.begin();)
+      stack.emplace_back(*--row, level);
+  };
+  push(rows, depth);
+  while (!stack.empty()) {
+    auto [row, level] = stack.back();
+    stack.pop_back();
+    write_node(tree, row, level, out);
+    push(children(tree, row), level + 1);
+  }
+}
+
+void write_top(const ObjectTree& tree, std::string_view name, Writer& out) {
+  out.write(name.data(), name.size());
+  out.put('\n');
+  write_rows(tree, rows_below_top(tree, name), 1, out);
+}
+
+}  // namespace
+
+std::string type_name(int code) {
+  return code_name(kTypeNames, code);
+}
+
+std::string access_name(int code) {
+  return code_name(kAccessNames, code);
+}
+
+void print_tree(const ObjectTree& tree, Writer& out) {
+  for (std::string_view name : tree.top_names)
+    write_top(tree, name, out);
+}
+
+bool print_subtree(const ObjectTree& tree, const std::string& name, Writer& out) {
+  Rows rows = rows_named(tree, name);
+  if (!rows.empty()) {
+    write_rows(tree, rows, 0, out);
+    return true;
+  }
+  if (rows_below_top(tree, name).empty()) return false;
+  write_top(tree, name, out);
+  return true;
+}
+
+bool print_oids(const ObjectTree& tree, const std::string& name, Writer& out) {
+  Rows rows = rows_named(tree, name);
+  if (rows.empty()) return false;
+  bool several = rows.size() > 1;
+  for (int row : rows) {
+    out.write(name + " " + oid_of(tree, row));
+    if (several) out.write(" [" + module_name(tree, tree.db->objects[row].uid) + "]");
+    out.put('\n');
+  }
+  return true;
+}
+
+OidLookup print_name(const ObjectTree& tree, const std::string& oid, Writer& out) {
+  int row = -1;
+  std::string rest;
+  OidLookup found = find_oid(tree, oid, row, rest);
+  if (found != OidLookup::kFound) return found;
+  std::string_view name = tree.db->objects[row].name;
+  out.write(oid + " ");
+  out.write(name.data(), name.size());
+  if (!rest.empty()) out.write("." + rest);
+  out.put('\n');
+  return found;
+}
+
+bool print_enums(const Database& db, const std::string& name, Writer& out) {
+  bool found = false;
+  for (const IndexRecord& r : db.indexes) {
+    if (r.name != name) continue;
+    found = true;
+    out.write(name);
+    for (int i = r.first; i < r.first + r.count; ++i) {
+      out.put(' ');
+      out.write(db.values[i].data(), db.values[i].size());
+    }
+    out.put('\n');
+  }
+  return found;
+}
+
+}  // namespace telvane::show

@@ -1,0 +1,274 @@
+// The database reader: the header, the counts and the three kinds of
+// records, each checked as it is read.
+#include "show/database_reader.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "base/char_class.h"
+#include "base/reader.h"
+
+namespace telvane::show {
+
+namespace {
+
+// How much of a bad token or header line a message shows.
+constexpr size_t kShownBytes = 40;
+
+// Where in the file a fault lies: "object 57", "value count", ...
+struct Place {
+  const char* what;
+  long ordinal;  // counted from 1; 0 for a place that is not a record
+};
+
+std::string describe(const Place& place) {
+  if (place.ordinal == 0) return place.what;
+  return std::string(place.what) + " " + std::to_string(place.ordinal);
+}
+
+// The reading state: the stream, the token being looked at and, once
+// something is wrong, what the caller reports.
+struct Parser {
+  Reader in;
+  std::string token;
+  ReadResult result;
+};
+
+bool read_failed(Parser& p);
+
+// A fault of the file at `place`; unless reading itself failed, which may
+// have cut the token that looks wrong.
+bool fault(Parser& p, const Place& place, const std::string& problem) {
+  if (p.in.failed()) return read_failed(p);
+  p.result.status = ReadStatus::kUnsound;
+  p.result.text = describe(place) + ": " + problem;
+  return false;
+}
+
+bool read_failed(Parser& p) {
+  p.result.status = ReadStatus::kCannotRead;
+  p.result.text = "cannot read the file";
+  return false;
+}
+
+// The next token of the record at `place`; its absence is a fault.
+bool next_token(Parser& p, const Place& place) {
+  if (p.in.read_word(p.token)) return true;
+  if (p.in.failed()) return read_failed(p);
+  return fault(p, place, "unexpected end of file");
+}
+
+// A token of decimal digits whose value fits an int.
+bool read_number(Parser& p, const Place& place, int& value) {
+  if (!next_token(p, place)) return false;
+  const std::string& t = p.token;
+  long long v = 0;
+  for (char c : t) {
+    if (!is_digit(static_cast<unsigned char>(c)))
+      return fault(p, place, "expected a number, found " + quote_token(t));
+    v = v * 10 + (c - '0');
+    if (v > INT_MAX) return fault(p, place, "number too large, found " + quote_token(t));
+  }
+  value = static_cast<int>(v);
+  return true;
+}
+
+// Why `path` could not be opened, with errno as the open left it.
+std::string open_failure(const std::string& path, int error) {
+  struct stat info;
+  if (stat(path.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return "cannot open: is a directory";
+    if (!S_ISREG(info.st_mode)) return "cannot open: not a regular file";
+  }
+  return std::string("cannot open: ") + std::strerror(error);
+}
+
+// The header line: the tag, then nothing or a blank and a notice.
+bool read_header(Parser& p) {
+  std::string shown;
+  size_t length = 0;
+  int c = p.in.get();
+  if (c == EOF) {
+    if (p.in.failed()) return read_failed(p);
+    return fault(p, Place{"header", 0}, "empty file");
+  }
+  for (; c != EOF && c != '\n'; c = p.in.get()) {
+    if (shown.size() <= kShownBytes) shown += static_cast<char>(c);
+    ++length;
+  }
+  if (p.in.failed()) return read_failed(p);
+  std::string_view line = shown;
+  bool tag = line.substr(0, kHeaderTag.size()) == kHeaderTag &&
+             (line.size() == kHeaderTag.size() || line[kHeaderTag.size()] == ' ');
+  if (tag) return true;
+  return fault(p, Place{"header", 0},
+               "expected '" + std::string(kHeaderTag) + "', found " + quote_bytes(shown, length));
+}
+
+bool read_objects(Parser& p, int count, Database& db) {
+  for (int i = 0; i < count; ++i) {
+    Place place{"object", i + 1L};
+    ObjectRecord o;
+    if (!read_number(p, place, o.number) || !next_token(p, place)) return false;
+    o.name = db.text.keep(p.token);
+    if (!read_number(p, place, o.parent_uid) || !read_number(p, place, o.uid) ||
+        !read_number(p, place, o.flags) || !read_number(p, place, o.type) ||
+        !read_number(p, place, o.access) || !next_token(p, place))
+      return false;
+    o.parent = db.text.keep(p.token);
+    db.objects.push_back(o);
+  }
+  return true;
+}
+
+bool read_indexes(Parser& p, int count, int value_count, Database& db) {
+  for (int i = 0; i < count; ++i) {
+    Place place{"index", i + 1L};
+    IndexRecord r;
+    if (!read_number(p, place, r.first) || !read_number(p, place, r.count) || !next_token(p, place))
+      return false;
+    r.name = db.text.keep(p.token);
+    if (static_cast<long long>(r.first) + r.count > value_count)
+      return fault(p, place,
+                   "first value " + std::to_string(r.first) + " and count " +
+                       std::to_string(r.count) + " do not fit the value count " +
+                       std::to_string(value_count));
+    db.indexes.push_back(r);
+  }
+  return true;
+}
+
+bool read_values(Parser& p, int count, Database& db) {
+  for (int i = 0; i < count; ++i) {
+    Place place{"value", i + 1L};
+    if (!next_token(p, place)) return false;
+    std::string_view name, number;
+    if (!split_value(p.token, name, number))
+      return fault(p, place, "expected name(number), found " + quote_token(p.token));
+    db.values.push_back(db.text.keep(p.token));
+  }
+  return true;
+}
+
+// Room for `count` records made ahead, as far as `file_size` bytes can
+// hold records of at least `least_bytes` each (a count that the file does
+// not back costs no memory), and no further than kMostReserved; beyond
+// that the records grow as they are read.
+constexpr long long kMostReserved = 1 << 16;
+template <typename Record>
+void reserve(std::vector<Record>& records, int count, long long file_size, int least_bytes) {
+  long long room =
+      std::min({static_cast<long long>(count), file_size / least_bytes, kMostReserved});
+  records.reserve(static_cast<size_t>(room));
+}
+
+// The fewest bytes of a record: its tokens of one byte (three for a value,
+// "(1)"), each with its blank.
+constexpr int kLeastObjectBytes = 16;
+constexpr int kLeastIndexBytes = 6;
+constexpr int kLeastValueBytes = 4;
+
+bool read_all(Parser& p, long long file_size, Database& db) {
+  int objects = 0, indexes = 0, values = 0;
+  if (!read_header(p) || !read_number(p, Place{"object count", 0}, objects) ||
+      !read_number(p, Place{"index count", 0}, indexes) ||
+      !read_number(p, Place{"value count", 0}, values))
+    return false;
+  reserve(db.objects, objects, file_size, kLeastObjectBytes);
+  reserve(db.indexes, indexes, file_size, kLeastIndexBytes);
+  reserve(db.values, values, file_size, kLeastValueBytes);
+  if (!read_objects(p, objects, db) || !read_indexes(p, indexes, values, db) ||
+      !read_values(p, values, db))
+    return false;
+  if (p.in.read_word(p.token))
+    return fault(p, Place{"after the last record", 0},
+                 "expected the end of the file, found " + quote_token(p.token));
+  if (p.in.failed()) return read_failed(p);
+  return true;
+}
+
+}  // namespace
+
+ReadResult read_database(const std::string& path, Database& db) {
+  db = Database();
+  Parser p;
+  p.in.set_on_error(OnError::kReport);
+  if (!p.in.open(path)) {
+    int error = errno;
+    return ReadResult{ReadStatus::kCannotOpen, open_failure(path, error)};
+  }
+  struct stat info;
+  long long file_size = stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : 0;
+  if (!read_all(p, file_size, db)) db = Database();
+  return p.result;
+}
+
+TextArena& TextArena::operator=(TextArena&& other) noexcept {
+  blocks_ = std::move(other.blocks_);
+  next_ = other.next_;
+  left_ = other.left_;
+  other.blocks_.clear();
+  other.next_ = nullptr;
+  other.left_ = 0;
+  return *this;
+}
+
+std::string_view TextArena::keep(std::string_view text) {
+  if (text.empty()) return std::string_view();
+  if (text.size() > left_) {
+    // A text larger than a block gets a block of its own size.
+    size_t size = std::max(kBlockSize, text.size());
+    blocks_.emplace_back(new char[size]);
+    next_ = blocks_.back().get();
+    left_ = size;
+  }
+  std::memcpy(next_, text.data(), text.size());
+  std::string_view kept(next_, text.size());
+  next_ += text.size();
+  left_ -= text.size();
+  return kept;
+}
+
+bool split_value(std::string_view value, std::string_view& name, std::string_view& number) {
+  if (value.size() < 3 || value.back() != ')') return false;
+  size_t open = value.rfind('(');
+  if (open == std::string_view::npos) return false;
+  std::string_view digits = value.substr(open + 1, value.size() - open - 2);
+  if (!digits.empty() && digits[0] == '-') digits.remove_prefix(1);
+  if (digits.empty()) return false;
+  for (char c : digits)
+    if (!is_digit(static_cast<unsigned char>(c))) return false;
+  name = value.substr(0, open);
+  number = value.substr(open + 1, value.size() - open - 2);
+  return true;
+}
+
+std::string quote_token(std::string_view token) {
+  return quote_bytes(token, token.size());
+}
+
+std::string quote_bytes(std::string_view token, size_t full_size) {
+  std::string text = "'";
+  for (size_t i = 0; i < token.size() && i < kShownBytes; ++i) {
+    unsigned char c = static_cast<unsigned char>(token[i]);
+    if (is_print(c) && c != '\\') {
+      text += static_cast<char>(c);
+    } else {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      text += hex;
+    }
+  }
+  if (full_size > kShownBytes) text += "...";
+  text += "'";
+  if (full_size > kShownBytes) text += " (" + std::to_string(full_size) + " bytes)";
+  return text;
+}
+
+}  // namespace telvane::show

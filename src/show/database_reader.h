@@ -1,0 +1,98 @@
+// Reads a database file that telvane wrote back into memory, and tells
+// exactly where a file that is not such a database goes wrong.
+//
+// The file: a header line "VORN V4.3/E" (a blank and a notice may follow),
+// then blank-separated tokens: the counts N_obj N_idx N_val; N_obj object
+// records "number name parent_uid uid flags type access parent"; N_idx
+// enumeration index records "first_value count name", where first_value
+// is the 0-based position of the record's first value; N_val values
+// "name(number)"; nothing else. Numbers are plain decimal.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace telvane::show {
+
+// The version tag that opens the header line.
+inline constexpr std::string_view kHeaderTag = "VORN V4.3/E";
+
+// Type code of a branch: a node that only holds other nodes.
+constexpr int kBranchType = 5;
+
+// Holds the characters of the names and values of a database in blocks
+// that never move, so the records can point into them.
+class TextArena {
+ public:
+  TextArena() = default;
+  TextArena(TextArena&& other) noexcept { *this = std::move(other); }
+  TextArena& operator=(TextArena&& other) noexcept;
+
+  // A lasting copy of `text`.
+  std::string_view keep(std::string_view text);
+
+ private:
+  static constexpr size_t kBlockSize = 1 << 16;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* next_ = nullptr;
+  size_t left_ = 0;
+};
+
+struct ObjectRecord {
+  int number = 0;  // the object's number under its parent
+  std::string_view name;
+  int parent_uid = 0;  // module uid of the parent's module
+  int uid = 0;         // module uid of the declaring module
+  int flags = 0;       // 1 when the name stands in more than one row
+  int type = 0;
+  int access = 0;
+  std::string_view parent;  // the parent's name
+};
+
+struct IndexRecord {
+  int first = 0;  // position of the first value
+  int count = 0;
+  std::string_view name;  // object or type name
+};
+
+// The records point into `text`, which moves along with the database.
+struct Database {
+  std::vector<ObjectRecord> objects;
+  std::vector<IndexRecord> indexes;
+  std::vector<std::string_view> values;
+  TextArena text;
+};
+
+enum class ReadStatus { kOk, kCannotOpen, kCannotRead, kUnsound };
+
+struct ReadResult {
+  ReadStatus status = ReadStatus::kOk;
+  // Why, for the message "telvane-show: FILE: <text>": the reason a file
+  // cannot be opened, or the place and the fault of an unsound one, as in
+  // "object 57: expected a number, found 'xyz'".
+  std::string text;
+};
+
+// Reads the database at `path` into `db` (emptied first) and checks
+// everything the format promises: the header, the counts, the number of
+// tokens of each record, numbers where numbers belong, every index range
+// within the values, the form name(number) of each value and nothing after
+// the last one. Records are counted from 1 in the messages. Memory grows
+// with the tokens read, never with a count that the file states alone:
+// room for records is made ahead only as far as the file's size allows.
+ReadResult read_database(const std::string& path, Database& db);
+
+// Splits a value "name(number)" into its two parts. The name may be empty
+// or hold parentheses itself ("1)b(2)" is name "1)b", number 2); the number
+// is decimal with an optional minus sign. False when `value` has not that form.
+bool split_value(std::string_view value, std::string_view& name, std::string_view& number);
+
+// `token` for a message: in single quotes, bytes outside printable ASCII
+// and the backslash as \xNN, a long token cut with its length added.
+std::string quote_token(std::string_view token);
+// The same for the first bytes of a text of `full_size` bytes.
+std::string quote_bytes(std::string_view shown, size_t full_size);
+
+}  // namespace telvane::show

@@ -1,0 +1,379 @@
+// End-to-end runs of telvane-show: databases compiled by telvane from the
+// example module and from a module written for these tests, read back
+// both ways; broken database files; usage errors and a failing output.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/harness.h"
+
+namespace telvane::e2e {
+namespace {
+
+constexpr const char* kHeader = "VORN V4.3/E Telvane\n";
+
+// The module of the lookups: an enterprises branch of its own (a second
+// row for that name under -nomerge), a named, a textual-convention and an
+// inline enumeration, and a table below the imported mib-2.
+constexpr const char* kShowMib =
+    "SHOW-MIB DEFINITIONS ::= BEGIN\n"
+    "IMPORTS enterprises, mib-2, OBJECT-TYPE FROM RFC1213-MIB\n"
+    "        TEXTUAL-CONVENTION FROM SNMPv2-TC;\n"
+    "enterprises OBJECT IDENTIFIER ::= { private 1 }\n"
+    "acme        OBJECT IDENTIFIER ::= { enterprises 77 }\n"
+    "interfaces  OBJECT IDENTIFIER ::= { mib-2 2 }\n"
+    "zeroDotZero OBJECT IDENTIFIER ::= { 0 0 }\n"
+    "Level ::= INTEGER { low(1), high(2) }\n"
+    "Mode ::= TEXTUAL-CONVENTION\n"
+    "    STATUS current\n"
+    "    DESCRIPTION \"On or off.\"\n"
+    "    SYNTAX INTEGER { on(1), off(2) }\n"
+    "acmeLevel OBJECT-TYPE SYNTAX Level ACCESS read-only STATUS mandatory\n"
+    "    DESCRIPTION \"A named enumeration.\" ::= { acme 1 }\n"
+    "acmeMode OBJECT-TYPE SYNTAX Mode ACCESS read-write STATUS mandatory\n"
+    "    DESCRIPTION \"A textual convention.\" ::= { acme 2 }\n"
+    "acmeColour OBJECT-TYPE SYNTAX INTEGER { red(1), green(2) } ACCESS read-only\n"
+    "    STATUS mandatory DESCRIPTION \"An inline enumeration.\" ::= { acme 3 }\n"
+    "ifTable OBJECT-TYPE SYNTAX SEQUENCE OF IfEntry ACCESS not-accessible\n"
+    "    STATUS mandatory DESCRIPTION \"Below an imported node.\" ::= { interfaces 2 }\n"
+    "ifEntry OBJECT-TYPE SYNTAX IfEntry ACCESS not-accessible STATUS mandatory\n"
+    "    DESCRIPTION \"A row.\" INDEX { ifIndex } ::= { ifTable 1 }\n"
+    "IfEntry ::= SEQUENCE { ifIndex INTEGER }\n"
+    "ifIndex OBJECT-TYPE SYNTAX INTEGER ACCESS read-only STATUS mandatory\n"
+    "    DESCRIPTION \"The index.\" ::= { ifEntry 1 }\n"
+    "END\n";
+
+RunResult show(const Sandbox& box, std::vector<std::string> args) {
+  Invocation invocation;
+  invocation.program = TELVANE_SHOW_BINARY;
+  invocation.args = std::move(args);
+  return box.run(invocation);
+}
+
+// Compiles `mib_path` into vorn.mdb in the sandbox's run directory.
+void compile(const Sandbox& box, std::vector<std::string> args) {
+  Invocation invocation;
+  invocation.args = std::move(args);
+  RunResult result = box.run(invocation);
+  ASSERT_TRUE(result.status == 0 || result.status == 1) << result.describe() << "\n" << result.err;
+  ASSERT_TRUE(read_file(box.path("vorn.mdb"))) << result.err;
+}
+
+struct Expected {
+  std::vector<std::string> args;
+  std::string out;
+  std::string err;
+  int status;
+};
+
+void expect_run(const Sandbox& box, const Expected& e) {
+  std::string shown;
+  for (const std::string& arg : e.args)
+    shown += " " + arg;
+  SCOPED_TRACE("telvane-show" + shown);
+  RunResult result = show(box, e.args);
+  EXPECT_EQ(e.out, result.out);
+  EXPECT_EQ(e.err, result.err);
+  EXPECT_EQ(e.status, result.status) << result.describe();
+}
+
+TEST(ShowFooMib, TreeOidNameEnumsAndCheck) {
+  Sandbox box;
+  compile(box, {std::string(TELVANE_SOURCE_DIR) + "/examples/FOO-MIB.mib"});
+  const std::string tree =
+      "internet\n"
+      "  /(1)\n"
+      "    directory(1)\n"
+      "    mgmt(2)\n"
+      "    experimental(3)\n"
+      "    private(4)\n"
+      "      enterprises(1)\n"
+      "        foo(99)\n"
+      "          fooStatus(1)  INTEGER read-only\n"
+      "    nmenv(98)\n"
+      "    nmAgentTable(99)  SEQUENCE not-accessible\n";
+  const Expected runs[] = {
+      {{"tree"}, tree, "", 0},
+      {{"-f", "vorn.mdb", "tree", "internet"}, tree, "", 0},
+      {{"tree", "foo"}, "foo(99)\n  fooStatus(1)  INTEGER read-only\n", "", 0},
+      {{"oid", "fooStatus", "/", "foo"},
+       "fooStatus 1.3.6.1.4.1.99.1\n/ 1.3.6.1\nfoo 1.3.6.1.4.1.99\n",
+       "",
+       0},
+      {{"name", "1.3.6.1.4.1.99.1.0", ".1.3.6.1.4.1.99.1", "1.3.6.1.2"},
+       "1.3.6.1.4.1.99.1.0 fooStatus.0\n.1.3.6.1.4.1.99.1 fooStatus\n1.3.6.1.2 mgmt\n",
+       "",
+       0},
+      {{"enums", "fooStatus", "mcCurrentMIB"},
+       "fooStatus up(1) down(2)\nmcCurrentMIB ROOT-MIB(1) FOO-MIB(2)\n",
+       "",
+       0},
+      {{"check"}, "vorn.mdb: 10 objects, 5 enumeration indexes, 16 values\n", "", 0},
+  };
+  for (const Expected& e : runs)
+    expect_run(box, e);
+}
+
+TEST(ShowLookups, BothWaysOnAModuleCompiledWithNomerge) {
+  Sandbox box;
+  box.write("show.mib", kShowMib);
+  compile(box, {"-nomerge", "show.mib"});
+  const Expected runs[] = {
+      // The fixed enterprises row comes first: it sorts before the
+      // module's own row by its parent's module uid 0.
+      {{"oid", "enterprises", "acmeColour"},
+       "enterprises 1.3.6.1.4.1 [ROOT-MIB]\nenterprises 1.3.6.1.4.1 [SHOW-MIB]\n"
+       "acmeColour 1.3.6.1.4.1.77.3\n",
+       "",
+       0},
+      {{"oid", "ifIndex", "nothing", "interfaces", "mib-2"},
+       "ifIndex mib-2.2.2.1.1\ninterfaces mib-2.2\n",
+       "telvane-show: no object named 'nothing'\ntelvane-show: no object named 'mib-2'\n",
+       1},
+      // Both enterprises rows hold number 1; only the fixed one has acme.
+      {{"name", "1.3.6.1.4.1.77.1", "1.3.6.1.4.1.77.3.0.5", "1.3.6.1.4.1.5"},
+       "1.3.6.1.4.1.77.1 acmeLevel\n1.3.6.1.4.1.77.3.0.5 acmeColour.0.5\n"
+       "1.3.6.1.4.1.5 enterprises.5\n",
+       "",
+       0},
+      {{"name", "mib-2.2.2.1.1", "mib-2.2.2.1.1.7", "acme.2", "mib-2.9", "1.2.3", "1.3.6"},
+       "mib-2.2.2.1.1 ifIndex\nmib-2.2.2.1.1.7 ifIndex.7\nacme.2 acmeMode\n",
+       "telvane-show: no object on mib-2.9\ntelvane-show: no object on 1.2.3\n"
+       "telvane-show: no object on 1.3.6\n",
+       1},
+      {{"name", "1..3", "1.3.x", "acme.", ""},
+       "",
+       "telvane-show: not an OID: '1..3'\ntelvane-show: not an OID: '1.3.x'\n"
+       "telvane-show: not an OID: 'acme.'\ntelvane-show: not an OID: ''\n",
+       1},
+      {{"tree", "enterprises"},
+       "enterprises(1)\n"
+       "  acme(77)\n"
+       "    acmeLevel(1)  INTEGER read-only\n"
+       "    acmeMode(2)  INTEGER read-write\n"
+       "    acmeColour(3)  INTEGER read-only\n"
+       "enterprises(1)\n",
+       "",
+       0},
+      {{"tree", "mib-2"},
+       "mib-2\n"
+       "  interfaces(2)\n"
+       "    ifTable(2)  SEQUENCE not-accessible\n"
+       "      ifEntry(1)\n"
+       "        ifIndex(1)  INTEGER read-only\n",
+       "",
+       0},
+      {{"tree", "acmeLevel"}, "acmeLevel(1)  INTEGER read-only\n", "", 0},
+      // Below a name of digits: its OID starts with that name, and reads
+      // back although 0 is no number under 1.3.6.
+      {{"oid", "zeroDotZero"}, "zeroDotZero 0.0\n", "", 0},
+      {{"name", "0.0", ".0.0.1"}, "0.0 zeroDotZero\n.0.0.1 zeroDotZero.1\n", "", 0},
+      {{"tree", "Level"}, "", "telvane-show: no object named 'Level'\n", 1},
+      // Named, textual-convention and inline enumerations, and a built-in
+      // one under its type name.
+      {{"enums", "acmeLevel", "acmeMode", "acmeColour", "TruthValue"},
+       "acmeLevel low(1) high(2)\nacmeMode on(1) off(2)\nacmeColour red(1) green(2)\n"
+       "TruthValue true(1) false(2)\n",
+       "",
+       0},
+      {{"enums", "ifIndex", "RowStatus"},
+       "RowStatus active(1) notInService(2) notReady(3) createAndGo(4) createAndWait(5) "
+       "distroy(6)\n",
+       "telvane-show: no enumeration named 'ifIndex'\n",
+       1},
+  };
+  for (const Expected& e : runs)
+    expect_run(box, e);
+}
+
+// The whole tree of a database written for the test: names without a row
+// come after internet in byte order, children go by number, then name, and
+// unknown codes print as numbers.
+TEST(ShowTree, TopNamesChildOrderAndUnknownCodes) {
+  Sandbox box;
+  box.write("t.mdb", std::string(kHeader) +
+                         "6 0 0 "
+                         "2 zeta 0 0 0 5 3 mib-2 "
+                         "7 b 0 0 0 2 9 zeta "
+                         "7 a 0 0 0 77 1 zeta "
+                         "1 / 0 0 0 5 3 internet "
+                         "1 x 0 0 0 66 4 Zoo "
+                         "3 c 0 0 0 5 3 zeta ");
+  expect_run(box, {{"-f", "t.mdb", "tree"},
+                   "internet\n"
+                   "  /(1)\n"
+                   "Zoo\n"
+                   "  x(1)  GAUGEVAL write-only\n"
+                   "mib-2\n"
+                   "  zeta(2)\n"
+                   "    c(3)\n"
+                   "    a(7)  77 read-only\n"
+                   "    b(7)  INTEGER 9\n",
+                   "",
+                   0});
+}
+
+// Of several rows that a parent name stands for, an object hangs below the
+// one of its parent's module, else below the first; a module without a
+// value in mcCurrentMIB shows by its uid.
+TEST(ShowLookups, DuplicateParentsFollowTheModule) {
+  Sandbox box;
+  box.write("d.mdb", std::string(kHeader) +
+                         "4 1 2 "
+                         "1 n 0 3 1 5 3 top "
+                         "2 n 0 4 1 5 3 top "
+                         "5 leaf 4 4 0 2 1 n "
+                         "6 other 9 9 0 2 1 n "
+                         "0 2 mcCurrentMIB A(1) B(5) ");
+  expect_run(box, {{"-f", "d.mdb", "oid", "leaf", "other", "n"},
+                   "leaf top.2.5\nother top.1.6\nn top.1 [module 3]\nn top.2 [B]\n",
+                   "",
+                   0});
+}
+
+TEST(ShowCheck, SoundEdgeFilesPass) {
+  Sandbox box;
+  // No notice after the tag, no objects at all; then an index record that
+  // holds no values and stands at the end of the value list.
+  box.write("empty.mdb", "VORN V4.3/E\n0 0 0 ");
+  box.write("zero.mdb", std::string(kHeader) + "0 1 1 1 0 T x(-1) ");
+  expect_run(box, {{"-f", "empty.mdb", "check"},
+                   "empty.mdb: 0 objects, 0 enumeration indexes, 0 values\n",
+                   "",
+                   0});
+  expect_run(box, {{"-f", "empty.mdb", "tree"}, "", "", 0});
+  expect_run(box, {{"-f", "zero.mdb", "check"},
+                   "zero.mdb: 0 objects, 1 enumeration indexes, 1 values\n",
+                   "",
+                   0});
+  expect_run(box, {{"-f", "zero.mdb", "enums", "T"}, "T\n", "", 0});
+}
+
+struct BrokenFile {
+  const char* label;
+  std::string content;
+  std::string message;  // after "telvane-show: vorn.mdb: "
+};
+
+std::vector<BrokenFile> broken_files() {
+  const std::string h = kHeader;
+  const std::string root = "1 / 0 0 0 5 3 internet ";
+  return {
+      {"empty", "", "header: empty file"},
+      {"wrong version", "VORN V4.2/E Telvane\n0 0 0 ",
+       "header: expected 'VORN V4.3/E', found 'VORN V4.2/E Telvane'"},
+      {"tag run on", "VORN V4.3/Ex\n0 0 0 ",
+       "header: expected 'VORN V4.3/E', found 'VORN V4.3/Ex'"},
+      {"binary bytes",
+       std::string("\x7f"
+                   "ELF\x02\x01\x01\x00\x00\\\n",
+                   11),
+       "header: expected 'VORN V4.3/E', found '\\x7fELF\\x02\\x01\\x01\\x00\\x00\\x5c'"},
+      {"header only", h, "object count: unexpected end of file"},
+      {"count not a number", h + "1 x 0 ", "index count: expected a number, found 'x'"},
+      {"negative count", h + "-1 0 0 ", "object count: expected a number, found '-1'"},
+      {"count past int", h + "0 0 99999999999 ",
+       "value count: number too large, found '99999999999'"},
+      {"more objects counted than written", h + "2 0 0 " + root,
+       "object 2: unexpected end of file"},
+      {"counts too large for memory", h + "2147483647 2147483647 2147483647 " + root,
+       "object 2: unexpected end of file"},
+      {"word for a code", h + "2 0 0 " + root + "1 a 0 0 xyz 2 1 / ",
+       "object 2: expected a number, found 'xyz'"},
+      {"object one token short", h + "1 1 1 1 / 0 0 0 5 3 0 1 E a(1) ",
+       "index 1: expected a number, found 'E'"},
+      {"index range past the values", h + "1 1 1 " + root + "0 2 E a(1) ",
+       "index 1: first value 0 and count 2 do not fit the value count 1"},
+      {"index start past the values", h + "1 1 1 " + root + "2 0 E a(1) ",
+       "index 1: first value 2 and count 0 do not fit the value count 1"},
+      {"value without number", h + "0 0 2 a(1) up1 ",
+       "value 2: expected name(number), found 'up1'"},
+      {"value with empty number", h + "0 0 1 a() ", "value 1: expected name(number), found 'a()'"},
+      {"fewer values than counted", h + "0 0 3 a(1) b(2) ", "value 3: unexpected end of file"},
+      {"token after the last value", h + "0 0 1 a(1) extra ",
+       "after the last record: expected the end of the file, found 'extra'"},
+      {"two objects in a cycle", h + "2 0 0 1 a 0 0 0 5 3 b 2 b 0 0 0 5 3 a ",
+       "object 1: 'a' is its own ancestor (parent cycle)"},
+      {"its own parent", h + "2 0 0 " + root + "1 a 0 0 0 5 3 a ",
+       "object 2: 'a' is its own ancestor (parent cycle)"},
+      {"a chain into a cycle", h + "3 0 0 1 x 0 0 0 5 3 y 1 y 0 0 0 5 3 z 2 z 0 0 0 5 3 y ",
+       "object 2: 'y' is its own ancestor (parent cycle)"},
+      {"token of 10 MB", h + std::string(10 << 20, 'a'),
+       "object count: expected a number, found "
+       "'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa...' (10485760 bytes)"},
+  };
+}
+
+TEST(ShowBrokenFiles, NameTheFaultAndExit2) {
+  Sandbox box;
+  for (const BrokenFile& file : broken_files()) {
+    SCOPED_TRACE(file.label);
+    box.write("vorn.mdb", file.content);
+    expect_run(box, {{"check"}, "", "telvane-show: vorn.mdb: " + file.message + "\n", 2});
+  }
+  // Every command reads the whole file first.
+  box.write("vorn.mdb", std::string(kHeader) + "1 0 0 1 / 0 0 0 5 3 internet junk ");
+  expect_run(box, {{"oid", "/"},
+                   "",
+                   "telvane-show: vorn.mdb: after the last record: expected the end of the "
+                   "file, found 'junk'\n",
+                   2});
+}
+
+TEST(ShowBrokenFiles, FilesThatCannotBeRead) {
+  Sandbox box;
+  box.make_dir("dir.mdb");
+  expect_run(box,
+             {{"tree"}, "", "telvane-show: vorn.mdb: cannot open: No such file or directory\n", 2});
+  expect_run(
+      box,
+      {{"-f", "dir.mdb", "check"}, "", "telvane-show: dir.mdb: cannot open: is a directory\n", 2});
+  // Reading the first page of the process's own memory fails with EIO.
+  expect_run(box, {{"-f", "/proc/self/mem", "check"},
+                   "",
+                   "telvane-show: /proc/self/mem: cannot read the file\n",
+                   2});
+}
+
+TEST(ShowCommandLine, UsageErrorsHelpAndVersion) {
+  Sandbox box;
+  const std::string tail = "; try 'telvane-show --help'\n";
+  const Expected usage[] = {
+      {{}, "", "telvane-show: no command given" + tail, 2},
+      {{"-f", "x.mdb"}, "", "telvane-show: no command given" + tail, 2},
+      {{"-f"}, "", "telvane-show: -f needs a FILE" + tail, 2},
+      {{"-x", "tree"}, "", "telvane-show: unknown option '-x'" + tail, 2},
+      {{"list"}, "", "telvane-show: unknown command 'list'" + tail, 2},
+      {{"oid"}, "", "telvane-show: oid takes at least one NAME" + tail, 2},
+      {{"name"}, "", "telvane-show: name takes at least one OID" + tail, 2},
+      {{"enums"}, "", "telvane-show: enums takes at least one NAME" + tail, 2},
+      {{"tree", "a", "b"}, "", "telvane-show: tree takes at most one NAME" + tail, 2},
+      {{"check", "x"}, "", "telvane-show: check takes no arguments" + tail, 2},
+      {{"--version"}, "telvane-show (Telvane) 4.3\n", "", 0},
+  };
+  for (const Expected& e : usage)
+    expect_run(box, e);
+  RunResult help = show(box, {"--help"});
+  EXPECT_EQ(0, help.status);
+  EXPECT_EQ("", help.err);
+  EXPECT_EQ(0u, help.out.find("Usage: telvane-show [-f FILE] COMMAND [ARGUMENT...]\n"));
+}
+
+TEST(ShowOutput, AFailedWriteToStandardOutputIsAnError) {
+  Sandbox box;
+  compile(box, {std::string(TELVANE_SOURCE_DIR) + "/examples/FOO-MIB.mib"});
+  for (const char* command : {"tree", "check", "--help"}) {
+    SCOPED_TRACE(command);
+    Invocation invocation;
+    invocation.program = TELVANE_SHOW_BINARY;
+    invocation.args = {command};
+    invocation.stdout_path = "/dev/full";
+    RunResult result = box.run(invocation);
+    EXPECT_EQ("telvane-show: cannot write to standard output\n", result.err);
+    EXPECT_EQ(2, result.status) << result.describe();
+  }
+}
+
+}  // namespace
+}  // namespace telvane::e2e
