@@ -33,6 +33,7 @@ set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 root="$(pwd)"
+source scripts/lib/fuzz_targets.sh
 target=compiler
 if [[ $# -gt 0 && ! "$1" =~ ^[0-9]+$ ]]; then
   target="$1"
@@ -43,23 +44,10 @@ jobs="${2:-1}"
 build="$(realpath -m "${FUZZ_BUILD_DIR:-build-fuzz}")"
 max_len="${FUZZ_MAX_LEN:-32768}"
 
-# Per target: the fuzzing binary, its dictionary, and where its corpus,
-# seeds and findings live (the compiler's keep their old places).
-case "${target}" in
-  compiler)
-    binary=telvane_fuzz dict=fuzz/mib.dict suffix=""
-    # Mode selectors 0..6 of fuzz_compiler.cpp: database, -check, -types,
-    # -geninc, -V2, -nomerge, -verbose -pedantic.
-    modes=7
-    ;;
-  show)
-    binary=telvane_show_fuzz dict=fuzz/mdb.dict suffix="-show"
-    ;;
-  *)
-    echo "fuzz.sh: unknown target '${target}' (compiler or show)" >&2
-    exit 2
-    ;;
-esac
+if ! fuzz_target "${target}"; then
+  echo "fuzz.sh: unknown target '${target}' (${fuzz_targets[*]})" >&2
+  exit 2
+fi
 
 echo "==> build ${build}/${binary}"
 CC=clang CXX=clang++ cmake -S . -B "${build}" -DTELVANE_FUZZ=ON -DTELVANE_TESTS=OFF \
@@ -71,30 +59,14 @@ seeds="${build}/seeds${suffix}"
 findings="${build}/findings${suffix}"
 mkdir -p "${corpus}" "${seeds}" "${findings}"
 
-seed_from() {
-  local file="$1" base mode
-  base="$(basename "${file}")"
-  if [[ "${target}" == show ]]; then
-    cp "${file}" "${seeds}/${base}"
-    return
-  fi
-  for ((mode = 0; mode < modes; mode++)); do
-    {
-      printf "\\x$(printf '%02x' "${mode}")"
-      cat "${file}"
-    } >"${seeds}/${base}.m${mode}"
-  done
-}
-
+while IFS= read -r file; do
+  seed_from "${target}" "${file}" "${seeds}"
+done < <(seed_files "${target}")
 shopt -s nullglob
-if [[ "${target}" == show ]]; then
-  for file in fuzz/seeds/mdb/*.mdb; do seed_from "${file}"; done
-else
-  for file in examples/*.mib fuzz/seeds/*.mib; do seed_from "${file}"; done
-fi
+for file in fuzz/regressions/"${target}"/*; do cp "${file}" "${seeds}/"; done
 if [[ -n "${FUZZ_EXTRA_SEEDS:-}" ]]; then
   while IFS= read -r -d '' file; do
-    seed_from "${file}"
+    seed_from "${target}" "${file}" "${seeds}"
   done < <(find "${FUZZ_EXTRA_SEEDS}" -type f -size -"${max_len}"c -print0)
 fi
 echo "==> $(ls "${seeds}" | wc -l) seeds, $(ls "${corpus}" | wc -l) corpus entries kept from earlier runs"
