@@ -98,11 +98,16 @@ int sort_lines(const std::string& in_path, const std::string& out_path) {
   return 0;
 }
 
+// A sort that succeeds replaces what the output held; one that fails must
+// not leave the lines of an earlier sort there, so the output then goes.
+// (The line limit can only be reached by the first sort of a run, before
+// its output exists: the second sorts fewer lines.)
 void sort_work_file(RunContext& run, const std::string& in_path, const std::string& out_path) {
-  std::remove(out_path.c_str());
   progress(run, "Sorting data.\n");
-  if (sort_lines(in_path, out_path) != 0)
+  if (sort_lines(in_path, out_path) != 0) {
+    std::remove(out_path.c_str());
     report(run, DiagnosticKind::UNCOUNTED, "!? - ERROR during data sort.\n");
+  }
 }
 
 }  // namespace telvane::tree
