@@ -5,7 +5,8 @@ Builds a Release binary in build-release/, generates the benchmark inputs
 into build-release/bench/, runs the compiler (default database mode) on each
 input several times, interleaved with snmptranslate -Tp and smilint -l 0
 where those are installed and with io-floor (bench/io_floor.c: the file I/O
-of a compilation and nothing else, for scale), and prints per input and tool
+of a compilation and nothing else, for scale) and design-floor (that and the
+file operations of the design: work directory, ten work files, rename), and prints per input and tool
 the median wall time, the fastest run, the CPU time, the time per megabyte
 of input, the peak memory and telvane's time as a fraction of the other
 tool's. Then it compiles every file of the corpus one at a time (the batch),
@@ -159,24 +160,34 @@ def peak_memory(argv, env, out_path, err_path):
         return int(f.read().split()[-1]) * 1024
 
 
-def build_io_floor(bench_dir):
-    """Compiles io_floor.c, the I/O floor for scale; None without a C compiler."""
+def build_floors(bench_dir):
+    """Compiles the floor programs, for scale: io_floor.c (the I/O of the
+    passes) and design_floor.c (that and the file operations of the design:
+    private work directory, ten work files, the database's rename). An
+    empty dict without a C compiler."""
     compiler = shutil.which("cc") or shutil.which("gcc") or shutil.which("clang")
     if not compiler:
-        return None
-    binary = os.path.join(bench_dir, "io_floor")
-    subprocess.check_call([compiler, "-O2", "-o", binary,
-                           os.path.join(REPO, "bench", "io_floor.c")])
-    return binary
+        return {}
+    floors = {}
+    for tool, source in (("io-floor", "io_floor"), ("design-floor", "design_floor")):
+        binary = os.path.join(bench_dir, source)
+        subprocess.check_call([compiler, "-O2", "-o", binary,
+                               os.path.join(REPO, "bench", source + ".c")])
+        floors[tool] = binary
+    return floors
 
 
-def tool_commands(inp, binary, baseline, default_dirs, io_floor, work_dir):
+def tool_commands(inp, binary, baseline, default_dirs, floors, work_dir):
     """The command lines of each tool for one input: {tool: (argv, env)}."""
     commands = {"telvane": ([binary, inp["path"]], dict(os.environ))}
     if baseline:
         commands["baseline"] = ([baseline, inp["path"]], dict(os.environ))
-    if io_floor:
-        commands["io-floor"] = ([io_floor, inp["path"], work_dir], dict(os.environ))
+    if "io-floor" in floors:
+        commands["io-floor"] = ([floors["io-floor"], inp["path"], work_dir], dict(os.environ))
+    if "design-floor" in floors:
+        # Its work directory goes where telvane's goes: into TMP.
+        commands["design-floor"] = ([floors["design-floor"], inp["path"],
+                                     os.environ.get("TMP", "/tmp")], dict(os.environ))
     dirs = inp["dirs"] or default_dirs
     if not dirs:
         return commands
@@ -193,7 +204,7 @@ def tool_commands(inp, binary, baseline, default_dirs, io_floor, work_dir):
     return commands
 
 
-def measure(inputs, binary, baseline, default_dirs, io_floor, runs, work_dir):
+def measure(inputs, binary, baseline, default_dirs, floors, runs, work_dir):
     """Median wall time, fastest run and peak RSS of every tool on every
     input. The runs of the tools on one input are interleaved, so that a
     change in the machine's load hits them alike."""
@@ -203,7 +214,7 @@ def measure(inputs, binary, baseline, default_dirs, io_floor, runs, work_dir):
     err_path = os.path.join(work_dir, "stderr.txt")
     results = {}
     for inp in inputs:
-        commands = tool_commands(inp, binary, baseline, default_dirs, io_floor, work_dir)
+        commands = tool_commands(inp, binary, baseline, default_dirs, floors, work_dir)
         times = {tool: [] for tool in commands}
         cpus = {tool: [] for tool in commands}
         failures = {}
@@ -244,7 +255,7 @@ def batch_files(corpus):
     return files
 
 
-def measure_batch(files, binary, baseline, io_floor, rounds, work_dir):
+def measure_batch(files, binary, baseline, floors, rounds, work_dir):
     """The whole batch, every file compiled one at a time by each tool in
     turn, `rounds` times: per tool the median over the rounds of the total
     wall and CPU time."""
@@ -257,7 +268,7 @@ def measure_batch(files, binary, baseline, io_floor, rounds, work_dir):
     for _ in range(rounds):
         round_totals = {}
         for inp in files:
-            commands = tool_commands(inp, binary, baseline, None, io_floor, work_dir)
+            commands = tool_commands(inp, binary, baseline, None, floors, work_dir)
             for tool, (argv, env) in commands.items():
                 wall, cpu, _ = run_once(argv, env, out_path, err_path)
                 w, c = round_totals.get(tool, (0.0, 0.0))
@@ -383,6 +394,11 @@ def check_targets(inputs, results, batch, empty, tools_missing, have_corpus):
             if tool in main:
                 print("note: for scale, io-floor / %s on %s: %.3f (the I/O alone)"
                       % (tool, MAIN_INPUT, floor["median"] / main[tool]["median"]))
+    if batch and "design-floor" in batch:
+        print("note: for scale, telvane / design-floor on the batch: %.3f, and design-floor / "
+              "io-floor: %.3f (what the file operations of the design cost on this file system)"
+              % (batch["telvane"]["wall"] / batch["design-floor"]["wall"],
+                 batch["design-floor"]["wall"] / batch["io-floor"]["wall"]))
     if not have_corpus:
         print("note: no corpus found, so no real MIB files were measured and the other tools "
               "were not run (they need the SMI modules that the corpus holds)")
@@ -551,17 +567,17 @@ def main():
         log("%s is not installed: skipped (Debian package %s)" %
             (tool, "snmp" if tool == "snmptranslate" else "smitools"))
 
-    io_floor = build_io_floor(bench_dir)
+    floors = build_floors(bench_dir)
     work_dir = os.path.join(bench_dir, "work")
     if a.tmp:
         os.environ["TMP"] = os.path.abspath(a.tmp)
         work_dir = os.path.join(os.path.abspath(a.tmp), "telvane-bench")
     baseline = os.path.abspath(a.baseline) if a.baseline else None
-    results = measure(inputs, binary, baseline, default_dirs, io_floor, a.runs, work_dir)
+    results = measure(inputs, binary, baseline, default_dirs, floors, a.runs, work_dir)
     batch = None
     files = batch_files(corpus) if have_corpus and a.batch_rounds > 0 else []
     if files:
-        batch = measure_batch(files, binary, baseline, io_floor, a.batch_rounds, work_dir)
+        batch = measure_batch(files, binary, baseline, floors, a.batch_rounds, work_dir)
     empty = measure_empty(binary, a.empty_runs, work_dir)
     print("telvane: %s" % binary)
     print("file I/O in: TMP=%s, databases and io-floor in %s"
