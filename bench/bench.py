@@ -5,8 +5,9 @@ Builds a Release binary in build-release/, generates the benchmark inputs
 into build-release/bench/, runs the compiler (default database mode) on each
 input several times, interleaved with snmptranslate -Tp and smilint -l 0
 where those are installed and with io-floor (bench/io_floor.c: the file I/O
-of a compilation and nothing else, for scale) and design-floor (that and the
-file operations of the design: work directory, ten work files, rename), and prints per input and tool
+of a compilation and nothing else, for scale) and design-floor (io-floor
+--design: that and the file operations of the design: work directory, ten
+work files, rename), and prints per input and tool
 the median wall time, the fastest run, the CPU time, the time per megabyte
 of input, the peak memory and telvane's time as a fraction of the other
 tool's. Then it compiles every file of the corpus one at a time (the batch),
@@ -161,20 +162,17 @@ def peak_memory(argv, env, out_path, err_path):
 
 
 def build_floors(bench_dir):
-    """Compiles the floor programs, for scale: io_floor.c (the I/O of the
-    passes) and design_floor.c (that and the file operations of the design:
-    private work directory, ten work files, the database's rename). An
-    empty dict without a C compiler."""
+    """Compiles io_floor.c, for scale: run as io-floor (the I/O of the
+    passes) and as design-floor (with --design: that and the file
+    operations of the design: private work directory, ten work files, the
+    database's rename). An empty dict without a C compiler."""
     compiler = shutil.which("cc") or shutil.which("gcc") or shutil.which("clang")
     if not compiler:
         return {}
-    floors = {}
-    for tool, source in (("io-floor", "io_floor"), ("design-floor", "design_floor")):
-        binary = os.path.join(bench_dir, source)
-        subprocess.check_call([compiler, "-O2", "-o", binary,
-                               os.path.join(REPO, "bench", source + ".c")])
-        floors[tool] = binary
-    return floors
+    binary = os.path.join(bench_dir, "io_floor")
+    subprocess.check_call([compiler, "-O2", "-o", binary,
+                           os.path.join(REPO, "bench", "io_floor.c")])
+    return {"io-floor": [binary], "design-floor": [binary, "--design"]}
 
 
 def tool_commands(inp, binary, baseline, default_dirs, floors, work_dir):
@@ -183,11 +181,11 @@ def tool_commands(inp, binary, baseline, default_dirs, floors, work_dir):
     if baseline:
         commands["baseline"] = ([baseline, inp["path"]], dict(os.environ))
     if "io-floor" in floors:
-        commands["io-floor"] = ([floors["io-floor"], inp["path"], work_dir], dict(os.environ))
+        commands["io-floor"] = (floors["io-floor"] + [inp["path"], work_dir], dict(os.environ))
     if "design-floor" in floors:
         # Its work directory goes where telvane's goes: into TMP.
-        commands["design-floor"] = ([floors["design-floor"], inp["path"],
-                                     os.environ.get("TMP", "/tmp")], dict(os.environ))
+        commands["design-floor"] = (floors["design-floor"] + [inp["path"],
+                                    os.environ.get("TMP", "/tmp")], dict(os.environ))
     dirs = inp["dirs"] or default_dirs
     if not dirs:
         return commands

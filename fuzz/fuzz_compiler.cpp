@@ -12,12 +12,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "base/diagnostics.h"
 #include "base/run_context.h"
 #include "driver/run.h"
 #include "driver/work_files.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -68,18 +68,10 @@ void expect_nothing_left_behind() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string templ = std::filesystem::temp_directory_path().string() + "/tlvfuzz.XXXXXX";
-  std::vector<char> buffer(templ.begin(), templ.end());
-  buffer.push_back('\0');
-  if (mkdtemp(buffer.data()) == nullptr) std::abort();
-  scratch_dir = buffer.data();
+  scratch_dir = telvane::fuzzing::make_scratch_dir("tlvfuzz");
   setenv("TMP", scratch_dir.c_str(), 1);
   // The include text and the type listing go to standard output.
   if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
-  std::atexit([] {
-    std::error_code ignored;
-    std::filesystem::remove_all(scratch_dir, ignored);
-  });
   return 0;
 }
 

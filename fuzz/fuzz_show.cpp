@@ -5,16 +5,14 @@
 // hang, runaway memory, or an OID that does not lead back to its own
 // object is a finding.
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <string>
-#include <vector>
 
 #include "base/writer.h"
+#include "scratch_dir.h"
 #include "show/commands.h"
 #include "show/database_reader.h"
 #include "show/object_tree.h"
@@ -54,15 +52,7 @@ void expect_round_trip(const ObjectTree& tree, int row) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string templ = std::filesystem::temp_directory_path().string() + "/tlvshowfuzz.XXXXXX";
-  std::vector<char> buffer(templ.begin(), templ.end());
-  buffer.push_back('\0');
-  if (mkdtemp(buffer.data()) == nullptr) std::abort();
-  scratch_dir = buffer.data();
-  std::atexit([] {
-    std::error_code ignored;
-    std::filesystem::remove_all(scratch_dir, ignored);
-  });
+  scratch_dir = telvane::fuzzing::make_scratch_dir("tlvshowfuzz");
   return 0;
 }
 
