@@ -49,9 +49,13 @@ void place(RunContext& run, WorkFile file, const std::string& path) {
   run.work.files[static_cast<int>(file)] = path;
 }
 
-// The work files of the FOO-MIB example, for the output stage.
-void install_foo_mib(RunContext& run) {
+// The include text from the FOO-MIB example's work files, with `file` moved
+// to `bad`. The text goes to standard output, which the test does not want.
+void include_without(RunContext& run, WorkFile file, const std::string& bad) {
   testing::install(run, testing::foo_mib());
+  place(run, file, bad);
+  if (std::freopen("/dev/null", "w", stdout) == nullptr) std::exit(99);
+  output::write_c_include(run);
 }
 
 const FailureCase kCases[] = {
@@ -150,37 +154,24 @@ const FailureCase kCases[] = {
        enums::extract_enumerations(run, dir.write("fm5", ""));
      },
      kUncreatable, 1, kCannotWrite},
-    // The include text goes to standard output, which the test does not want.
     {"IncludeRows",
      [](RunContext& run, const ScratchDir&, const std::string& bad) {
-       install_foo_mib(run);
-       place(run, WorkFile::tre, bad);
-       if (std::freopen("/dev/null", "w", stdout) == nullptr) std::exit(99);
-       output::write_c_include(run);
+       include_without(run, WorkFile::tre, bad);
      },
      kMissing, 1, kCannotRead},
     {"IncludeTreeIndex",
      [](RunContext& run, const ScratchDir&, const std::string& bad) {
-       install_foo_mib(run);
-       place(run, WorkFile::trx, bad);
-       if (std::freopen("/dev/null", "w", stdout) == nullptr) std::exit(99);
-       output::write_c_include(run);
+       include_without(run, WorkFile::trx, bad);
      },
      kMissing, 1, kCannotRead},
     {"IncludeEnumIndex",
      [](RunContext& run, const ScratchDir&, const std::string& bad) {
-       install_foo_mib(run);
-       place(run, WorkFile::enx, bad);
-       if (std::freopen("/dev/null", "w", stdout) == nullptr) std::exit(99);
-       output::write_c_include(run);
+       include_without(run, WorkFile::enx, bad);
      },
      kMissing, 1, kCannotRead},
     {"IncludeEnumValues",
      [](RunContext& run, const ScratchDir&, const std::string& bad) {
-       install_foo_mib(run);
-       place(run, WorkFile::enm, bad);
-       if (std::freopen("/dev/null", "w", stdout) == nullptr) std::exit(99);
-       output::write_c_include(run);
+       include_without(run, WorkFile::enm, bad);
      },
      kMissing, 255, kCannotRead},
 };
