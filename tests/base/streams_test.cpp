@@ -1,5 +1,5 @@
 // The buffered reader and writer: line numbers across buffer refills, runs
-// read through span(), the writer's own formatting against the C library's,
+// taken by class, the writer's own formatting against the C library's,
 // and writes larger than the buffer.
 #include <fcntl.h>
 #include <gtest/gtest.h>
