@@ -205,7 +205,7 @@ void scan_entry_types(RunContext& run, const std::string& fm5_path) {
   open_or_exit(in, fm5_path, failures::kParseInput);
   progress(run, "Parsing table entry definitions.\n");
 
-  char token[normalise::kTokenMax];
+  char token[kTokenMax];
   while (normalise::read_token(in, token) == 0) {
     normalise::push_token(run, token);
     // The first bytes are tested inline, which rules out most tokens.
