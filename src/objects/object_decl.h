@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/database_format.h"
+
 namespace telvane {
 
 struct RunContext;
@@ -21,8 +23,8 @@ inline constexpr const char* kUnknownName = "Unknown";
 struct ObjectDecl {
   int number = -1;                  // -1: none read yet
   std::string name = kUnknownName;  // no declaration head yet
-  std::uint8_t type = 0;            // UNKNOWN until a head or SYNTAX sets it
-  std::uint8_t access = 3;          // NO_ACCESS
+  std::uint8_t type = UNKNOWN;      // until a head or SYNTAX sets it
+  std::uint8_t access = NO_ACCESS;
   std::string parent = kUnknownName;
 };
 

@@ -23,23 +23,32 @@ namespace {
 
 using normalise::token_is;
 
-// The fixed top of the object tree, written before any source object. "/"
-// stands for internet; nmenv and nmAgentTable belong to the VORN program.
-// Their layout differs from the object line format on purpose: a root line
-// must sort after every source line of the same name, so that the
-// reduction keeps it.
-constexpr const char* kRootLines[] = {
-    "/            5  3   internet 1  0 0\n", "directory    5  3   /        1  0 0\n",
-    "mgmt         5  3   /        2  0 0\n", "experimental 5  3   /        3  0 0\n",
-    "private      5  3   /        4  0 0\n", "enterprises  5  3   private  1  0 0\n",
-    "nmenv        5  3   /        98 0 0\n", "nmAgentTable 48 3   /        99 0 0\n",
+// A line of the fixed top of the object tree: written before any source
+// object. Its layout differs from the object line format on purpose: a
+// root line must sort after every source line of the same name, so that
+// the reduction keeps it.
+struct RootLine {
+  const char* name;
+  TypeCode type;
+  const char* parent;
+  int number;
+};
+constexpr const char* kRootLineFormat = "%-12s %-2d %-3d %-8s %-2d 0 0\n";
+
+// "/" stands for internet; nmenv and nmAgentTable belong to the VORN
+// program. All are not accessible.
+constexpr RootLine kRootLines[] = {
+    {"/", BRANCH, "internet", 1}, {"directory", BRANCH, "/", 1},
+    {"mgmt", BRANCH, "/", 2},     {"experimental", BRANCH, "/", 3},
+    {"private", BRANCH, "/", 4},  {"enterprises", BRANCH, "private", 1},
+    {"nmenv", BRANCH, "/", 98},   {"nmAgentTable", SEQUENCE, "/", 99},
 };
 
 // The SNMPv2 branches, written only with -V2.
-constexpr const char* kV2RootLines[] = {
-    "security     5  3   /        5  0 0\n", "snmpV2       5  3   /        6  0 0\n",
-    "snmpDomains  5  3   snmpV2   1  0 0\n", "snmpProxys   5  3   snmpV2   2  0 0\n",
-    "snmpModules  5  3   snmpV2   3  0 0\n",
+constexpr RootLine kV2RootLines[] = {
+    {"security", BRANCH, "/", 5},         {"snmpV2", BRANCH, "/", 6},
+    {"snmpDomains", BRANCH, "snmpV2", 1}, {"snmpProxys", BRANCH, "snmpV2", 2},
+    {"snmpModules", BRANCH, "snmpV2", 3},
 };
 
 // Heads whose name stands right before the keyword and that declare a node
@@ -57,12 +66,16 @@ bool equals_any(const char* word, const char* const (&keywords)[N]) {
   return false;
 }
 
+void write_root_line(Writer& out, const RootLine& line) {
+  out.printf(kRootLineFormat, line.name, line.type, NO_ACCESS, line.parent, line.number);
+}
+
 void write_root_lines(const RunContext& run, Writer& out) {
-  for (const char* line : kRootLines)
-    out.puts(line);
+  for (const RootLine& line : kRootLines)
+    write_root_line(out, line);
   if (run.options.v2_branches)
-    for (const char* line : kV2RootLines)
-      out.puts(line);
+    for (const RootLine& line : kV2RootLines)
+      write_root_line(out, line);
 }
 
 // A head that meets an unfinished declaration says so; the head goes on.
