@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/database_format.h"
 #include "base/diagnostics.h"
 #include "base/file_failures.h"
 #include "base/interrupt.h"
@@ -107,7 +108,7 @@ void check_input_name(const std::string& name) {
 }
 
 void choose_database_mode(Options& options) {
-  if (options.output_name.empty()) options.output_name = kDatabaseName;
+  if (options.output_name.empty()) options.output_name = kDefaultDatabaseName;
   std::fprintf(stderr, "Creating local file '%s' - Standby ...\n", options.output_name.c_str());
   options.database_mode = true;
 }
@@ -174,7 +175,7 @@ void prompt_for_options(Options& options) {
   std::fflush(stdout);
   options.input_name = prompt_input_name();
   if (!path_exists(options.input_name)) fail(failures::kPromptedName, options.input_name);
-  options.output_name = kDatabaseName;
+  options.output_name = kDefaultDatabaseName;
   choose_database_mode(options);
 }
 

@@ -7,8 +7,6 @@ namespace telvane {
 struct Options;
 namespace driver {
 
-// Name of the database file when -out does not name one.
-constexpr const char* kDatabaseName = "vorn.mdb";
 // The prompt's answer when nothing is typed.
 constexpr const char* kDefaultInputName = "ASN.1";
 

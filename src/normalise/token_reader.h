@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "normalise/token_history.h"
+#include "base/token_history.h"
 
 namespace telvane {
 

@@ -6,7 +6,7 @@
 
 #include "base/bytes.h"
 
-namespace telvane::normalise {
+namespace telvane {
 
 // Size of every token buffer and history slot: the longest text and a NUL.
 constexpr size_t kTokenMax = kTextMax + 1;
@@ -34,4 +34,4 @@ class TokenHistory {
   int head_ = 0;
 };
 
-}  // namespace telvane::normalise
+}  // namespace telvane
