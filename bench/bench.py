@@ -11,14 +11,17 @@ work files, rename), and prints per input and tool
 the median wall time, the fastest run, the CPU time, the time per megabyte
 of input, the peak memory and telvane's time as a fraction of the other
 tool's. Then it compiles every file of the corpus one at a time (the batch),
-with the same tools in turn, times an empty module against /bin/true, checks
-the performance targets and prints one PASS/FAIL line for each. A separate
+with the same tools in turn, times an empty module against /bin/true, counts
+the instructions of telvane and of the peers on gen-4900 with callgrind
+(with --passes also per pass), checks the performance targets and prints one
+PASS/FAIL line for each. A separate
 section times telvane-show: a database of 5,000 objects, loaded and asked for
 one OID.
 
 Usage: python3 bench/bench.py [--runs N] [--corpus DIR] [--largest N]
                               [--batch-rounds N] [--no-build] [--binary PATH]
-                              [--baseline PATH] [--quick]
+                              [--baseline PATH] [--passes] [--no-instructions]
+                              [--quick]
 The exit status is 0 when every checked target passes, 1 otherwise.
 """
 import argparse
@@ -46,7 +49,8 @@ GENERATED = [
 MAIN_INPUT = "gen-4900"
 
 # The targets.
-MAX_SHARE_OF_IO_FLOOR = 1.3  # gen-4900 and the batch, paired with io-floor
+MAX_INSTRUCTION_SHARE = 0.7  # instructions of telvane / snmptranslate on gen-4900
+MAX_WALL_SHARE_OF_PEER = 0.8  # wall time of telvane / snmptranslate on gen-4900, paired
 MAX_SHARE_OF_TRUE = 1.5  # CPU time of an empty module against /bin/true
 MAX_DOUBLING_FACTOR = 2.2
 MAX_NOTES_FACTOR = 2.0
@@ -347,18 +351,21 @@ def check_targets(inputs, results, batch, empty, tools_missing, have_corpus):
     ok = True
     main = results[MAIN_INPUT]
     t = main["telvane"]["median"]
-    if "io-floor" in main:
-        share = t / main["io-floor"]["median"]
-        ok &= check("telvane / io-floor on %s" % MAIN_INPUT, share, MAX_SHARE_OF_IO_FLOOR,
-                    share <= MAX_SHARE_OF_IO_FLOOR)
+    if "snmptranslate" in main:
+        share = t / main["snmptranslate"]["median"]
+        ok &= check("wall time telvane / snmptranslate on %s (paired medians)" % MAIN_INPUT,
+                    share, MAX_WALL_SHARE_OF_PEER, share <= MAX_WALL_SHARE_OF_PEER)
     else:
-        print("SKIP  telvane / io-floor: no C compiler to build io-floor")
+        print("SKIP  wall time telvane / snmptranslate on %s: snmptranslate is not installed "
+              "or the corpus (its SMI modules) is missing" % MAIN_INPUT)
+    if "io-floor" in main:
+        print("note: for scale, telvane / io-floor on %s: %.3f" % (MAIN_INPUT,
+                                                                   t / main["io-floor"]["median"]))
     if batch:
         b = batch["telvane"]["wall"]
         if "io-floor" in batch:
-            share = b / batch["io-floor"]["wall"]
-            ok &= check("telvane / io-floor on the batch", share, MAX_SHARE_OF_IO_FLOOR,
-                        share <= MAX_SHARE_OF_IO_FLOOR)
+            print("note: for scale, telvane / io-floor on the batch: %.3f"
+                  % (b / batch["io-floor"]["wall"]))
         for tool in ("smilint", "snmptranslate"):
             if tool in batch:
                 share = b / batch[tool]["wall"]
@@ -401,6 +408,121 @@ def check_targets(inputs, results, batch, empty, tools_missing, have_corpus):
         print("note: no corpus found, so no real MIB files were measured and the other tools "
               "were not run (they need the SMI modules that the corpus holds)")
     return ok
+
+
+# ---------------------------------------------------------------------------
+# Instructions: callgrind counts what one run executes in user space, which,
+# unlike the wall time, depends neither on the machine nor on its load. Each
+# tool compiles gen-4900 once under callgrind (the same command lines as
+# above); --passes also splits telvane's count by pass.
+
+# The pass functions, as callgrind_annotate names them, in the order of a
+# run; a function called twice (the sort) counts both calls.
+PASS_FUNCTIONS = [
+    ("1 major comments", "telvane::normalise::strip_major_comments("),
+    ("2 quoted text", "telvane::normalise::blank_quoted_text("),
+    ("3 inline comments", "telvane::normalise::strip_inline_comments("),
+    ("4 module bodies", "telvane::normalise::extract_module_bodies("),
+    ("5 token spacing", "telvane::normalise::space_tokens("),
+    ("6 entry types", "telvane::tables::scan_entry_types("),
+    ("7 objects", "telvane::objects::parse_objects("),
+    ("8+10 sorts", "telvane::tree::sort_work_file("),
+    ("9 reduction", "telvane::tree::reduce_tree("),
+    ("11 tree index", "telvane::tree::write_tree_index("),
+    ("12 enumerations", "telvane::enums::extract_enumerations("),
+    ("database writer", "telvane::output::write_database("),
+]
+
+
+def count_instructions(argv, env, out_file):
+    """Runs argv once under callgrind; returns its instruction count, or
+    None when valgrind gave no count."""
+    with open(os.devnull, "wb") as devnull:
+        subprocess.call(["valgrind", "--tool=callgrind", "--dump-instr=no",
+                         "--callgrind-out-file=" + out_file] + argv, env=env, stdin=devnull,
+                        stdout=devnull, stderr=devnull)
+    if not os.path.exists(out_file):
+        return None
+    with open(out_file) as f:
+        for line in f:
+            if line.startswith("totals:") or line.startswith("summary:"):
+                return int(line.split()[1])
+    return None
+
+
+def pass_instructions(out_file):
+    """The inclusive instruction count of each pass function of a callgrind
+    profile: {pass: count}, a pass missing when its function is not found."""
+    text = subprocess.run(["callgrind_annotate", "--inclusive=yes", out_file],
+                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                          universal_newlines=True).stdout
+    counts = {}
+    for line in text.splitlines():
+        fields = line.split(None, 2)
+        if len(fields) < 3 or not fields[0].replace(",", "").isdigit():
+            continue
+        for name, function in PASS_FUNCTIONS:
+            if name not in counts and (":" + function) in fields[2]:
+                counts[name] = int(fields[0].replace(",", ""))
+    return counts
+
+
+def measure_instructions(inputs, binary, baseline, default_dirs, work_dir, with_passes):
+    """Instructions of telvane (and the baseline) and of the installed peers
+    on gen-4900: {tool: {"total": count, "passes": {pass: count}}}."""
+    if not shutil.which("valgrind"):
+        return None
+    inp = next(i for i in inputs if i["name"] == MAIN_INPUT)
+    os.makedirs(work_dir, exist_ok=True)
+    os.chdir(work_dir)
+    commands = tool_commands(inp, binary, baseline, default_dirs, {}, work_dir)
+    counts = {}
+    for tool, (argv, env) in commands.items():
+        log("Counting the instructions of %s on %s ..." % (tool, MAIN_INPUT))
+        out_file = os.path.join(work_dir, "callgrind.%s" % tool)
+        total = count_instructions(argv, env, out_file)
+        if total is None:
+            continue
+        passes = pass_instructions(out_file) if with_passes and tool in ("telvane", "baseline") \
+            else {}
+        counts[tool] = {"total": total, "passes": passes}
+    return counts
+
+
+def print_instructions(counts):
+    print()
+    if counts is None:
+        print("instructions: valgrind is not installed (Debian package valgrind)")
+        return
+    print("instructions on %s (callgrind, user space)" % MAIN_INPUT)
+    print("%-13s %14s %12s" % ("tool", "instructions", "telvane/tool"))
+    base = counts["telvane"]["total"]
+    for tool, c in counts.items():
+        ratio = "" if tool == "telvane" else "%.3f" % (base / c["total"])
+        print("%-13s %12.1f M %12s" % (tool, c["total"] / 1e6, ratio))
+    if not counts["telvane"]["passes"]:
+        return
+    tools = [t for t in ("baseline", "telvane") if t in counts]
+    print()
+    print("%-20s" % "pass" + "".join("%14s" % t for t in tools))
+    for name, _ in PASS_FUNCTIONS:
+        row = [counts[t]["passes"].get(name) for t in tools]
+        print("%-20s" % name + "".join("%12.2f M" % (n / 1e6) if n is not None else "%14s" % "-"
+                                       for n in row))
+    print("%-20s" % "whole run" + "".join("%12.2f M" % (counts[t]["total"] / 1e6) for t in tools))
+
+
+def check_instructions(counts):
+    if counts is None:
+        print("SKIP  instructions: valgrind is not installed")
+        return True
+    if "snmptranslate" not in counts:
+        print("SKIP  instructions telvane / snmptranslate: snmptranslate is not installed or "
+              "the corpus (its SMI modules) is missing")
+        return True
+    share = counts["telvane"]["total"] / counts["snmptranslate"]["total"]
+    return check("instructions telvane / snmptranslate on %s" % MAIN_INPUT, share,
+                 MAX_INSTRUCTION_SHARE, share <= MAX_INSTRUCTION_SHARE)
 
 
 # ---------------------------------------------------------------------------
@@ -538,6 +660,10 @@ def main():
     ap.add_argument("--tmp", help="the directory for the file I/O of every run: telvane's TMP "
                     "(its work files), the directory where its database lands and io-floor's "
                     "work directory (default: TMP as it is, and build-release/bench/work)")
+    ap.add_argument("--passes", action="store_true",
+                    help="split telvane's instruction count (and the baseline's) by pass")
+    ap.add_argument("--no-instructions", action="store_true",
+                    help="no callgrind counts (they need valgrind and take a minute)")
     ap.add_argument("--quick", action="store_true", help="3 runs, no corpus files, no batch")
     a = ap.parse_args()
     if a.quick:
@@ -577,6 +703,8 @@ def main():
     if files:
         batch = measure_batch(files, binary, baseline, floors, a.batch_rounds, work_dir)
     empty = measure_empty(binary, a.empty_runs, work_dir)
+    instructions = None if a.no_instructions else measure_instructions(
+        inputs, binary, baseline, default_dirs, work_dir, a.passes)
     print("telvane: %s" % binary)
     print("file I/O in: TMP=%s, databases and io-floor in %s"
           % (os.environ.get("TMP", "(not set: /tmp)"), work_dir))
@@ -592,7 +720,11 @@ def main():
     print("empty module: telvane cpu %.2f ms, wall %.2f ms; /bin/true cpu %.2f ms, wall %.2f ms"
           % (empty["telvane"]["cpu"] * 1e3, empty["telvane"]["wall"] * 1e3,
              empty["true"]["cpu"] * 1e3, empty["true"]["wall"] * 1e3))
+    if not a.no_instructions:
+        print_instructions(instructions)
     ok = check_targets(inputs, results, batch, empty, tools_missing, have_corpus)
+    if not a.no_instructions:
+        ok &= check_instructions(instructions)
     ok &= bench_show(os.path.join(build_dir, "telvane-show"), bench_dir, a.runs)
     return 0 if ok else 1
 
