@@ -437,6 +437,8 @@ PASS_FUNCTIONS = [
 def count_instructions(argv, env, out_file):
     """Runs argv once under callgrind; returns its instruction count, or
     None when valgrind gave no count."""
+    if os.path.exists(out_file):
+        os.remove(out_file)
     with open(os.devnull, "wb") as devnull:
         subprocess.call(["valgrind", "--tool=callgrind", "--dump-instr=no",
                          "--callgrind-out-file=" + out_file] + argv, env=env, stdin=devnull,

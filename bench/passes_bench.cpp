@@ -195,12 +195,12 @@ void BM_WriteDatabase(benchmark::State& state) {
 // every parsing pass does for each token.
 void BM_ReadAndPushTokens(benchmark::State& state) {
   Chain& c = chain();
-  char token[kTokenMax];
+  normalise::Token token;
   for (auto _ : state) {
     Reader in;
     in.open(c[WorkFile::fm5]);
     while (normalise::read_token(in, token) == 0)
-      normalise::push_token(c.run, token);
+      normalise::push_token(c.run, token.text());
   }
   state.SetBytesProcessed(state.iterations() * file_size(c[WorkFile::fm5]));
 }

@@ -59,17 +59,22 @@ void Reader::read_failed() {
   failed_ = true;
 }
 
+// Reads on behind what the buffer holds while it has room; a full buffer
+// starts over, its line feeds counted first. So the read that finds the end
+// of the input leaves the last bytes in place, and their line feeds are
+// counted only if a line number is asked for.
 bool Reader::refill() {
   if (fd_ < 0 || failed_) return false;
-  count_lines();
-  base_ += static_cast<long>(end_ - buffer_);
+  if (end_ == buffer_ + kBufferSize) {
+    count_lines();
+    base_ += static_cast<long>(end_ - buffer_);
+    next_ = end_ = buffer_;
+    counted_ = buffer_;
+  }
   ssize_t got;
   do
-    got = ::read(fd_, buffer_, kBufferSize);
+    got = ::read(fd_, end_, static_cast<size_t>(buffer_ + kBufferSize - end_));
   while (got < 0 && errno == EINTR);
-  next_ = buffer_;
-  counted_ = buffer_;
-  end_ = buffer_;
   if (got < 0) {
     read_failed();
     return false;
@@ -88,10 +93,28 @@ void Reader::seek(const Mark& m) {
 }
 
 bool Reader::read_word(std::string& word) {
-  word.clear();
+  std::string_view view;
+  bool found = read_word(view);
+  word.assign(view.data(), view.size());
+  return found;
+}
+
+bool Reader::read_word(std::string_view& word) {
+  word = std::string_view();
   if (!skip_while(kSpaceBytes)) return false;
-  // Words are short: appended byte by byte, they cost no library call.
-  take_while(kWordBytes, [&word](const char* data, size_t size) { word.append(data, size); });
+  const char* start = next_;
+  const char* p = start;
+  while (p != end_ && kWordBytes[static_cast<unsigned char>(*p)])
+    ++p;
+  if (p != end_) {
+    next_ = const_cast<char*>(p);
+    word = std::string_view(start, static_cast<size_t>(p - start));
+    return true;
+  }
+  // The end of the buffer cuts the word: it is put together piece by piece.
+  word_.clear();
+  take_while(kWordBytes, [this](const char* data, size_t size) { word_.append(data, size); });
+  word = word_;
   return true;
 }
 

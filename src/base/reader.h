@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "base/char_class.h"
 
@@ -22,10 +23,15 @@ enum class OnError { kExit, kReport };
 // Reads a work file (or the MIB source) byte by byte. Besides the plain
 // getc/ungetc pair it keeps the count of line feeds consumed, so the source
 // line of the reading position is known without a rescan. The count is
-// brought up to date only when it is asked for or the buffer is refilled,
+// brought up to date only when it is asked for or the buffer starts over,
 // so reading a byte costs no more than a getc. Runs of bytes of one class
 // are taken at once (take_while), which is how the passes copy and skip.
 // Files are read in binary: positions are byte counts from the start.
+// The passes look at a token or a line where it lies in the buffer
+// (buffered()), and put it together piece by piece only when the end of the
+// buffer cuts it. The buffer is small enough to stay in the processor's
+// cache: a file read whole into fresh memory costs page faults and cache
+// misses that outweigh the refills.
 class Reader {
  public:
   static constexpr size_t kBufferSize = 1 << 16;
@@ -103,6 +109,14 @@ class Reader {
     }
   }
 
+  // The bytes read from the file and not yet consumed, as far as the buffer
+  // holds them (empty at the end of the buffer). Valid until the next read.
+  std::string_view buffered() const {
+    return std::string_view(next_, static_cast<size_t>(end_ - next_));
+  }
+  // Consumes `count` bytes of buffered().
+  void skip(size_t count) { next_ += count; }
+
   // Hands all that is left of the input to `take`, a buffer at a time.
   template <typename Take>
   void take_rest(Take&& take) {
@@ -136,6 +150,10 @@ class Reader {
   // C's "%s": skips white space, then reads up to the next white-space
   // byte, which stays unread. False when the input ends before a word.
   bool read_word(std::string& word);
+  // The same read, the word left where it lies in the buffer when it can
+  // be (else put together in the reader's own text): valid until the next
+  // read. Empty when the input ends before a word.
+  bool read_word(std::string_view& word);
 
   // C's "%d": skips white space, reads an optional sign and decimal digits.
   // False when no digit follows (the offending byte stays unread, as with
@@ -156,6 +174,7 @@ class Reader {
 
   int fd_ = -1;
   std::string path_;
+  std::string word_;  // a word that the end of the buffer cut
   char* buffer_ = nullptr;
   char* next_ = nullptr;
   char* end_ = nullptr;

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "base/char_class.h"
 #include "base/diagnostics.h"
@@ -34,11 +35,11 @@ constexpr const char* kBareNameComment = "/*                               \"%s\
 constexpr const char* kQuotedNameComment = "/*                               %s */\n";
 
 // Syntax names that are never enumerated, passed over without a search.
-constexpr const char* kPlainSyntaxes[] = {"OCTET",    "DisplayString", "OBJECT", "STRING",
-                                          "SEQUENCE", "Counter",       "Gauge",  "TimeTicks"};
+constexpr std::string_view kPlainSyntaxes[] = {"OCTET",    "DisplayString", "OBJECT", "STRING",
+                                               "SEQUENCE", "Counter",       "Gauge",  "TimeTicks"};
 
-bool is_plain_syntax(const char* token) {
-  for (const char* name : kPlainSyntaxes)
+bool is_plain_syntax(std::string_view token) {
+  for (std::string_view name : kPlainSyntaxes)
     if (token_is(token, name)) return true;
   return false;
 }
@@ -48,8 +49,13 @@ bool is_blank(int c) {
   return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
 }
 
-std::string quoted(const char* text) {
-  return std::string("\"") + text + "\"";
+std::string quoted(std::string_view text) {
+  std::string result;
+  result.reserve(text.size() + 2);
+  result += '"';
+  result += text;
+  result += '"';
+  return result;
 }
 
 void write_index_row(Writer& index, int first, int count, const std::string& name) {
@@ -147,7 +153,7 @@ void read_named_enumeration(RunContext& run, const std::string& name, Reader& in
 // At the end of input the word is empty (and is not entered).
 bool read_and_push_word(RunContext& run, Reader& in, std::string& word) {
   bool found = in.read_word(word);
-  normalise::push_token(run, word.c_str());
+  normalise::push_token(run, word);
   return found;
 }
 
@@ -212,15 +218,15 @@ void apply_rules(EnumPass& pass) {
     pass.object_name = quoted(h[1]);
   } else if (token_is(h[0], "TEXTUAL-CONVENTION") && token_is(h[1], "::=")) {
     // A copy: the search for SYNTAX pushes tokens over slot 2.
-    std::string type_name = h[2];
+    std::string type_name(h[2]);
     read_text_convention_enumeration(pass.run, type_name, pass.in, pass.values);
   } else if (token_is(h[0], "{") && token_is(h[1], "INTEGER") && token_is(h[2], "SYNTAX")) {
     read_inline_enumeration(pass);
   } else if (token_is(h[0], "{") && token_is(h[1], "INTEGER") && token_is(h[2], "::=")) {
-    std::string type_name = h[3];
+    std::string type_name(h[3]);
     read_named_enumeration(pass.run, type_name, pass.in, pass.values);
   } else if (token_is(h[1], "SYNTAX") && !is_plain_syntax(h[0])) {
-    index_enumerated_syntax(pass, h[0]);
+    index_enumerated_syntax(pass, h.c_str(0));
   }
 }
 
@@ -239,14 +245,14 @@ void extract_enumerations(RunContext& run, const std::string& fm5_path) {
 
   write_builtin_enumerations(run, index, values);
   EnumPass pass{run, in, index, values};
-  char token[kTokenMax];
+  normalise::Token token;
   while (normalise::read_token(in, token) == 0) {
     // Imported names are neither syntaxes nor object names.
-    if (token_is(token, "IMPORTS")) {
+    if (token_is(token.text(), "IMPORTS")) {
       in.skip_past(';');
       continue;
     }
-    normalise::push_token(run, token);
+    normalise::push_token(run, token.text());
     apply_rules(pass);
   }
   in.close();

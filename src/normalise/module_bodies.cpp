@@ -21,7 +21,8 @@ struct BodyState {
   int depth = 0;        // headers minus ENDs, held between 0 and 1
   int modules = 0;      // headers written
   char word[kTokenMax] = {};
-  int position = 0;
+  size_t size = 0;   // the length of the text in word
+  int position = 0;  // where the next byte of the word goes
 };
 
 // Outside a module a brace block (an object identifier value after a module
@@ -35,8 +36,9 @@ void skip_brace_block(Reader& in, Writer& out) {
 // A word has just been completed by the white-space byte `c`: enter it into
 // the history and react to a header or an END.
 void finish_word(RunContext& run, BodyState& s, Reader& in, Writer& out, int c, bool written) {
-  push_token(run, s.word);
+  push_token(run, std::string_view(s.word, s.size));
   s.word[0] = '\0';
+  s.size = 0;
   s.position = 0;
   const TokenHistory& token = run.history;
   if (token_is(token[0], "BEGIN") && token_is(token[1], "::=") &&
@@ -44,7 +46,7 @@ void finish_word(RunContext& run, BodyState& s, Reader& in, Writer& out, int c, 
     ++s.modules;
     ++s.depth;
     s.inside = true;
-    out.printf("%s DEFINITIONS ::= BEGIN", token[3]);
+    out.printf("%s DEFINITIONS ::= BEGIN", token.c_str(3));
     if (s.depth > 1) {
       report(run, DiagnosticKind::DOUBLE_ERROR,
              "!? - NOTE: Too many BEGIN keywords (Near line: %ld)\n", in.line());
@@ -76,6 +78,7 @@ void take_word_bytes(BodyState& s, Writer& out, const char* text, size_t size) {
   copy_bytes(s.word + s.position, text, take);
   s.position += static_cast<int>(take);
   s.word[s.position] = '\0';
+  s.size = static_cast<size_t>(s.position);
 }
 
 // Without any header the whole input is taken as one module body.
@@ -120,10 +123,11 @@ void extract_module_bodies(RunContext& run, const std::string& fm3_path,
       if (s.position < static_cast<int>(kTextMax)) {
         s.word[s.position++] = static_cast<char>(c);
         s.word[s.position] = '\0';
+        s.size = static_cast<size_t>(s.position);
       }
       continue;
     }
-    if (s.word[0] == '\0') {
+    if (s.size == 0) {
       if (c == '\n') out.put(c);
       continue;
     }

@@ -5,7 +5,6 @@
 
 #include "base/bytes.h"
 #include "base/reader.h"
-#include "base/run_context.h"
 
 namespace telvane::normalise {
 
@@ -30,21 +29,20 @@ void append_keeping_tail(char* buffer, size_t& size, const char* text, size_t co
 
 }  // namespace
 
-int read_token(Reader& in, char* buffer) {
-  buffer[0] = '\0';
+int read_token_in_pieces(Reader& in, Token& token) {
+  token.size = 0;
+  token.chars[0] = '\0';
   if (!in.skip_while(kBeforeToken)) return -1;
   size_t size = 0;
-  bool ended = in.take_while(kWordBytes, [buffer, &size](const char* text, size_t count) {
-    append_keeping_tail(buffer, size, text, count);
+  char* chars = token.chars;
+  bool ended = in.take_while(kWordBytes, [chars, &size](const char* text, size_t count) {
+    append_keeping_tail(chars, size, text, count);
   });
-  buffer[size] = '\0';
+  token.size = size;
+  chars[size] = '\0';
   if (!ended) return -1;
   in.get();  // the white space that ends the token
   return 0;
-}
-
-void push_token(RunContext& run, const char* text) {
-  run.history.push(text);
 }
 
 }  // namespace telvane::normalise

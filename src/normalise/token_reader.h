@@ -3,37 +3,71 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
+#include "base/bytes.h"
+#include "base/char_class.h"
+#include "base/reader.h"
+#include "base/run_context.h"
 #include "base/token_history.h"
 
 namespace telvane {
-
-class Reader;
-struct RunContext;
 
 namespace normalise {
 
 // A token longer than this keeps only its last kTokenKeep characters.
 constexpr size_t kTokenKeep = 257;
 
+// A token as read_token leaves it: its characters, followed by a NUL, and
+// their number.
+struct Token {
+  char chars[kTokenMax];
+  size_t size = 0;
+
+  std::string_view text() const { return std::string_view(chars, size); }
+  const char* c_str() const { return chars; }
+};
+
 // Keywords and names are compared exactly, case included, over the whole
-// token. Compared here byte by byte rather than with strcmp: keywords are
-// short, most tokens differ from them in the first byte, and the passes
-// make millions of these compares, for which the call would cost more.
-inline bool token_is(const char* token, const char* keyword) {
-  for (; *token == *keyword; ++token, ++keyword)
-    if (*token == '\0') return true;
-  return false;
+// token. The lengths are compared first: most tokens differ from a keyword
+// in length, and a keyword's length is known when the program is compiled.
+inline bool token_is(std::string_view token, std::string_view keyword) {
+  return token == keyword;
 }
 
-// Reads the next token of `in` into `buffer` (kTokenMax bytes). Leading
-// white space and NUL bytes are skipped; the white-space byte that ends the
-// token is consumed. Returns 0 for a token ended by white space, -1 at the
-// end of input (the buffer then holds what was collected, usually nothing).
-int read_token(Reader& in, char* buffer);
+// The general case of read_token: a token that the end of the buffer cuts,
+// or one longer than kTokenKeep, is put together a buffer's run at a time.
+int read_token_in_pieces(Reader& in, Token& token);
+
+// Reads the next token of `in` into `token`. Leading white space and NUL
+// bytes are skipped; the white-space byte that ends the token is consumed.
+// Returns 0 for a token ended by white space, -1 at the end of input (the
+// token then holds what was collected, usually nothing).
+//
+// Most tokens lie whole in the buffer, together with the byte that ends
+// them: they are found there and copied once, in code that the passes'
+// loops take in.
+inline int read_token(Reader& in, Token& token) {
+  std::string_view rest = in.buffered();
+  size_t start = 0;
+  while (start < rest.size() && kBeforeToken[static_cast<unsigned char>(rest[start])])
+    ++start;
+  size_t end = start;
+  while (end < rest.size() && kWordBytes[static_cast<unsigned char>(rest[end])])
+    ++end;
+  size_t size = end - start;
+  if (end == rest.size() || size > kTokenKeep) return read_token_in_pieces(in, token);
+  copy_bytes(token.chars, rest.data() + start, size);
+  token.chars[size] = '\0';
+  token.size = size;
+  in.skip(end + 1);  // the token and the white space that ends it
+  return 0;
+}
 
 // Enters `text` into the run's history (see TokenHistory::push).
-void push_token(RunContext& run, const char* text);
+inline void push_token(RunContext& run, std::string_view text) {
+  run.history.push(text);
+}
 
 }  // namespace normalise
 }  // namespace telvane

@@ -50,7 +50,7 @@ bool parse_object_number(const char* word, int& number) {
 // NAME DEFINITIONS ::= BEGIN: the module becomes the current one.
 void handle_module_header(ObjectPass& pass) {
   RunContext& run = pass.run;
-  const char* module = run.history[2];
+  const char* module = run.history.c_str(2);
   progress(run, "Processing: %s\n", module);
   if (!is_clear(pass.decl))
     report(run, DiagnosticKind::VERBOSE_NOTE, kObscureDeclarationNote, pass.in.line());
@@ -72,7 +72,7 @@ void handle_textual_convention(RunContext& run, Reader& in, const char* keyword)
     if (in.read_word(word)) base = word;
     break;
   }
-  tables::register_derived_type(run, in, run.history[1], base.c_str());
+  tables::register_derived_type(run, in, run.history.c_str(1), base.c_str());
 }
 
 // { PARENT NUMBER }: writes the object line of the declaration in hand.
@@ -81,16 +81,16 @@ void handle_textual_convention(RunContext& run, Reader& in, const char* keyword)
 void handle_object_value(ObjectPass& pass) {
   RunContext& run = pass.run;
   Reader& in = pass.in;
-  char parent[kTokenMax];
-  char number_word[kTokenMax];
-  char closing[kTokenMax];
+  normalise::Token parent;
+  normalise::Token number_word;
+  normalise::Token closing;
   normalise::read_token(in, parent);
   normalise::read_token(in, number_word);
   normalise::read_token(in, closing);
 
   ObjectDecl& decl = pass.decl;
-  parse_object_number(number_word, decl.number);
-  if (!token_is(closing, "}")) {
+  parse_object_number(number_word.c_str(), decl.number);
+  if (!token_is(closing.text(), "}")) {
     report(run, DiagnosticKind::WARNING, "!? - NOTE: Improper assignment format (Near line: %ld)\n",
            in.line());
     return;
@@ -100,13 +100,13 @@ void handle_object_value(ObjectPass& pass) {
            "!? - NOTE: Bad object number for instance (Near line: %ld)\n", in.line());
     return;
   }
-  if (token_is(parent, kInternet)) {
+  if (token_is(parent.text(), kInternet)) {
     reset_object_decl(decl);
     return;
   }
-  decl.parent = parent;
+  decl.parent = parent.text();
   if (decl.type == UNKNOWN)
-    decl.type = classify_object_type(run, decl.name.c_str(), run.history[1]);
+    decl.type = classify_object_type(run, decl.name.c_str(), run.history.c_str(1));
   pass.out.printf(kObjectLineFormat, decl.name.c_str(), decl.type, decl.access, decl.parent.c_str(),
                   decl.number, run.modules.current_module,
                   tables::parent_module_uid(run, decl.parent.c_str()));
@@ -123,16 +123,16 @@ void handle_object_value(ObjectPass& pass) {
 // History slot 0 is the assignment symbol, slot 1 the word before it and
 // slot 2 the one before that. The words read here never enter the history.
 void handle_assignment(ObjectPass& pass) {
-  char word[kTokenMax];
+  normalise::Token word;
   normalise::read_token(pass.in, word);
-  if (token_is(word, "BEGIN"))
+  if (token_is(word.text(), "BEGIN"))
     handle_module_header(pass);
-  else if (token_is(word, "TEXTUAL-CONVENTION"))
-    handle_textual_convention(pass.run, pass.in, word);
-  else if (word[0] == '{')
+  else if (token_is(word.text(), "TEXTUAL-CONVENTION"))
+    handle_textual_convention(pass.run, pass.in, word.c_str());
+  else if (word.chars[0] == '{')
     handle_object_value(pass);
   else
-    tables::register_derived_type(pass.run, pass.in, pass.run.history[1], word);
+    tables::register_derived_type(pass.run, pass.in, pass.run.history.c_str(1), word.c_str());
 }
 
 }  // namespace telvane::objects

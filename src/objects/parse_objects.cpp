@@ -4,6 +4,7 @@
 #include "objects/parse_objects.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "base/char_class.h"
 #include "base/diagnostics.h"
@@ -53,15 +54,15 @@ constexpr RootLine kV2RootLines[] = {
 
 // Heads whose name stands right before the keyword and that declare a node
 // without a value.
-constexpr const char* kBranchMacros[] = {"MODULE-IDENTITY", "MODULE-COMPLIANCE", "OBJECT-GROUP",
-                                         "OBJECT-IDENTITY", "NOTIFICATION-TYPE"};
+constexpr std::string_view kBranchMacros[] = {
+    "MODULE-IDENTITY", "MODULE-COMPLIANCE", "OBJECT-GROUP", "OBJECT-IDENTITY", "NOTIFICATION-TYPE"};
 
-constexpr const char* kAccessKeywords[] = {"ACCESS", "MIB-ACCESS", "MAX-ACCESS"};
+constexpr std::string_view kAccessKeywords[] = {"ACCESS", "MIB-ACCESS", "MAX-ACCESS"};
 
 // Whether `word` is one of `keywords`.
 template <size_t N>
-bool equals_any(const char* word, const char* const (&keywords)[N]) {
-  for (const char* keyword : keywords)
+bool equals_any(std::string_view word, const std::string_view (&keywords)[N]) {
+  for (std::string_view keyword : keywords)
     if (token_is(word, keyword)) return true;
   return false;
 }
@@ -86,7 +87,7 @@ void report_if_not_clear(ObjectPass& pass) {
 
 // Starts a new declaration: `type` is BRANCH for nodes without a value and
 // UNKNOWN for OBJECT-TYPE, whose SYNTAX fills it in.
-void start_declaration(ObjectPass& pass, const char* name, std::uint8_t type) {
+void start_declaration(ObjectPass& pass, std::string_view name, std::uint8_t type) {
   pass.decl.name = name;
   report_if_not_clear(pass);
   clear_object_decl(pass.decl);
@@ -96,17 +97,17 @@ void start_declaration(ObjectPass& pass, const char* name, std::uint8_t type) {
 // Passes over a brace block up to the first token that begins with "}";
 // nesting is not counted.
 void skip_block(Reader& in) {
-  char token[kTokenMax];
+  normalise::Token token;
   while (normalise::read_token(in, token) == 0)
-    if (token[0] == '}') return;
+    if (token.chars[0] == '}') return;
 }
 
 // A trap has no place in the tree: its tokens up to and including its
 // "::=" are dropped, so it never reaches the assignment handling.
 void handle_trap(ObjectPass& pass) {
-  char token[kTokenMax];
+  normalise::Token token;
   while (normalise::read_token(pass.in, token) == 0)
-    if (token_is(token, "::=")) break;
+    if (token_is(token.text(), "::=")) break;
   report_if_not_clear(pass);
   clear_object_decl(pass.decl);
 }
@@ -130,8 +131,9 @@ void skip_description(ObjectPass& pass) {
 // Only the listed spellings change the access; "READ-CREATE" and the words
 // for no access leave it as it is.
 void read_access(ObjectPass& pass) {
-  char word[kTokenMax];
-  normalise::read_token(pass.in, word);
+  normalise::Token token;
+  normalise::read_token(pass.in, token);
+  std::string_view word = token.text();
   std::uint8_t& access = pass.decl.access;
   if (token_is(word, "read-only") || token_is(word, "READ-ONLY"))
     access = READ_ONLY;
@@ -149,13 +151,13 @@ void read_syntax(ObjectPass& pass) {
   RunContext& run = pass.run;
   ObjectDecl& decl = pass.decl;
   decl.type = UNKNOWN;
-  char word[kTokenMax];
+  normalise::Token word;
   normalise::read_token(pass.in, word);
-  int index = tables::find_type(run, word);
+  int index = tables::find_type(run, word.c_str());
   if (index >= 0)
     decl.type = run.types.entries[index].code;
   else
-    decl.type = classify_object_type(run, decl.name.c_str(), word);
+    decl.type = classify_object_type(run, decl.name.c_str(), word.c_str());
 }
 
 // Acts on the newest token of the history: the first keyword test that
@@ -185,13 +187,13 @@ void dispatch_keyword(ObjectPass& pass) {
   }
 }
 
-void dispatch(ObjectPass& pass, const char* token) {
-  if (token_is(token, "IMPORTS")) {
+void dispatch(ObjectPass& pass, const normalise::Token& token) {
+  if (token_is(token.text(), "IMPORTS")) {
     tables::read_import_clause(pass.run, pass.in);
-  } else if (token[0] == '{') {
+  } else if (token.chars[0] == '{') {
     skip_block(pass.in);
   } else {
-    normalise::push_token(pass.run, token);
+    normalise::push_token(pass.run, token.text());
     dispatch_keyword(pass);
   }
 }
@@ -209,7 +211,7 @@ void parse_objects(RunContext& run, const std::string& fm5_path, const std::stri
   ObjectPass pass{run, in, out, ObjectDecl()};
   // A token that the reader delivers together with the end of input is not
   // acted on; fm5 always ends with a line feed, so none is lost.
-  char token[kTokenMax];
+  normalise::Token token;
   while (normalise::read_token(in, token) == 0)
     dispatch(pass, token);
   in.close();

@@ -213,19 +213,17 @@ void scan_entry_types(RunContext& run, const std::string& fm5_path) {
   open_or_exit(in, fm5_path, failures::kParseInput);
   progress(run, "Parsing table entry definitions.\n");
 
-  char token[kTokenMax];
+  normalise::Token token;
   while (normalise::read_token(in, token) == 0) {
-    normalise::push_token(run, token);
-    // The first bytes are tested inline, which rules out most tokens.
-    const char* newest = run.history[0];
-    if (newest[0] != 'S' || std::strcmp(newest, "SEQUENCE") != 0 ||
-        std::strcmp(run.history[1], "::=") != 0)
+    normalise::push_token(run, token.text());
+    if (!normalise::token_is(run.history[0], "SEQUENCE") ||
+        !normalise::token_is(run.history[1], "::="))
       continue;
     if (table_full(run.types)) {
       report(run, DiagnosticKind::WARNING, kTableFullNote, in.line());
       break;
     }
-    const char* name = run.history[2];
+    const char* name = run.history.c_str(2);
     if (find_type(run, name) < 0) append_type(run.types, name, BRANCH);
   }
   in.close();

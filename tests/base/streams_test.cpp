@@ -20,7 +20,7 @@ namespace {
 using testing::ScratchDir;
 
 // Larger than the reader's buffer, so that reads cross a refill.
-constexpr size_t kPastOneBuffer = (1 << 16) + 1000;
+constexpr size_t kPastOneBuffer = Reader::kBufferSize + 1000;
 
 TEST(ReaderLines, StayRightAcrossRefillsSpansAndSeeks) {
   ScratchDir dir;
@@ -67,9 +67,9 @@ TEST(ReaderWords, ATokenAcrossARefillKeepsItsLastCharacters) {
     token += static_cast<char>('a' + i % 26);
   Reader in;
   ASSERT_TRUE(in.open(dir.write("f", head + token + "\nnext")));
-  char buffer[kTokenMax];
-  EXPECT_EQ(normalise::read_token(in, buffer), 0);
-  EXPECT_EQ(std::string(buffer), token.substr(token.size() - normalise::kTokenKeep));
+  normalise::Token read;
+  EXPECT_EQ(normalise::read_token(in, read), 0);
+  EXPECT_EQ(read.text(), token.substr(token.size() - normalise::kTokenKeep));
   EXPECT_EQ(in.line(), 2);
 
   ASSERT_TRUE(in.open(dir.file("f")));
@@ -77,6 +77,34 @@ TEST(ReaderWords, ATokenAcrossARefillKeepsItsLastCharacters) {
   ASSERT_TRUE(in.read_word(word));
   EXPECT_EQ(word, token);
   EXPECT_EQ(in.get(), '\n');  // the ending white space stays unread
+
+  // The same word as a view: in the buffer or put together.
+  ASSERT_TRUE(in.open(dir.file("f")));
+  std::string_view view;
+  ASSERT_TRUE(in.read_word(view));
+  EXPECT_EQ(view, token);
+  ASSERT_TRUE(in.read_word(view));
+  EXPECT_EQ(view, "next");
+  EXPECT_FALSE(in.read_word(view));
+  EXPECT_EQ(view, "");
+}
+
+// Tokens that end exactly at the end of a small buffer, or one byte after
+// it, or whose ending white space is the first byte of the next piece.
+TEST(ReaderWords, TokensAtTheEndOfTheBufferAreWhole) {
+  ScratchDir dir;
+  for (size_t shift = 0; shift < 4; ++shift) {
+    std::string head(Reader::kBufferSize - 6 + shift, ' ');
+    Reader in;
+    ASSERT_TRUE(in.open(dir.write("f", head + "abcd efgh\n")));
+    normalise::Token token;
+    ASSERT_EQ(normalise::read_token(in, token), 0) << shift;
+    EXPECT_EQ(token.text(), "abcd") << shift;
+    ASSERT_EQ(normalise::read_token(in, token), 0) << shift;
+    EXPECT_EQ(token.text(), "efgh") << shift;
+    EXPECT_EQ(normalise::read_token(in, token), -1) << shift;
+    EXPECT_EQ(in.line(), 2) << shift;
+  }
 }
 
 // Writes one formatted line through a Writer and through snprintf.

@@ -10,12 +10,14 @@ namespace {
 
 TEST(TokenHistory, KeepsTheTwentyNewestTokens) {
   TokenHistory history;
-  EXPECT_STREQ(history[0], "");
+  EXPECT_EQ(history[0], "");
+  EXPECT_STREQ(history.c_str(0), "");
   for (int i = 1; i <= 21; ++i)
-    history.push(("A" + std::to_string(i)).c_str());
-  EXPECT_STREQ(history[0], "A21");
-  EXPECT_STREQ(history[1], "A20");
-  EXPECT_STREQ(history[19], "A2");
+    history.push("A" + std::to_string(i));
+  EXPECT_EQ(history[0], "A21");
+  EXPECT_EQ(history[1], "A20");
+  EXPECT_EQ(history[19], "A2");
+  EXPECT_STREQ(history.c_str(19), "A2");
 }
 
 TEST(TokenHistory, IgnoresEmptyAndOverlongTexts) {
@@ -23,11 +25,12 @@ TEST(TokenHistory, IgnoresEmptyAndOverlongTexts) {
   history.push("::=");
   history.push("BEGIN");
   history.push("");
-  history.push(std::string(260, 'x').c_str());
-  EXPECT_STREQ(history[0], "BEGIN");
-  EXPECT_STREQ(history[1], "::=");
-  history.push(std::string(259, 'y').c_str());
-  EXPECT_EQ(std::string(history[0]), std::string(259, 'y'));
+  history.push(std::string(260, 'x'));
+  EXPECT_EQ(history[0], "BEGIN");
+  EXPECT_EQ(history[1], "::=");
+  history.push(std::string(259, 'y'));
+  EXPECT_EQ(history[0], std::string(259, 'y'));
+  EXPECT_STREQ(history.c_str(0), std::string(259, 'y').c_str());
 }
 
 }  // namespace

@@ -19,10 +19,11 @@ std::vector<std::pair<int, std::string>> tokens_of(const std::string& text) {
   Reader in;
   EXPECT_TRUE(in.open(dir.write("t", text)));
   std::vector<std::pair<int, std::string>> out;
-  char buffer[kTokenMax];
+  normalise::Token token;
   for (;;) {
-    int result = normalise::read_token(in, buffer);
-    out.emplace_back(result, buffer);
+    int result = normalise::read_token(in, token);
+    EXPECT_EQ(std::string(token.c_str()), std::string(token.text()));
+    out.emplace_back(result, token.text());
     if (result == -1) return out;
   }
 }
@@ -41,8 +42,8 @@ TEST(ReadToken, LeavesTheStreamJustBehindTheEndingByte) {
   testing::ScratchDir dir;
   Reader in;
   ASSERT_TRUE(in.open(dir.write("t", "ab\n\ncd")));
-  char buffer[kTokenMax];
-  ASSERT_EQ(normalise::read_token(in, buffer), 0);
+  normalise::Token token;
+  ASSERT_EQ(normalise::read_token(in, token), 0);
   EXPECT_EQ(in.line(), 2);
   EXPECT_EQ(in.get(), '\n');
 }

@@ -221,15 +221,15 @@ TEST(ParseObjects, ATokenEndedByTheEndOfInputIsNotActedOn) {
   ScratchDir dir;
   RunContext run = make_run(dir);
   run_object_pass(run, "x OBJECT-TYPE");
-  EXPECT_STREQ(run.history[0], "x");
+  EXPECT_EQ(run.history[0], "x");
   auto cut = run_object_pass(run, "T ::=");
   EXPECT_EQ(cut.err, "");
-  EXPECT_STREQ(run.history[0], "T");
+  EXPECT_EQ(run.history[0], "T");
   auto ended = run_object_pass(run, "T ::=\n");
   EXPECT_EQ(ended.err, "!? - NOTE: Unknown type declaration '' (Near line: 2)\n");
-  EXPECT_STREQ(run.history[0], "::=");
+  EXPECT_EQ(run.history[0], "::=");
   run_object_pass(run, "y OBJECT-TYPE\n");
-  EXPECT_STREQ(run.history[0], "OBJECT-TYPE");
+  EXPECT_EQ(run.history[0], "OBJECT-TYPE");
 }
 
 // The refused value leaves name, type, access and the number just read in

@@ -103,9 +103,9 @@ TEST_P(ImportClauses, RecordsNamesOfTheInputsOwnModules) {
     recorded.emplace_back(run.imports.entries[i].name, run.imports.entries[i].uid);
   EXPECT_EQ(recorded, c.recorded);
   EXPECT_EQ(run.error_count, 0);
-  char token[kTokenMax];
+  normalise::Token token;
   normalise::read_token(in, token);
-  EXPECT_EQ(token, c.next_token);
+  EXPECT_EQ(token.text(), c.next_token);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -191,20 +191,20 @@ TEST(ImportClause, GivesUpWhenTheImportTableIsFull) {
     EXPECT_EQ(run.imports.entries[48].name, "n40");
     EXPECT_EQ(run.error_count, pedantic ? 1 : 0);
 
-    char token[kTokenMax];
+    normalise::Token token;
     normalise::read_token(in, token);
-    EXPECT_STREQ(token, "rest");
+    EXPECT_EQ(token.text(), "rest");
     normalise::read_token(in, token);  // FROM
     normalise::read_token(in, token);  // FOO-MIB
     normalise::read_token(in, token);  // ;
     normalise::read_token(in, token);
-    ASSERT_STREQ(token, "IMPORTS");
+    ASSERT_EQ(token.text(), "IMPORTS");
 
     ::testing::internal::CaptureStderr();
     read_import_clause(run, in);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     normalise::read_token(in, token);
-    EXPECT_STREQ(token, "FROM");
+    EXPECT_EQ(token.text(), "FROM");
   }
 }
 

@@ -132,7 +132,7 @@ TEST(ScanEntryTypes, RegistersEveryNewNameAssignedASequence) {
     EXPECT_EQ(run.types.entries[145 + i].name, added[i]);
     EXPECT_EQ(run.types.entries[145 + i].code, BRANCH);
   }
-  EXPECT_STREQ(run.history[0], "END");
+  EXPECT_EQ(run.history[0], "END");
 }
 
 TEST(ScanEntryTypes, WritesItsProgressLineUnderVerbose) {
@@ -158,8 +158,8 @@ TEST(ScanEntryTypes, StopsWithOneNoteWhenTheTableIsFull) {
     EXPECT_EQ(run.types.type_count(), 1023);
     EXPECT_EQ(run.types.entries[1022].name, "T877");
     EXPECT_EQ(find_type(run, "T878"), -1);
-    EXPECT_STREQ(run.history[0], "SEQUENCE");
-    EXPECT_STREQ(run.history[2], "T878");
+    EXPECT_EQ(run.history[0], "SEQUENCE");
+    EXPECT_EQ(run.history[2], "T878");
     EXPECT_EQ(run.error_count, pedantic ? 1 : 0);
   }
 }
