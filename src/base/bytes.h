@@ -14,8 +14,8 @@ constexpr size_t kTextMax = 259;
 
 // Copies `size` bytes. The passes copy mostly runs of a few bytes (a token,
 // a field), for which a call of memcpy costs more than the copy: up to 32
-// bytes are moved in two to four 8-byte (or two 4-byte) pieces that may
-// overlap, whatever the length.
+// bytes are moved in two to four 8-byte (or two 4-, two 2-byte) pieces that
+// may overlap, whatever the length.
 inline void copy_bytes(char* to, const char* from, size_t size) {
   if (size > 32) {
     std::memcpy(to, from, size);
@@ -41,9 +41,14 @@ inline void copy_bytes(char* to, const char* from, size_t size) {
     std::memcpy(&b, from + size - 4, 4);
     std::memcpy(to, &a, 4);
     std::memcpy(to + size - 4, &b, 4);
-  } else {
-    for (size_t i = 0; i < size; ++i)
-      to[i] = from[i];
+  } else if (size >= 2) {
+    std::uint16_t a, b;
+    std::memcpy(&a, from, 2);
+    std::memcpy(&b, from + size - 2, 2);
+    std::memcpy(to, &a, 2);
+    std::memcpy(to + size - 2, &b, 2);
+  } else if (size == 1) {
+    *to = *from;
   }
 }
 

@@ -20,6 +20,30 @@ constexpr bool is_print(int c) {
 struct ByteSet {
   bool has[256];
   constexpr bool operator[](unsigned char c) const { return has[c]; }
+
+  // Whether all eight bytes at `p` belong to the set: eight lookups and one
+  // branch, for the long runs.
+  bool has_all8(const char* p) const {
+    const unsigned char* u = reinterpret_cast<const unsigned char*>(p);
+    return has[u[0]] & has[u[1]] & has[u[2]] & has[u[3]] & has[u[4]] & has[u[5]] & has[u[6]] &
+           has[u[7]];
+  }
+
+  // The end of the run of bytes of the set that starts at `p`, `end` at
+  // the most. Most runs are short (a word, the blanks between two), so
+  // the first kShortRun bytes are tested one by one; a longer run goes on
+  // eight bytes a step.
+  const char* end_of_run(const char* p, const char* end) const {
+    for (int i = 0; i < kShortRun; ++i, ++p)
+      if (p == end || !has[static_cast<unsigned char>(*p)]) return p;
+    while (end - p >= 8 && has_all8(p))
+      p += 8;
+    while (p != end && has[static_cast<unsigned char>(*p)])
+      ++p;
+    return p;
+  }
+
+  static constexpr int kShortRun = 16;
 };
 
 // The set of the bytes for which `member` holds, built at compile time.

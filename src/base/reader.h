@@ -80,9 +80,7 @@ class Reader {
     for (;;) {
       if (next_ == end_ && !refill()) return false;
       char* start = next_;
-      char* p = start;
-      while (p != end_ && set[static_cast<unsigned char>(*p)])
-        ++p;
+      char* p = const_cast<char*>(set.end_of_run(start, end_));
       next_ = p;
       if (p != start) take(start, static_cast<size_t>(p - start));
       if (p != end_) return true;

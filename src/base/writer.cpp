@@ -102,17 +102,18 @@ void Writer::write_long(const char* text, size_t size) {
 }
 
 // The rows of the work files are printed with a handful of conversions,
-// which format_row handles in one pass; other formats, and results too long
-// for the line buffer, go to vsnprintf.
+// which format_row handles in one pass, straight into the buffer (drained
+// first when it has less than a line's room left); other formats, and
+// results too long for the room, go to vsnprintf.
 void Writer::printf(const char* format, ...) {
   va_list args;
   va_start(args, format);
   va_list again;
   va_copy(again, args);
-  char line[kFormatLineMax];
+  if (static_cast<size_t>(end_ - next_) < kFormatLineMax) drain();
   size_t size = 0;
-  if (format_row(line, sizeof line, size, format, args))
-    write(line, size);
+  if (format_row(next_, static_cast<size_t>(end_ - next_), size, format, args))
+    next_ += size;
   else
     print_formatted(format, again);
   va_end(again);

@@ -80,7 +80,7 @@ class Writer {
   void flush_quietly();
   static void flush_at_fatal(void* writer, const FatalEnd& end);
 
-  // printf formats its common conversions into a line of this size first.
+  // The room that printf makes in the buffer before it formats into it.
   static constexpr size_t kFormatLineMax = 1024;
   int fd_ = -1;
   std::string path_;
@@ -110,6 +110,22 @@ inline bool copy_until(Reader& in, int stop, Writer& out) {
 // Copies what is left of `in` to `out`.
 inline void copy_rest(Reader& in, Writer& out) {
   in.take_rest([&out](const char* text, size_t size) { out.write(text, size); });
+}
+
+// Writes one line feed for each one among `size` bytes of `text`: what the
+// text passes keep of the text they drop, so that later lines keep their
+// numbers.
+inline void write_line_feeds(Writer& out, const char* text, size_t size) {
+  for (long n = count_newlines(text, text + size); n > 0; --n)
+    out.put('\n');
+}
+
+// Consumes the bytes of `set` that come next in `in` and writes only their
+// line feeds to `out`. True when a byte outside the set follows, false when
+// the input ends first.
+inline bool keep_line_feeds_while(Reader& in, const ByteSet& set, Writer& out) {
+  return in.take_while(
+      set, [&out](const char* text, size_t size) { write_line_feeds(out, text, size); });
 }
 
 }  // namespace telvane

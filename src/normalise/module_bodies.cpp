@@ -81,6 +81,15 @@ void take_word_bytes(BodyState& s, Writer& out, const char* text, size_t size) {
   s.size = static_cast<size_t>(s.position);
 }
 
+// The white space that follows a finished word: inside a module it is
+// copied, outside one only its line feeds are kept.
+void pass_blank_run(const BodyState& s, Reader& in, Writer& out) {
+  if (s.inside)
+    copy_while(in, kSpaceBytes, out);
+  else
+    keep_line_feeds_while(in, kSpaceBytes, out);
+}
+
 // Without any header the whole input is taken as one module body.
 void copy_whole_input(const std::string& fm3_path, const std::string& fm4_path) {
   Reader in;
@@ -129,9 +138,10 @@ void extract_module_bodies(RunContext& run, const std::string& fm3_path,
     }
     if (s.size == 0) {
       if (c == '\n') out.put(c);
-      continue;
+    } else {
+      finish_word(run, s, in, out, c, written);
     }
-    finish_word(run, s, in, out, c, written);
+    pass_blank_run(s, in, out);
   }
   in.close();
   out.close();

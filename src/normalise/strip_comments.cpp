@@ -71,12 +71,6 @@ void write_stripped_line(Writer& out, const char* line, bool& in_quote) {
   out.put('\n');
 }
 
-// Writes one line feed for each one among `size` bytes of `text`.
-void write_line_feeds(Writer& out, const char* text, size_t size) {
-  for (long n = count_newlines(text, text + size); n > 0; --n)
-    out.put('\n');
-}
-
 // Passes over a quoted text whose opening quote was just read, keeping only
 // its line feeds, so that later lines keep their numbers. False when the
 // input ends before the closing quote.

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "base/database_format.h"
 #include "base/diagnostics.h"
@@ -20,20 +21,39 @@ namespace telvane::output {
 
 namespace {
 
-// Words of an object row after its opening "{": number, name, parent_uid,
-// uid, flags, type, access and parent, each followed by a separator, the
-// last one by the closing "},".
-constexpr int kObjectRowWords = 16;
-constexpr int kObjectNumber = 0, kObjectName = 2, kObjectParentUid = 4, kObjectUid = 6,
-              kObjectFlags = 8, kObjectType = 10, kObjectAccess = 12, kObjectParent = 14,
-              kObjectClose = 15;
+// What a word of a row of the C tables becomes in the database: a token as
+// it is, a token without its quotes, nothing (a separator), or the check
+// that the row closes where it should.
+enum class RowWord { kToken, kUnquoted, kSeparator, kClose };
 
-// Words of an enumeration index row after its "{": first value, separator,
-// count, separator, name, closing "},".
-constexpr int kIndexRowWords = 6;
-constexpr int kIndexFirst = 0, kIndexCount = 2, kIndexName = 4, kIndexClose = 5;
+// The words of a row after its opening "{", and the messages of a row that
+// does not open or close where it should.
+struct RowLayout {
+  const RowWord* words;
+  int count;
+  const char* bad_open;
+  const char* bad_close;
+};
 
-constexpr const char kRowClose[] = "},";
+// An object row: number, name, parent_uid, uid, flags, type, access and
+// parent, each followed by a separator, the last one by the closing "},".
+constexpr RowWord kObjectRowWords[] = {
+    RowWord::kToken, RowWord::kSeparator, RowWord::kUnquoted, RowWord::kSeparator,
+    RowWord::kToken, RowWord::kSeparator, RowWord::kToken,    RowWord::kSeparator,
+    RowWord::kToken, RowWord::kSeparator, RowWord::kToken,    RowWord::kSeparator,
+    RowWord::kToken, RowWord::kSeparator, RowWord::kUnquoted, RowWord::kClose};
+constexpr RowLayout kObjectRow = {kObjectRowWords, 16, "!? - Synch(1) '%s' - Exiting.\n",
+                                  "!? - Synch(2) '%s' - Exiting.\n"};
+
+// An enumeration index row: first value, separator, count, separator,
+// name, closing "},".
+constexpr RowWord kIndexRowWords[] = {RowWord::kToken,     RowWord::kSeparator, RowWord::kToken,
+                                      RowWord::kSeparator, RowWord::kUnquoted,  RowWord::kClose};
+constexpr RowLayout kIndexRow = {kIndexRowWords, 6, "!? - Synch(3) '%s' - Exiting.\n",
+                                 "!? - Synch(4) '%s' - Exiting.\n"};
+
+constexpr std::string_view kRowOpen = "{";
+constexpr std::string_view kRowClose = "},";
 
 // The mode a file created with a plain fopen gets before the umask applies.
 constexpr mode_t kPlainFileMode = 0666;
@@ -44,14 +64,14 @@ void put_token(Writer& out, const char* text, size_t size) {
   out.put(' ');
 }
 
-void put_token(Writer& out, const std::string& token) {
+void put_token(Writer& out, std::string_view token) {
   put_token(out, token.data(), token.size());
 }
 
 // A quoted name token without its enclosing quotes: the first and the last
 // character are dropped whatever they are. A token too short to hold both
 // gives the empty text. Written in place, without a copy of the name.
-void put_unquoted(Writer& out, const std::string& token) {
+void put_unquoted(Writer& out, std::string_view token) {
   if (token.size() < 2)
     put_token(out, "", 0);
   else
@@ -75,45 +95,33 @@ long count_line_feeds(const std::string& path) {
   return count;
 }
 
-// Reads `count` words into `words`; a word that the input no longer holds
-// is left empty, so a cut-off row fails its closing-token check.
-void read_words(Reader& in, std::string* words, int count) {
-  for (int i = 0; i < count; ++i)
-    in.read_word(words[i]);
-}
-
-void write_object_records(Writer& out, const std::string& path) {
+// Writes the records of the rows of `path`, each word as its layout says,
+// as the words are read. A word that the input no longer holds reads as
+// empty, so a cut-off row fails its closing check. A row that does not
+// open or close where it should ends the run, and the unfinished database
+// goes with it, so the fields of that row already written do not matter.
+void write_row_records(Writer& out, const std::string& path, const RowLayout& layout) {
   Reader in;
   open_or_exit(in, path, failures::kWorkFileInput);
-  std::string open;
-  std::string w[kObjectRowWords];
-  while (in.read_word(open)) {
-    if (open != "{") fatal(1, "!? - Synch(1) '%s' - Exiting.\n", path.c_str());
-    read_words(in, w, kObjectRowWords);
-    if (w[kObjectClose] != kRowClose) fatal(1, "!? - Synch(2) '%s' - Exiting.\n", path.c_str());
-    put_token(out, w[kObjectNumber]);
-    put_unquoted(out, w[kObjectName]);
-    put_token(out, w[kObjectParentUid]);
-    put_token(out, w[kObjectUid]);
-    put_token(out, w[kObjectFlags]);
-    put_token(out, w[kObjectType]);
-    put_token(out, w[kObjectAccess]);
-    put_unquoted(out, w[kObjectParent]);
-  }
-}
-
-void write_index_records(Writer& out, const std::string& path) {
-  Reader in;
-  open_or_exit(in, path, failures::kWorkFileInput);
-  std::string open;
-  std::string w[kIndexRowWords];
-  while (in.read_word(open)) {
-    if (open != "{") fatal(1, "!? - Synch(3) '%s' - Exiting.\n", path.c_str());
-    read_words(in, w, kIndexRowWords);
-    if (w[kIndexClose] != kRowClose) fatal(1, "!? - Synch(4) '%s' - Exiting.\n", path.c_str());
-    put_token(out, w[kIndexFirst]);
-    put_token(out, w[kIndexCount]);
-    put_unquoted(out, w[kIndexName]);
+  std::string_view word;
+  while (in.read_word(word)) {
+    if (word != kRowOpen) fatal(1, layout.bad_open, path.c_str());
+    for (int i = 0; i < layout.count; ++i) {
+      in.read_word(word);
+      switch (layout.words[i]) {
+        case RowWord::kToken:
+          put_token(out, word);
+          break;
+        case RowWord::kUnquoted:
+          put_unquoted(out, word);
+          break;
+        case RowWord::kSeparator:
+          break;
+        case RowWord::kClose:
+          if (word != kRowClose) fatal(1, layout.bad_close, path.c_str());
+          break;
+      }
+    }
   }
 }
 
@@ -123,7 +131,7 @@ void write_index_records(Writer& out, const std::string& path) {
 // each value to `take`. False when a value is not followed by its comma.
 template <typename Take>
 bool walk_value_records(Reader& in, Take&& take) {
-  std::string word;
+  std::string_view word;
   while (in.read_word(word)) {
     if (word == "/*") {
       in.skip_past('\n');
@@ -143,14 +151,14 @@ long count_value_records(const std::string& path) {
   Reader in;
   open_or_exit(in, path, failures::kWorkFileInput);
   long count = 0;
-  walk_value_records(in, [&count](const std::string&) { ++count; });
+  walk_value_records(in, [&count](std::string_view) { ++count; });
   return count;
 }
 
 void write_value_records(Writer& out, const std::string& path) {
   Reader in;
   open_or_exit(in, path, failures::kWorkFileInput);
-  if (!walk_value_records(in, [&out](const std::string& word) { put_unquoted(out, word); }))
+  if (!walk_value_records(in, [&out](std::string_view word) { put_unquoted(out, word); }))
     fatal(1, "!? - Synch(5) '%s' - Exiting.\n", path.c_str());
 }
 
@@ -219,8 +227,8 @@ void write_database(RunContext& run, const std::string& path) {
   out.printf("%ld ", count_line_feeds(work[WorkFile::tre]));
   out.printf("%ld ", count_line_feeds(work[WorkFile::enx]));
   out.printf("%ld ", count_value_records(work[WorkFile::enm]));
-  write_object_records(out, work[WorkFile::tre]);
-  write_index_records(out, work[WorkFile::enx]);
+  write_row_records(out, work[WorkFile::tre], kObjectRow);
+  write_row_records(out, work[WorkFile::enx], kIndexRow);
   write_value_records(out, work[WorkFile::enm]);
 
   out.close();
