@@ -211,7 +211,7 @@ void BM_PrintObjectLine(benchmark::State& state) {
   Writer out;
   out.create(c.scratch);
   for (auto _ : state)
-    out.printf(objects::kObjectLineFormat, "benchT12C7", 2, 1, "benchT12Entry", 7, 1, 1);
+    out.print(objects::kObjectLine, "benchT12C7", 2, 1, "benchT12Entry", 7, 1, 1);
   out.close();
   state.SetItemsProcessed(state.iterations());
 }

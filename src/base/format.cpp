@@ -2,6 +2,7 @@
 #include "base/format.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/bytes.h"
@@ -9,56 +10,6 @@
 namespace telvane {
 
 namespace {
-
-// One conversion of a format: flags, width and kind.
-struct Conversion {
-  bool left = false;   // '-'
-  bool space = false;  // ' '
-  int width = 0;
-  bool is_long = false;       // 'l'
-  char kind = 0;              // 'd', 's' or '%'
-  const char* end = nullptr;  // just past the conversion
-};
-
-// Widths beyond this are left to the C library.
-constexpr int kMaxFastWidth = 4096;
-
-// Parses the conversion that starts at the '%' `p`. False for anything but
-// the conversions that format_row handles.
-bool parse_conversion(const char* p, Conversion& c) {
-  ++p;
-  for (;; ++p) {
-    if (*p == '-')
-      c.left = true;
-    else if (*p == ' ')
-      c.space = true;
-    else
-      break;
-  }
-  if (*p >= '1' && *p <= '9') {
-    while (*p >= '0' && *p <= '9') {
-      c.width = c.width * 10 + (*p - '0');
-      if (c.width > kMaxFastWidth) return false;
-      ++p;
-    }
-  }
-  if (*p == 'l') {
-    c.is_long = true;
-    ++p;
-  }
-  c.kind = *p;
-  c.end = p + 1;
-  switch (c.kind) {
-    case 'd':
-      return true;
-    case 's':
-      return !c.space && !c.is_long;
-    case '%':
-      return !c.left && !c.space && c.width == 0 && !c.is_long;
-    default:
-      return false;
-  }
-}
 
 // The text of a %d or %ld conversion without its padding: sign (or the
 // blank of the ' ' flag) and digits, ending at `buffer_end`.
@@ -122,6 +73,47 @@ bool format_row(char* out, size_t capacity, size_t& size, const char* format, va
   }
   size = n;
   return true;
+}
+
+// A number takes at most this many characters: a sign and 19 digits.
+constexpr size_t kMaxNumberSize = 21;
+
+size_t RowFormat::max_size(const RowValue* values, int count) const {
+  size_t size = tail_size_;
+  for (int i = 0; i < count_ && i < count; ++i) {
+    size_t width = static_cast<size_t>(fields_[i].conversion.width);
+    size_t length = values[i].is_text ? values[i].text.size() : kMaxNumberSize;
+    size += fields_[i].before_size + std::max(width, length);
+  }
+  return size;
+}
+
+// The room of the row is blanked first, in one piece: then each field's
+// text only has to be put at its place, left or right in the field.
+size_t RowFormat::write(char* out, size_t room, const RowValue* values, int count) const {
+  if (count != count_) std::abort();
+  std::memset(out, ' ', room);
+  char* p = out;
+  for (int i = 0; i < count_; ++i) {
+    const Field& field = fields_[i];
+    const Conversion& c = field.conversion;
+    const RowValue& value = values[i];
+    if (value.is_text != (c.kind == 's')) std::abort();
+    copy_bytes(p, field.before, field.before_size);
+    p += field.before_size;
+    const char* text = value.text.data();
+    size_t length = value.text.size();
+    char digits[kMaxNumberSize];
+    if (!value.is_text) {
+      text = format_integer(value.number, c.space, digits + sizeof digits);
+      length = static_cast<size_t>(digits + sizeof digits - text);
+    }
+    size_t width = static_cast<size_t>(c.width) > length ? static_cast<size_t>(c.width) : length;
+    copy_bytes(c.left ? p : p + width - length, text, length);
+    p += width;
+  }
+  copy_bytes(p, tail_, tail_size_);
+  return static_cast<size_t>(p + tail_size_ - out);
 }
 
 }  // namespace telvane

@@ -1,9 +1,13 @@
 // The formatter of the work-file rows: the few printf conversions that the
-// passes use, formatted in one pass with exactly the C library's output.
+// passes use, formatted in one pass with exactly the C library's output,
+// and the row formats taken apart once for the rows written by the
+// thousand.
 #pragma once
 
 #include <cstdarg>
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 namespace telvane {
 
@@ -13,5 +17,114 @@ namespace telvane {
 // %%. Returns false, having consumed `args`, for any other conversion or a
 // result that does not fit: the caller then formats with vsnprintf.
 bool format_row(char* out, size_t capacity, size_t& size, const char* format, va_list args);
+
+// One conversion of a format: flags, width and kind.
+struct Conversion {
+  bool left = false;   // '-'
+  bool space = false;  // ' '
+  int width = 0;
+  bool is_long = false;       // 'l'
+  char kind = 0;              // 'd', 's' or '%'
+  const char* end = nullptr;  // just past the conversion
+};
+
+// Widths beyond this are left to the C library.
+constexpr int kMaxFastWidth = 4096;
+
+// Parses the conversion that starts at the '%' `p`. False for anything but
+// the conversions that format_row handles.
+constexpr bool parse_conversion(const char* p, Conversion& c) {
+  ++p;
+  for (;; ++p) {
+    if (*p == '-')
+      c.left = true;
+    else if (*p == ' ')
+      c.space = true;
+    else
+      break;
+  }
+  if (*p >= '1' && *p <= '9') {
+    while (*p >= '0' && *p <= '9') {
+      c.width = c.width * 10 + (*p - '0');
+      if (c.width > kMaxFastWidth) return false;
+      ++p;
+    }
+  }
+  if (*p == 'l') {
+    c.is_long = true;
+    ++p;
+  }
+  c.kind = *p;
+  c.end = p + 1;
+  switch (c.kind) {
+    case 'd':
+      return true;
+    case 's':
+      return !c.space && !c.is_long;
+    case '%':
+      return !c.left && !c.space && c.width == 0 && !c.is_long;
+    default:
+      return false;
+  }
+}
+
+// A value of a row: a number for %d and %ld, a text for %s.
+struct RowValue {
+  RowValue(int value) : number(value) {}
+  RowValue(long value) : number(value) {}
+  RowValue(std::string_view value) : text(value), is_text(true) {}
+  RowValue(const char* value) : text(value), is_text(true) {}
+  RowValue(const std::string& value) : text(value), is_text(true) {}
+
+  long number = 0;
+  std::string_view text;
+  bool is_text = false;
+};
+
+// A row format of the work files taken apart when the compiler itself is
+// compiled: each conversion with the literal text before it, so that a row
+// costs no parsing and a text no strlen. It takes the conversions of
+// format_row except %%; a format with anything else, or with more than
+// kMaxFields conversions, does not compile.
+class RowFormat {
+ public:
+  static constexpr int kMaxFields = 10;
+
+  constexpr explicit RowFormat(const char* format) {
+    const char* literal = format;
+    const char* p = format;
+    for (; *p != '\0'; ++p) {
+      if (*p != '%') continue;
+      Conversion c;
+      if (!parse_conversion(p, c) || c.kind == '%' || count_ == kMaxFields)
+        throw "not a row format";
+      fields_[count_++] = Field{literal, static_cast<size_t>(p - literal), c};
+      literal = c.end;
+      p = c.end - 1;
+    }
+    tail_ = literal;
+    tail_size_ = static_cast<size_t>(p - literal);
+  }
+
+  // The most bytes that the row of `values` can take.
+  size_t max_size(const RowValue* values, int count) const;
+
+  // Writes the row of `values` into `out`, whose `room` is max_size() of
+  // the values (all of it is written, blanks after the row), and returns
+  // the length of the row. Values that do not fit the format in number or
+  // kind are a mistake in the compiler itself: the process aborts.
+  size_t write(char* out, size_t room, const RowValue* values, int count) const;
+
+ private:
+  struct Field {
+    const char* before = nullptr;  // the literal text before the conversion
+    size_t before_size = 0;
+    Conversion conversion;
+  };
+  Field fields_[kMaxFields] = {};
+  int count_ = 0;
+  const char* tail_ = nullptr;  // the literal text after the last conversion
+  size_t tail_size_ = 0;
+};
 
 }  // namespace telvane

@@ -120,6 +120,20 @@ void Writer::printf(const char* format, ...) {
   va_end(args);
 }
 
+// The row goes straight into the buffer, drained first when its room is
+// short; a row longer than the whole buffer is put together on its own.
+void Writer::print_row(const RowFormat& format, const RowValue* values, int count) {
+  size_t most = format.max_size(values, count);
+  if (static_cast<size_t>(end_ - next_) < most) drain();
+  if (static_cast<size_t>(end_ - next_) >= most) {
+    next_ += format.write(next_, most, values, count);
+    return;
+  }
+  std::string row(most, ' ');
+  row.resize(format.write(&row[0], most, values, count));
+  write(row);
+}
+
 void Writer::print_formatted(const char* format, va_list args) {
   va_list again;
   va_copy(again, args);

@@ -9,6 +9,7 @@
 
 #include "base/bytes.h"
 #include "base/diagnostics.h"
+#include "base/format.h"
 #include "base/reader.h"
 
 namespace telvane {
@@ -62,6 +63,13 @@ class Writer {
   void write(const std::string& text) { write(text.data(), text.size()); }
   void puts(const char* text) { write(text, std::strlen(text)); }
   void printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // Writes one row in the form of `format` (see RowFormat): numbers for its
+  // %d and %ld, texts for its %s, in order.
+  template <typename... Values>
+  void print(const RowFormat& format, const Values&... values) {
+    const RowValue list[] = {RowValue(values)...};
+    print_row(format, list, static_cast<int>(sizeof...(Values)));
+  }
   void flush();
   // Flushes and closes; standard output is flushed and left open.
   void close();
@@ -74,6 +82,7 @@ class Writer {
   void drain();
   void write_long(const char* text, size_t size);
   void print_formatted(const char* format, va_list args);
+  void print_row(const RowFormat& format, const RowValue* values, int count);
   bool write_out(const char* text, size_t size);
   // Writes out the buffer, ignoring failures: the writer's step of a fatal
   // exit, and its destructor's.

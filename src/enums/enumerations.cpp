@@ -10,6 +10,7 @@
 #include "base/char_class.h"
 #include "base/diagnostics.h"
 #include "base/file_failures.h"
+#include "base/format.h"
 #include "base/reader.h"
 #include "base/run_context.h"
 #include "base/writer.h"
@@ -30,9 +31,10 @@ constexpr size_t kMaxValueName = 247;
 // The name of enumerations met before any object head.
 constexpr const char* kUnknownObject = "\"Unknown\"";
 
-constexpr const char* kIndexRow = "{ %5d , %5d , %-24s },\n";
-constexpr const char* kBareNameComment = "/*                               \"%s\" */\n";
-constexpr const char* kQuotedNameComment = "/*                               %s */\n";
+constexpr RowFormat kIndexRow{"{ %5d , %5d , %-24s },\n"};
+constexpr RowFormat kBareNameComment{"/*                               \"%s\" */\n"};
+constexpr RowFormat kQuotedNameComment{"/*                               %s */\n"};
+constexpr RowFormat kValueLine{"   %s , \n"};
 
 // Syntax names that are never enumerated, passed over without a search.
 constexpr std::string_view kPlainSyntaxes[] = {"OCTET",    "DisplayString", "OBJECT", "STRING",
@@ -59,7 +61,7 @@ std::string quoted(std::string_view text) {
 }
 
 void write_index_row(Writer& index, int first, int count, const std::string& name) {
-  index.printf(kIndexRow, first, count, name.c_str());
+  index.print(kIndexRow, first, count, name);
 }
 
 // Writes the four built-in blocks: EntryStatus, RowStatus, TruthValue and
@@ -69,7 +71,7 @@ void write_builtin_enumerations(RunContext& run, Writer& index, Writer& values) 
   run.enum_total = 0;
   for (const tables::BuiltinEnumeration& block : tables::kBuiltinEnumerations) {
     write_index_row(index, run.enum_total, block.count, quoted(block.name));
-    values.printf(kBareNameComment, block.name);
+    values.print(kBareNameComment, block.name);
     for (int i = 0; i < block.count; ++i)
       values.puts(block.lines[i]);
     run.enum_total += block.count;
@@ -78,7 +80,7 @@ void write_builtin_enumerations(RunContext& run, Writer& index, Writer& values) 
   // mcCurrentMIB: one value per module, numbered from 1 (ROOT-MIB).
   int modules = run.modules.current_module + 1;
   write_index_row(index, run.enum_total, modules, quoted("mcCurrentMIB"));
-  values.printf(kBareNameComment, "mcCurrentMIB");
+  values.print(kBareNameComment, "mcCurrentMIB");
   for (int uid = 0; uid < modules; ++uid)
     values.printf("   \"%s(%d)\" ,\n", run.modules.names[uid].c_str(), uid + 1);
   run.enum_total += modules;
@@ -109,7 +111,7 @@ int read_enum_values(RunContext& run, Reader& in, Writer& values) {
       in_parens = true;
     } else if (c == ')' && in_parens) {
       item += ")\"";
-      values.printf("   %s , \n", item.c_str());
+      values.print(kValueLine, item);
       ++count;
       item = "\"";
       in_parens = false;
@@ -138,7 +140,7 @@ int read_enum_values(RunContext& run, Reader& in, Writer& values) {
 // The values of a named type are written once; objects of the type point
 // at them through the type's entry. The type itself gets no index row.
 void read_named_enumeration(RunContext& run, const std::string& name, Reader& in, Writer& values) {
-  values.printf(kBareNameComment, name.c_str());
+  values.print(kBareNameComment, name);
   int count = read_enum_values(run, in, values);
   int found = tables::find_type(run, name.c_str());
   if (found >= 0) {
@@ -190,7 +192,7 @@ struct EnumPass {
 // token[0] is "{" after SYNTAX INTEGER: the values belong to the current
 // object and get their own index row.
 void read_inline_enumeration(EnumPass& pass) {
-  pass.values.printf(kQuotedNameComment, pass.object_name.c_str());
+  pass.values.print(kQuotedNameComment, pass.object_name);
   int count = read_enum_values(pass.run, pass.in, pass.values);
   write_index_row(pass.index, pass.run.enum_total, count, pass.object_name);
   pass.run.enum_total += count;

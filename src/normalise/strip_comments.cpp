@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "base/bytes.h"
 #include "base/char_class.h"
@@ -35,38 +36,67 @@ void open_pass_files(Reader& in, const std::string& in_path, Writer& out,
   create_or_exit(out, out_path, failures::kTextPassOutput);
 }
 
-// Reads one line (without its line feed) into `line`, keeping its first
-// kLineKeep characters. Returns false when the end of input ended the line.
-bool read_source_line(Reader& in, char* line) {
+// The text of a line is its first kLineKeep characters, and ends at a NUL
+// byte: the line was once held as a C string.
+std::string_view line_text(const char* line, size_t size) {
+  size = std::min(size, kLineKeep);
+  const void* nul = std::memchr(line, '\0', size);
+  if (nul != nullptr) size = static_cast<size_t>(static_cast<const char*>(nul) - line);
+  return std::string_view(line, size);
+}
+
+// Reads one line and its line feed, and returns its text (see line_text),
+// valid until the next read. A line that lies whole in the reader's buffer
+// is looked at where it lies; one that the end of the buffer cuts is put
+// together in `buffer` (kLineKeep + 1 bytes). `ended` becomes false when
+// the end of input ended the line.
+std::string_view read_source_line(Reader& in, char* buffer, bool& ended) {
+  std::string_view rest = in.buffered();
+  const void* feed = std::memchr(rest.data(), '\n', rest.size());
+  if (feed != nullptr) {
+    size_t size = static_cast<size_t>(static_cast<const char*>(feed) - rest.data());
+    in.skip(size + 1);
+    ended = true;
+    return line_text(rest.data(), size);
+  }
   size_t kept = 0;
-  bool ended = in.take_until('\n', [line, &kept](const char* text, size_t size) {
+  ended = in.take_until('\n', [buffer, &kept](const char* text, size_t size) {
     size_t take = std::min(size, kLineKeep - kept);
-    copy_bytes(line + kept, text, take);
+    copy_bytes(buffer + kept, text, take);
     kept += take;
   });
-  line[kept] = '\0';
   if (ended) in.get();  // the line feed
-  return ended;
+  return line_text(buffer, kept);
+}
+
+// Whether `text` holds an odd number of double quotes.
+bool odd_quotes(std::string_view text) {
+  bool odd = false;
+  const char* end = text.data() + text.size();
+  for (const char* p = text.data();; ++p) {
+    p = static_cast<const char*>(std::memchr(p, '"', static_cast<size_t>(end - p)));
+    if (p == nullptr) return odd;
+    odd = !odd;
+  }
 }
 
 // Writes the line without its leading white space, or a bare line feed for
 // a blank line, a whole-line "--" comment or text that starts too far right.
-// The line is a C string, so a NUL byte ends its text. `in_quote` says
-// whether a quoted text is open: the double quotes written so far are odd
-// in number. Then a line that starts with "--" is part of that text (a
-// description may hold such a line), and dropping it would lose the closing
-// quote with it. Updated with the quotes of the text written.
-void write_stripped_line(Writer& out, const char* line, bool& in_quote) {
-  int i = 0;
-  while (is_space(static_cast<unsigned char>(line[i])))
+// `in_quote` says whether a quoted text is open: the double quotes written
+// so far are odd in number. Then a line that starts with "--" is part of
+// that text (a description may hold such a line), and dropping it would
+// lose the closing quote with it. Updated with the quotes of the text
+// written.
+void write_stripped_line(Writer& out, std::string_view line, bool& in_quote) {
+  size_t i = 0;
+  while (i < line.size() && is_space(static_cast<unsigned char>(line[i])))
     ++i;
-  bool comment = line[i] == '-' && line[i + 1] == '-' && !in_quote;
-  bool drop = line[i] == '\0' || i >= kLastTextIndex || comment;
+  bool comment = i + 1 < line.size() && line[i] == '-' && line[i + 1] == '-' && !in_quote;
+  bool drop = i == line.size() || i >= kLastTextIndex || comment;
   if (!drop) {
-    const char* text = line + i;
-    for (const char* q = std::strchr(text, '"'); q != nullptr; q = std::strchr(q + 1, '"'))
-      in_quote = !in_quote;
-    out.puts(text);
+    std::string_view text = line.substr(i);
+    if (odd_quotes(text)) in_quote = !in_quote;
+    out.write(text.data(), text.size());
   }
   out.put('\n');
 }
@@ -109,13 +139,13 @@ void strip_major_comments(RunContext& run, const std::string& input_path,
   Reader in;
   Writer out;
   open_pass_files(in, input_path, out, fm1_path);
-  char line[kLineKeep + 1];
+  char buffer[kLineKeep + 1];
   // The text that the end of input cuts off counts as one more line, so an
   // input ending with a line feed gives one extra empty line.
   bool more;
   bool in_quote = false;
   do {
-    more = read_source_line(in, line);
+    std::string_view line = read_source_line(in, buffer, more);
     write_stripped_line(out, line, in_quote);
   } while (more);
   out.close();

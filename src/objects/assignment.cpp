@@ -107,9 +107,8 @@ void handle_object_value(ObjectPass& pass) {
   decl.parent = parent.text();
   if (decl.type == UNKNOWN)
     decl.type = classify_object_type(run, decl.name.c_str(), run.history.c_str(1));
-  pass.out.printf(kObjectLineFormat, decl.name.c_str(), decl.type, decl.access, decl.parent.c_str(),
-                  decl.number, run.modules.current_module,
-                  tables::parent_module_uid(run, decl.parent.c_str()));
+  pass.out.print(kObjectLine, decl.name, decl.type, decl.access, decl.parent, decl.number,
+                 run.modules.current_module, tables::parent_module_uid(run, decl.parent.c_str()));
   if (decl.name == kUnknownName)
     report(run, DiagnosticKind::WARNING,
            "!? - NOTE: OBJECT-TYPE missing in declaration (Near line: %ld)\n", in.line());

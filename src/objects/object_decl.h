@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/database_format.h"
+#include "base/format.h"
 
 namespace telvane {
 
@@ -59,8 +60,9 @@ bool is_clear(const ObjectDecl& decl);
 // (with a quiet note naming the type word).
 std::uint8_t classify_object_type(RunContext& run, const char* name, const char* type_word);
 
-// printf format of one object line of the work file str.
-constexpr const char* kObjectLineFormat = "%-20s %3d %3d %-20s %3d %3d %3d\n";
+// One object line of the work file str: name, type, access, parent,
+// number, module uid and the parent's module uid.
+constexpr RowFormat kObjectLine{"%-20s %3d %3d %-20s %3d %3d %3d\n"};
 
 }  // namespace objects
 }  // namespace telvane

@@ -7,6 +7,7 @@
 
 #include "base/diagnostics.h"
 #include "base/file_failures.h"
+#include "base/format.h"
 #include "base/reader.h"
 #include "base/run_context.h"
 #include "base/writer.h"
@@ -17,9 +18,9 @@ namespace telvane::tree {
 namespace {
 
 // A row followed by a row of another name.
-constexpr const char* kNarrowRow = "{ %10d , %-40s , %3d ,% 3d ,% 3d , %3d , %3d , %-30s },\n";
+constexpr RowFormat kNarrowRow{"{ %10d , %-40s , %3d ,% 3d ,% 3d , %3d , %3d , %-30s },\n"};
 // A row followed by a separate row of the same name, and the last row.
-constexpr const char* kWideRow = "{ %10d , %-40s , %3d , %3d , %3d , %3d , %3d , %-30s },\n";
+constexpr RowFormat kWideRow{"{ %10d , %-40s , %3d , %3d , %3d , %3d , %3d , %-30s },\n"};
 
 // One object line. The codes and uids keep only their low eight bits, as
 // the one-byte fields of the output do.
@@ -55,18 +56,18 @@ ReadResult read_record(Reader& in, ObjectRecord& r) {
 
 // Sets `text` to `name` in double quotes. The texts are reused from row to
 // row, so that quoting costs no allocation.
-const char* quote_into(std::string& text, const std::string& name) {
+const std::string& quote_into(std::string& text, const std::string& name) {
   text.assign(1, '"');
   text += name;
   text += '"';
-  return text.c_str();
+  return text;
 }
 
-void write_row(Writer& out, const char* form, const ObjectRecord& r, int flags) {
+void write_row(Writer& out, const RowFormat& form, const ObjectRecord& r, int flags) {
   static std::string desc;
   static std::string parent;
-  out.printf(form, r.number, quote_into(desc, r.name), r.parent_uid, r.uid, flags, r.type, r.access,
-             quote_into(parent, r.parent));
+  out.print(form, r.number, quote_into(desc, r.name), r.parent_uid, r.uid, flags, r.type, r.access,
+            quote_into(parent, r.parent));
 }
 
 // The same node defined again under the same parent by the same module.

@@ -4,6 +4,7 @@
 
 #include "base/diagnostics.h"
 #include "base/file_failures.h"
+#include "base/format.h"
 #include "base/reader.h"
 #include "base/run_context.h"
 #include "base/writer.h"
@@ -15,6 +16,9 @@ namespace {
 
 // Index entries written on one line of trx.
 constexpr int kEntriesPerLine = 7;
+
+// One index entry: the position of the row at which the number changes.
+constexpr RowFormat kIndexEntry{"%6ld, "};
 
 }  // namespace
 
@@ -39,7 +43,7 @@ void write_tree_index(RunContext& run, const std::string& tre_path) {
   while (in.read_word(first_word)) {
     in.read_int(number);
     if (number != previous) {
-      out.printf("%6ld, ", position);
+      out.print(kIndexEntry, position);
       previous = number;
       if (++on_line == kEntriesPerLine) {
         out.put('\n');

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/diagnostics.h"
+#include "base/format.h"
 #include "base/reader.h"
 #include "base/writer.h"
 #include "normalise/token_reader.h"
@@ -136,6 +137,37 @@ TEST(WriterPrintf, FormatsLikeTheCLibrary) {
   // Conversions outside the fast set go to the C library.
   expect_like_snprintf("%05d %x %.3s %c %+d %*d", 42, 255, "abcdef", 'z', 7, 4, 9);
   expect_like_snprintf("%5000d", 1);
+}
+
+// Writes one row through a Writer with the format taken apart as a
+// RowFormat, and the same format through snprintf.
+template <typename... Args>
+void expect_row_like_snprintf(const char* format, Args... args) {
+  ScratchDir dir;
+  Writer out;
+  ASSERT_TRUE(out.create(dir.file("out")));
+  out.print(RowFormat(format), args...);
+  out.close();
+  std::string expected(std::snprintf(nullptr, 0, format, args...) + 1, '\0');
+  std::snprintf(&expected[0], expected.size(), format, args...);
+  expected.pop_back();
+  EXPECT_EQ(testing::read_file(dir.file("out")), expected) << format;
+}
+
+TEST(WriterPrint, RowsLikeTheCLibrary) {
+  std::string beyond_the_buffer(Writer::kBufferSize + 100, 'n');
+  const char* object_line = "%-20s %3d %3d %-20s %3d %3d %3d\n";
+  expect_row_like_snprintf(object_line, "fooStatus", 2, 1, "foo", 1, 1, 1);
+  expect_row_like_snprintf(object_line, "aNameLongerThanTwentyCharacters", -1, 255, "", INT_MIN,
+                           INT_MAX, 0);
+  expect_row_like_snprintf(object_line, beyond_the_buffer.c_str(), 1, 2, "p", 3, 4, 5);
+  const char* narrow_row = "{ %10d , %-40s , %3d ,% 3d ,% 3d , %3d , %3d , %-30s },\n";
+  expect_row_like_snprintf(narrow_row, 99, "\"nmAgentTable\"", 0, 0, 0, 48, 3, "\"/\"");
+  expect_row_like_snprintf(narrow_row, -7, "\"x\"", 255, -3, 1234, -1, 0, "\"p\"");
+  expect_row_like_snprintf("%6ld, ", 0L);
+  expect_row_like_snprintf("%6ld, %ld|%- 5d|% d|%s", 123456789L, LONG_MIN, 42, 0, "end");
+  expect_row_like_snprintf("   %s , \n", "\"up(1)\"");
+  expect_row_like_snprintf("no conversion");
 }
 
 TEST(WriterWrites, LongTextsAndManySmallOnesArriveWhole) {
