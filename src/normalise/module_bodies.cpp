@@ -2,6 +2,7 @@
 // normalised header, and checks that headers and END words pair.
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "base/char_class.h"
 #include "base/diagnostics.h"
@@ -33,16 +34,19 @@ void skip_brace_block(Reader& in, Writer& out) {
     if (c == '\n') out.put(c);
 }
 
-// A word has just been completed by the white-space byte `c`: enter it into
-// the history and react to a header or an END.
-void finish_word(RunContext& run, BodyState& s, Reader& in, Writer& out, int c, bool written) {
-  push_token(run, std::string_view(s.word, s.size));
-  s.word[0] = '\0';
-  s.size = 0;
-  s.position = 0;
+// Whether the newest words make a module header.
+bool at_module_header(const TokenHistory& token) {
+  return token_is(token[0], "BEGIN") && token_is(token[1], "::=") &&
+         token_is(token[2], "DEFINITIONS");
+}
+
+// The word just entered into the history was completed by the white-space
+// byte `c`, which went out already when `written`: react to a header or an
+// END.
+void react_to_word(RunContext& run, BodyState& s, const Reader& in, Writer& out, int c,
+                   bool written) {
   const TokenHistory& token = run.history;
-  if (token_is(token[0], "BEGIN") && token_is(token[1], "::=") &&
-      token_is(token[2], "DEFINITIONS")) {
+  if (at_module_header(token)) {
     ++s.modules;
     ++s.depth;
     s.inside = true;
@@ -63,6 +67,57 @@ void finish_word(RunContext& run, BodyState& s, Reader& in, Writer& out, int c, 
     if (c == '\n') out.put(c);
   } else if (c == '\n') {
     out.put(c);
+  }
+}
+
+// A word has just been completed by the white-space byte `c`: enter it into
+// the history and react to it.
+void finish_word(RunContext& run, BodyState& s, const Reader& in, Writer& out, int c,
+                 bool written) {
+  push_token(run, std::string_view(s.word, s.size));
+  s.word[0] = '\0';
+  s.size = 0;
+  s.position = 0;
+  react_to_word(run, s, in, out, c, written);
+}
+
+// Inside a module the text goes out as it is. The words that lie whole in
+// the buffer, each with the white-space byte that ends it, are entered into
+// the history where they lie (their first kTextMax characters), and the
+// text is copied in one run up to a header or an END, which the reaction
+// then handles as the byte-by-byte path would. Returns at the end of the
+// module or at a word that the end of the buffer cuts, for the general
+// path.
+void copy_module_text(RunContext& run, BodyState& s, Reader& in, Writer& out) {
+  while (s.inside) {
+    std::string_view rest = in.buffered();
+    const char* begin = rest.data();
+    const char* end = begin + rest.size();
+    const char* p = begin;
+    const char* word_end = nullptr;
+    for (;;) {
+      const char* word = kSpaceBytes.end_of_run(p, end);
+      p = kWordBytes.end_of_run(word, end);
+      if (p == end) {
+        p = word;
+        word_end = nullptr;
+        break;
+      }
+      word_end = p++;
+      size_t size = static_cast<size_t>(word_end - word);
+      push_token(run, std::string_view(word, std::min(size, kTextMax)));
+      if (at_module_header(run.history) || token_is(run.history[0], "END")) break;
+    }
+    if (word_end == nullptr) {
+      out.write(begin, static_cast<size_t>(p - begin));
+      in.skip(static_cast<size_t>(p - begin));
+      return;
+    }
+    int c = static_cast<unsigned char>(*word_end);
+    bool written = c != '\n';
+    out.write(begin, static_cast<size_t>((written ? p : word_end) - begin));
+    in.skip(static_cast<size_t>(p - begin));
+    react_to_word(run, s, in, out, c, written);
   }
 }
 
@@ -111,6 +166,7 @@ void extract_module_bodies(RunContext& run, const std::string& fm3_path,
   create_or_exit(out, fm4_path, failures::kTextPassOutput);
   BodyState s;
   for (;;) {
+    if (s.inside && s.size == 0 && s.position == 0) copy_module_text(run, s, in, out);
     in.take_while(kPlainWordBytes, [&s, &out](const char* text, size_t size) {
       take_word_bytes(s, out, text, size);
     });

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "base/reader.h"
 #include "base/run_context.h"
 #include "normalise/passes.h"
 #include "support/test_support.h"
@@ -172,6 +173,29 @@ TEST(ExtractModuleBodies, TwoModulesKeepBothBodiesAndDropTheTextBetween) {
                           " A DEFINITIONS ::= BEGIN\na\nEND\nbetween text\n"
                           "B DEFINITIONS ::= BEGIN\nb\nEND\n");
   EXPECT_EQ(r.output, "A DEFINITIONS ::= BEGIN\na\nEND\n\nB DEFINITIONS ::= BEGIN\nb\nEND\n");
+}
+
+// A body longer than the reader's buffer goes out whole, whichever of its
+// words the end of the buffer cuts, and its END is found there too; the
+// history ends with the last words of the input.
+TEST(ExtractModuleBodies, ABodyAcrossTheReadersBufferIsCopiedWhole) {
+  const std::string header = " A DEFINITIONS ::= BEGIN\n";
+  for (size_t shift = 0; shift < 8; ++shift) {
+    std::string body;
+    for (int i = 0; body.size() < Reader::kBufferSize - header.size() - shift; ++i)
+      body += i % 7 == 0 ? "word\n" : i % 5 == 0 ? std::string(300, 'z') + "  " : "w{1} ";
+    body.resize(Reader::kBufferSize - header.size() - shift);
+    body += " ";
+    ScratchDir dir;
+    RunContext run = testing::make_run(dir, Options());
+    std::string in = dir.write("in", header + body + "END\ntrailer x\n");
+    normalise::extract_module_bodies(run, in, dir.file("out"));
+    EXPECT_EQ(read_file(dir.file("out")), "A DEFINITIONS ::= BEGIN\n" + body + "END\n\n") << shift;
+    EXPECT_EQ(run.history[0], "x");
+    EXPECT_EQ(run.history[1], "trailer");
+    EXPECT_EQ(run.history[2], "END");
+    EXPECT_EQ(run.error_count, 0);
+  }
 }
 
 // Pass 5: token spacing and braces.
