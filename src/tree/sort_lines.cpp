@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -21,22 +22,54 @@ namespace {
 
 // LF, CR and NUL each end a line, so a CR in front of an LF makes an extra
 // empty line; the empty lines sort first and the readers skip them.
-constexpr ByteSet kLineEnds = make_byte_set([](int c) { return c == '\n' || c == '\r' || c == 0; });
+// The first line end in [p, end), or `end`: the next line feed, found
+// with memchr, unless a CR or a NUL comes before it.
+const char* find_line_end(const char* p, const char* end) {
+  const char* feed = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+  if (feed == nullptr) feed = end;
+  for (int stop : {'\r', '\0'}) {
+    const void* early = std::memchr(p, stop, static_cast<size_t>(feed - p));
+    if (early != nullptr) feed = static_cast<const char*>(early);
+  }
+  return feed;
+}
 
-// A line of the file buffer: its text (followed by a NUL) and its length.
+// Lines are compared by their first kKeySize bytes as two numbers first:
+// most comparisons end there, without a call of memcmp.
+constexpr size_t kKeySize = 16;
+
+// A line of the file buffer: its text (followed by a NUL), its length and
+// its first kKeySize bytes as two big-endian numbers (zeros past the end),
+// which order like the bytes.
 struct Line {
   const char* text;
   size_t size;
+  std::uint64_t key[2];
 };
+
+std::uint64_t big_endian_key(const char* text, size_t size) {
+  unsigned char bytes[8] = {};
+  std::memcpy(bytes, text, std::min<size_t>(size, 8));
+  std::uint64_t key = 0;
+  for (unsigned char byte : bytes)
+    key = key << 8 | byte;
+  return key;
+}
+
+Line make_line(const char* text, size_t size) {
+  Line line{text, size, {big_endian_key(text, size), 0}};
+  if (size > 8) line.key[1] = big_endian_key(text + 8, size - 8);
+  return line;
+}
 
 // Reads `in` into `text` a buffer's run at a time and records where each
 // line ends. The limit is checked as the lines come, so an oversized file
 // is refused before it is read whole.
 void read_lines(Reader& in, std::string& text, std::vector<size_t>& ends) {
   in.take_rest([&text, &ends](const char* data, size_t size) {
-    for (size_t i = 0; i < size; ++i) {
-      if (!kLineEnds[static_cast<unsigned char>(data[i])]) continue;
-      ends.push_back(text.size() + i);
+    const char* end = data + size;
+    for (const char* p = find_line_end(data, end); p != end; p = find_line_end(p + 1, end)) {
+      ends.push_back(text.size() + static_cast<size_t>(p - data));
       if (ends.size() >= static_cast<size_t>(kMaxLines))
         fatal(1, "!? - Too many MIB definitions (>5000). Exiting ...\n");
     }
@@ -53,16 +86,22 @@ void split_lines(std::string& text, const std::vector<size_t>& ends, std::vector
   lines.reserve(ends.size());
   for (size_t end : ends) {
     data[end] = '\0';
-    lines.push_back(Line{data + start, end - start});
+    lines.push_back(make_line(data + start, end - start));
     start = end + 1;
   }
 }
 
 // Unsigned byte order, a line that is a prefix of another first (the order
-// of strcmp over unsigned bytes). No line holds a NUL before its end, so
-// comparing up to and including the shorter one's NUL decides in one memcmp.
+// of strcmp over unsigned bytes). The keys decide unless the first
+// kKeySize bytes are equal; then, as no line holds a NUL before its end,
+// comparing the rest up to and including the shorter one's NUL decides in
+// one memcmp.
 bool line_before(const Line& a, const Line& b) {
-  return std::memcmp(a.text, b.text, std::min(a.size, b.size) + 1) < 0;
+  if (a.key[0] != b.key[0]) return a.key[0] < b.key[0];
+  if (a.key[1] != b.key[1]) return a.key[1] < b.key[1];
+  size_t shorter = std::min(a.size, b.size);
+  if (shorter < kKeySize) return a.size < b.size;
+  return std::memcmp(a.text + kKeySize, b.text + kKeySize, shorter - kKeySize + 1) < 0;
 }
 }  // namespace
 

@@ -48,6 +48,11 @@ INSTANTIATE_TEST_SUITE_P(
                                "abc\n\xff\n\x7f\nab\n\na~\na\x80\nabc\n",
                                "\nab\nabc\nabc\na~\na\x80\n\x7f\n\xff\n"},
                       SortCase{"LongLinesKeptWhole", kLongLine + "\na\n", "a\n" + kLongLine + "\n"},
+                      SortCase{"LinesThatDifferAroundTheSixteenthByte",
+                               "0123456789abcdef\x80\n0123456789abcdefX\n0123456789abcdef\n"
+                               "0123456789abcdee\n0123456789abcde\n01234567\n0123456789abcdef\n",
+                               "01234567\n0123456789abcde\n0123456789abcdee\n0123456789abcdef\n"
+                               "0123456789abcdef\n0123456789abcdefX\n0123456789abcdef\x80\n"},
                       SortCase{"RightAlignedNumbersSortNumerically",
                                "{          2 , \"a\" },\n"
                                "{         10 , \"a\" },\n"
