@@ -3,6 +3,9 @@
 // a class into a table, for the loops that scan runs of bytes.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
+
 namespace telvane {
 
 constexpr bool is_space(int c) {
@@ -59,5 +62,34 @@ inline constexpr ByteSet kSpaceBytes = make_byte_set(is_space);
 inline constexpr ByteSet kWordBytes = make_byte_set([](int c) { return !is_space(c); });
 // White space and NUL: what the token reader skips before a token.
 inline constexpr ByteSet kBeforeToken = make_byte_set([](int c) { return c == 0 || is_space(c); });
+
+// The first white-space byte of [p, end), or `end`: the end of a word.
+// Words are looked at eight bytes a step. White space lies below 0x21, and
+// in a word of eight bytes read as a little-endian number, the subtraction
+// of 0x21 from every byte sets the high bit of the first byte below 0x21
+// (and of none before it: bytes from 0x80 up are masked out by ~x, and
+// bytes from 0x21 to 0x7f neither borrow nor set it). That byte is white
+// space or one of the few control bytes, which belong to words.
+inline const char* find_space(const char* p, const char* end) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  constexpr std::uint64_t kBytes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  while (end - p >= 8) {
+    std::uint64_t x;
+    std::memcpy(&x, p, 8);
+    std::uint64_t below = (x - kBytes * 0x21) & ~x & kHighBits;
+    if (below == 0) {
+      p += 8;
+      continue;
+    }
+    p += __builtin_ctzll(below) / 8;
+    if (is_space(static_cast<unsigned char>(*p))) return p;
+    ++p;
+  }
+#endif
+  while (p != end && !is_space(static_cast<unsigned char>(*p)))
+    ++p;
+  return p;
+}
 
 }  // namespace telvane

@@ -99,26 +99,18 @@ bool Reader::read_word(std::string& word) {
   return found;
 }
 
-bool Reader::read_word(std::string_view& word) {
+// The end of the buffer cuts the white space before the word or the word
+// itself: it is put together piece by piece.
+bool Reader::read_word_in_pieces(std::string_view& word) {
   word = std::string_view();
   if (!skip_while(kSpaceBytes)) return false;
-  const char* start = next_;
-  const char* p = start;
-  while (p != end_ && kWordBytes[static_cast<unsigned char>(*p)])
-    ++p;
-  if (p != end_) {
-    next_ = const_cast<char*>(p);
-    word = std::string_view(start, static_cast<size_t>(p - start));
-    return true;
-  }
-  // The end of the buffer cuts the word: it is put together piece by piece.
   word_.clear();
   take_while(kWordBytes, [this](const char* data, size_t size) { word_.append(data, size); });
   word = word_;
   return true;
 }
 
-bool Reader::read_int(int& value) {
+bool Reader::read_int_in_pieces(int& value) {
   if (!skip_while(kSpaceBytes)) return false;
   int c = get();
   bool negative = false;
@@ -133,14 +125,11 @@ bool Reader::read_int(int& value) {
   }
   long long magnitude = 0;
   while (c != EOF && is_digit(c)) {
-    if (magnitude <= INT_MAX) magnitude = magnitude * 10 + (c - '0');
+    add_digit(magnitude, c);
     c = get();
   }
   if (c != EOF) unget();
-  if (negative) magnitude = -magnitude;
-  if (magnitude > INT_MAX) magnitude = INT_MAX;
-  if (magnitude < INT_MIN) magnitude = INT_MIN;
-  value = static_cast<int>(magnitude);
+  value = clamp_to_int(negative ? -magnitude : magnitude);
   return true;
 }
 

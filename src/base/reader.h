@@ -3,6 +3,7 @@
 // reading position at any moment.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -151,13 +152,39 @@ class Reader {
   // The same read, the word left where it lies in the buffer when it can
   // be (else put together in the reader's own text): valid until the next
   // read. Empty when the input ends before a word.
-  bool read_word(std::string_view& word);
+  bool read_word(std::string_view& word) {
+    const char* start = kSpaceBytes.end_of_run(next_, end_);
+    const char* stop = find_space(start, end_);
+    if (stop == end_) return read_word_in_pieces(word);
+    next_ = const_cast<char*>(stop);
+    word = std::string_view(start, static_cast<size_t>(stop - start));
+    return true;
+  }
 
   // C's "%d": skips white space, reads an optional sign and decimal digits.
   // False when no digit follows (the offending byte stays unread, as with
   // the C library) or the input ends first. Values beyond the range of int
-  // are clamped to it instead of overflowing.
-  bool read_int(int& value);
+  // are clamped to it instead of overflowing. A number that lies in the
+  // buffer, with the byte after it, is read there.
+  bool read_int(int& value) {
+    const char* p = kSpaceBytes.end_of_run(next_, end_);
+    const char* sign = p;
+    if (p != end_ && (*p == '-' || *p == '+')) ++p;
+    const char* digits = p;
+    while (p != end_ && is_digit(*p))
+      ++p;
+    if (p == end_) return read_int_in_pieces(value);
+    if (p == digits) {
+      next_ = const_cast<char*>(digits);  // the sign is consumed, as by getc
+      return false;
+    }
+    long long magnitude = 0;
+    for (const char* d = digits; d != p; ++d)
+      add_digit(magnitude, *d);
+    value = clamp_to_int(*sign == '-' ? -magnitude : magnitude);
+    next_ = const_cast<char*>(p);
+    return true;
+  }
 
   // Reads and drops bytes up to and including the next `stop`; false when
   // the input ends first.
@@ -165,6 +192,18 @@ class Reader {
 
  private:
   bool refill();
+  bool read_word_in_pieces(std::string_view& word);
+  bool read_int_in_pieces(int& value);
+  // The digit `c` appended to `magnitude`, which stops growing once it is
+  // past the range of int.
+  static void add_digit(long long& magnitude, int c) {
+    if (magnitude <= INT_MAX) magnitude = magnitude * 10 + (c - '0');
+  }
+  static int clamp_to_int(long long value) {
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+  }
   // A read or seek failed: the run ends, or failed() becomes true.
   void read_failed();
   // Adds the line feeds between counted_ and the reading position.

@@ -97,7 +97,7 @@ void copy_module_text(RunContext& run, BodyState& s, Reader& in, Writer& out) {
     const char* word_end = nullptr;
     for (;;) {
       const char* word = kSpaceBytes.end_of_run(p, end);
-      p = kWordBytes.end_of_run(word, end);
+      p = find_space(word, end);
       if (p == end) {
         p = word;
         word_end = nullptr;

@@ -49,18 +49,17 @@ int read_token_in_pieces(Reader& in, Token& token);
 // loops take in.
 inline int read_token(Reader& in, Token& token) {
   std::string_view rest = in.buffered();
-  size_t start = 0;
-  while (start < rest.size() && kBeforeToken[static_cast<unsigned char>(rest[start])])
+  const char* end = rest.data() + rest.size();
+  const char* start = rest.data();
+  while (start != end && kBeforeToken[static_cast<unsigned char>(*start)])
     ++start;
-  size_t end = start;
-  while (end < rest.size() && kWordBytes[static_cast<unsigned char>(rest[end])])
-    ++end;
-  size_t size = end - start;
-  if (end == rest.size() || size > kTokenKeep) return read_token_in_pieces(in, token);
-  copy_bytes(token.chars, rest.data() + start, size);
+  const char* stop = find_space(start, end);
+  size_t size = static_cast<size_t>(stop - start);
+  if (stop == end || size > kTokenKeep) return read_token_in_pieces(in, token);
+  copy_bytes(token.chars, start, size);
   token.chars[size] = '\0';
   token.size = size;
-  in.skip(end + 1);  // the token and the white space that ends it
+  in.skip(static_cast<size_t>(stop + 1 - rest.data()));  // the token and its white space
   return 0;
 }
 
