@@ -3,8 +3,6 @@
 // which writes the object lines of the work file str.
 #include "objects/parse_objects.h"
 
-#include <cstring>
-
 #include "base/char_class.h"
 #include "base/diagnostics.h"
 #include "base/file_failures.h"
