@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstring>
 
 #include "base/bytes.h"
 #include "base/file_failures.h"
@@ -104,6 +103,7 @@ bool Reader::read_word(std::string& word) {
 bool Reader::read_word_in_pieces(std::string_view& word) {
   word = std::string_view();
   if (!skip_while(kSpaceBytes)) return false;
+  // The word's bytes come a buffer's run at a time, each run appended whole.
   word_.clear();
   take_while(kWordBytes, [this](const char* data, size_t size) { word_.append(data, size); });
   word = word_;

@@ -40,7 +40,7 @@ struct ModuleTable {
 };
 
 struct ImportEntry {
-  std::string name;  // at most 259 characters
+  std::string name;  // a clause word: at most kTextMax - 1 characters
   int uid = 0;
 };
 

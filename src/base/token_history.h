@@ -30,7 +30,7 @@ class TokenHistory {
   // The same text, followed by a NUL.
   const char* c_str(int i) const { return slots_[slot_of(i)]; }
 
-  // Enters `text` as token[0] when it holds 1 to 259 characters; otherwise
+  // Enters `text` as token[0] when it holds 1 to kTextMax characters; otherwise
   // leaves the history unchanged.
   void push(std::string_view text) {
     if (text.empty() || text.size() >= kTokenMax) return;

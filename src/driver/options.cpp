@@ -113,17 +113,17 @@ void choose_database_mode(Options& options) {
   options.database_mode = true;
 }
 
+void write_usage() {
+  for (const char* line : kUsageLines)
+    std::fputs(line, stderr);
+}
+
 }  // namespace
 
 void write_banner() {
   std::fputs(kRuleLine, stderr);
   std::fputs("Telvane V4.3 : VORN MIB Data Compiler\n", stderr);
   std::fputs(kRuleLine, stderr);
-}
-
-void write_usage() {
-  for (const char* line : kUsageLines)
-    std::fputs(line, stderr);
 }
 
 void parse_options(int argc, char** argv, Options& options) {
@@ -155,6 +155,10 @@ void parse_options(int argc, char** argv, Options& options) {
   choose_database_mode(options);
 }
 
+namespace {
+
+// Reads the input name typed at the prompt from standard input. Line ends
+// and the end of input finish it; blanks and tabs vanish from it.
 std::string prompt_input_name() {
   std::string name = kDefaultInputName;
   int stored = 0;
@@ -168,6 +172,8 @@ std::string prompt_input_name() {
   }
   return name;
 }
+
+}  // namespace
 
 void prompt_for_options(Options& options) {
   std::fputs("Enter the name of input ASN.1 file, CR for default.\n", stdout);

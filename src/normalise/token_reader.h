@@ -16,7 +16,7 @@ namespace telvane {
 namespace normalise {
 
 // A token longer than this keeps only its last kTokenKeep characters.
-constexpr size_t kTokenKeep = 257;
+constexpr size_t kTokenKeep = kTextMax - 2;
 
 // A token as read_token leaves it: its characters, followed by a NUL, and
 // their number.

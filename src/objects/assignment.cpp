@@ -2,8 +2,6 @@
 #include "objects/assignment.h"
 
 #include <climits>
-#include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "base/char_class.h"

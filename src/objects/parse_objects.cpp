@@ -3,7 +3,6 @@
 // which writes the object lines of the work file str.
 #include "objects/parse_objects.h"
 
-#include <cstring>
 #include <string_view>
 
 #include "base/char_class.h"

@@ -197,24 +197,22 @@ void write_c_include(RunContext& run) {
   out.puts(kObjectsHead);
   copy_work_file(out, work[WorkFile::tre], failures::kWorkFileInput);
   out.puts(kObjectsTail);
-  out.flush();
 
   out.puts(kTreeIndexHead);
   copy_work_file(out, work[WorkFile::trx], failures::kWorkFileInput);
   out.puts(kTreeIndexTail);
-  out.flush();
 
   out.puts(kEnumIndexHead);
   copy_work_file(out, work[WorkFile::enx], failures::kWorkFileInput);
   out.put('\n');
   out.printf(kEnumIndexClosingRow, run.enum_total);
   out.puts(kEnumIndexTail);
-  out.flush();
 
   out.puts(kEnumValuesHead);
   copy_work_file(out, work[WorkFile::enm], failures::kIncludeValueList);
   out.puts(kEnumValuesTail);
-  out.flush();
+  // Standard output stays open; what is buffered goes out here.
+  out.close();
 }
 
 }  // namespace telvane::output

@@ -71,7 +71,7 @@ void read_lines(Reader& in, std::string& text, std::vector<size_t>& ends) {
     for (const char* p = find_line_end(data, end); p != end; p = find_line_end(p + 1, end)) {
       ends.push_back(text.size() + static_cast<size_t>(p - data));
       if (ends.size() >= static_cast<size_t>(kMaxLines))
-        fatal(1, "!? - Too many MIB definitions (>5000). Exiting ...\n");
+        fatal(1, "!? - Too many MIB definitions (>%d). Exiting ...\n", kMaxLines);
     }
     text.append(data, size);
   });
