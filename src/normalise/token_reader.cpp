@@ -30,16 +30,14 @@ void append_keeping_tail(char* buffer, size_t& size, const char* text, size_t co
 }  // namespace
 
 int read_token_in_pieces(Reader& in, Token& token) {
-  token.size = 0;
-  token.chars[0] = '\0';
+  char* chars = token.chars;
+  token.view = std::string_view(chars, 0);
   if (!in.skip_while(kBeforeToken)) return -1;
   size_t size = 0;
-  char* chars = token.chars;
   bool ended = in.take_while(kWordBytes, [chars, &size](const char* text, size_t count) {
     append_keeping_tail(chars, size, text, count);
   });
-  token.size = size;
-  chars[size] = '\0';
+  token.view = std::string_view(chars, size);
   if (!ended) return -1;
   in.get();  // the white space that ends the token
   return 0;

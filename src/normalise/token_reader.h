@@ -18,14 +18,22 @@ namespace normalise {
 // A token longer than this keeps only its last kTokenKeep characters.
 constexpr size_t kTokenKeep = kTextMax - 2;
 
-// A token as read_token leaves it: its characters, followed by a NUL, and
-// their number.
+// A token as read_token leaves it. Its text lies in the reader's buffer,
+// or, when the end of the buffer cut it, in the token's own characters; in
+// the buffer it is valid until the next read from the same reader, unless
+// keep() copies it.
 struct Token {
-  char chars[kTokenMax];
-  size_t size = 0;
+  std::string_view view;  // the text
+  char chars[kTokenMax];  // where a token that the buffer's end cut is put together
 
-  std::string_view text() const { return std::string_view(chars, size); }
-  const char* c_str() const { return chars; }
+  std::string_view text() const { return view; }
+  bool starts_with(char c) const { return !view.empty() && view[0] == c; }
+  // Makes the text the token's own, so that later reads leave it alone.
+  void keep() {
+    if (view.data() == chars) return;
+    copy_bytes(chars, view.data(), view.size());
+    view = std::string_view(chars, view.size());
+  }
 };
 
 // Keywords and names are compared exactly, case included, over the whole
@@ -45,7 +53,7 @@ int read_token_in_pieces(Reader& in, Token& token);
 // token then holds what was collected, usually nothing).
 //
 // Most tokens lie whole in the buffer, together with the byte that ends
-// them: they are found there and copied once, in code that the passes'
+// them: they are found there and left there, in code that the passes'
 // loops take in.
 inline int read_token(Reader& in, Token& token) {
   std::string_view rest = in.buffered();
@@ -56,9 +64,7 @@ inline int read_token(Reader& in, Token& token) {
   const char* stop = find_space(start, end);
   size_t size = static_cast<size_t>(stop - start);
   if (stop == end || size > kTokenKeep) return read_token_in_pieces(in, token);
-  copy_bytes(token.chars, start, size);
-  token.chars[size] = '\0';
-  token.size = size;
+  token.view = std::string_view(start, size);
   in.skip(static_cast<size_t>(stop + 1 - rest.data()));  // the token and its white space
   return 0;
 }

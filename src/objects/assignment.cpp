@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <string>
+#include <string_view>
 
 #include "base/char_class.h"
 #include "base/diagnostics.h"
@@ -27,16 +28,17 @@ constexpr const char* kInternet = "internet";
 // what follows the digits is ignored ("12abc" gives 12). False, leaving
 // `number` alone, when the word does not begin with a number. A number that
 // does not fit a signed 32-bit integer gives -1, which the caller refuses.
-bool parse_object_number(const char* word, int& number) {
-  const char* p = word;
-  bool negative = *p == '-';
-  if (*p == '-' || *p == '+') ++p;
-  if (!is_digit(*p)) return false;
+bool parse_object_number(std::string_view word, int& number) {
+  const char* p = word.data();
+  const char* end = p + word.size();
+  bool negative = p != end && *p == '-';
+  if (p != end && (*p == '-' || *p == '+')) ++p;
+  if (p == end || !is_digit(*p)) return false;
   // The magnitude is held just past the largest that fits, so no digit
   // string, however long, can overflow it.
   constexpr long long kTooLarge = static_cast<long long>(INT_MAX) + 2;
   long long magnitude = 0;
-  for (; is_digit(*p); ++p) {
+  for (; p != end && is_digit(*p); ++p) {
     magnitude = magnitude * 10 + (*p - '0');
     if (magnitude > kTooLarge) magnitude = kTooLarge;
   }
@@ -61,8 +63,8 @@ void handle_module_header(ObjectPass& pass) {
 // texts); the word after SYNTAX is the base type. The rest of the syntax
 // stays in the stream for the object parser. When the input ends early the
 // last word read stands in for the base.
-void handle_textual_convention(RunContext& run, Reader& in, const char* keyword) {
-  std::string base = keyword;
+void handle_textual_convention(RunContext& run, Reader& in, std::string_view keyword) {
+  std::string base(keyword);
   std::string word;
   while (in.read_word(word)) {
     base = word;
@@ -70,7 +72,7 @@ void handle_textual_convention(RunContext& run, Reader& in, const char* keyword)
     if (in.read_word(word)) base = word;
     break;
   }
-  tables::register_derived_type(run, in, run.history.c_str(1), base.c_str());
+  tables::register_derived_type(run, in, run.history.c_str(1), base);
 }
 
 // { PARENT NUMBER }: writes the object line of the declaration in hand.
@@ -83,11 +85,12 @@ void handle_object_value(ObjectPass& pass) {
   normalise::Token number_word;
   normalise::Token closing;
   normalise::read_token(in, parent);
+  parent.keep();
   normalise::read_token(in, number_word);
+  ObjectDecl& decl = pass.decl;
+  parse_object_number(number_word.text(), decl.number);
   normalise::read_token(in, closing);
 
-  ObjectDecl& decl = pass.decl;
-  parse_object_number(number_word.c_str(), decl.number);
   if (!token_is(closing.text(), "}")) {
     report(run, DiagnosticKind::WARNING, "!? - NOTE: Improper assignment format (Near line: %ld)\n",
            in.line());
@@ -103,8 +106,7 @@ void handle_object_value(ObjectPass& pass) {
     return;
   }
   decl.parent = parent.text();
-  if (decl.type == UNKNOWN)
-    decl.type = classify_object_type(run, decl.name.c_str(), run.history.c_str(1));
+  if (decl.type == UNKNOWN) decl.type = classify_object_type(run, decl.name, run.history[1]);
   pass.out.print(kObjectLine, decl.name, decl.type, decl.access, decl.parent, decl.number,
                  run.modules.current_module, tables::parent_module_uid(run, decl.parent.c_str()));
   if (decl.name == kUnknownName)
@@ -125,11 +127,11 @@ void handle_assignment(ObjectPass& pass) {
   if (token_is(word.text(), "BEGIN"))
     handle_module_header(pass);
   else if (token_is(word.text(), "TEXTUAL-CONVENTION"))
-    handle_textual_convention(pass.run, pass.in, word.c_str());
-  else if (word.chars[0] == '{')
+    handle_textual_convention(pass.run, pass.in, word.text());
+  else if (word.starts_with('{'))
     handle_object_value(pass);
   else
-    tables::register_derived_type(pass.run, pass.in, pass.run.history.c_str(1), word.c_str());
+    tables::register_derived_type(pass.run, pass.in, pass.run.history.c_str(1), word.text());
 }
 
 }  // namespace telvane::objects

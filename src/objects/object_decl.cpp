@@ -2,7 +2,8 @@
 // object whose syntax names no known type.
 #include "objects/object_decl.h"
 
-#include <cstring>
+#include <string>
+#include <string_view>
 
 #include "base/diagnostics.h"
 #include "base/run_context.h"
@@ -11,19 +12,17 @@ namespace telvane::objects {
 
 namespace {
 
-constexpr const char* kTableSuffixes[] = {"TABLE", "Table", "table", "TAB", "Tab"};
-constexpr const char* kEntrySuffixes[] = {"ENTRY", "entry", "Entry"};
+constexpr std::string_view kTableSuffixes[] = {"TABLE", "Table", "table", "TAB", "Tab"};
+constexpr std::string_view kEntrySuffixes[] = {"ENTRY", "entry", "Entry"};
 
 // Whether `text` ends with `suffix`, case included.
-bool ends_with(const char* text, const char* suffix) {
-  size_t text_size = std::strlen(text);
-  size_t suffix_size = std::strlen(suffix);
-  return text_size >= suffix_size && std::strcmp(text + text_size - suffix_size, suffix) == 0;
+bool ends_with(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
 template <size_t N>
-bool ends_with_any(const char* text, const char* const (&suffixes)[N]) {
-  for (const char* suffix : suffixes)
+bool ends_with_any(std::string_view text, const std::string_view (&suffixes)[N]) {
+  for (std::string_view suffix : suffixes)
     if (ends_with(text, suffix)) return true;
   return false;
 }
@@ -50,12 +49,13 @@ bool is_clear(const ObjectDecl& decl) {
 // Tables are known by their name (a lower-case "tab" does not count),
 // entries by their name or their type word; anything else becomes a branch
 // with a quiet note, since the VORN program can still walk through it.
-std::uint8_t classify_object_type(RunContext& run, const char* name, const char* type_word) {
+std::uint8_t classify_object_type(RunContext& run, std::string_view name,
+                                  std::string_view type_word) {
   if (ends_with_any(name, kTableSuffixes)) return SEQUENCE;
   if (ends_with_any(name, kEntrySuffixes) || ends_with_any(type_word, kEntrySuffixes))
     return BRANCH;
   report(run, DiagnosticKind::QUIET_WARNING, "NOTE: Unknown object type '%s': branch assumed.\n",
-         type_word);
+         std::string(type_word).c_str());
   return BRANCH;
 }
 

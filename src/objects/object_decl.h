@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "base/database_format.h"
 #include "base/format.h"
@@ -58,7 +59,8 @@ bool is_clear(const ObjectDecl& decl);
 // Type code of an object whose type word is not a known type: tables by
 // their name, entries by their name or type word, anything else a branch
 // (with a quiet note naming the type word).
-std::uint8_t classify_object_type(RunContext& run, const char* name, const char* type_word);
+std::uint8_t classify_object_type(RunContext& run, std::string_view name,
+                                  std::string_view type_word);
 
 // One object line of the work file str: name, type, access, parent,
 // number, module uid and the parent's module uid.

@@ -98,7 +98,7 @@ void start_declaration(ObjectPass& pass, std::string_view name, std::uint8_t typ
 void skip_block(Reader& in) {
   normalise::Token token;
   while (normalise::read_token(in, token) == 0)
-    if (token.chars[0] == '}') return;
+    if (token.starts_with('}')) return;
 }
 
 // A trap has no place in the tree: its tokens up to and including its
@@ -152,11 +152,11 @@ void read_syntax(ObjectPass& pass) {
   decl.type = UNKNOWN;
   normalise::Token word;
   normalise::read_token(pass.in, word);
-  int index = tables::find_type(run, word.c_str());
+  int index = tables::find_type(run, word.text());
   if (index >= 0)
     decl.type = run.types.entries[index].code;
   else
-    decl.type = classify_object_type(run, decl.name.c_str(), word.c_str());
+    decl.type = classify_object_type(run, decl.name, word.text());
 }
 
 // Acts on the newest token of the history: the first keyword test that
@@ -189,7 +189,7 @@ void dispatch_keyword(ObjectPass& pass) {
 void dispatch(ObjectPass& pass, const normalise::Token& token) {
   if (token_is(token.text(), "IMPORTS")) {
     tables::read_import_clause(pass.run, pass.in);
-  } else if (token.chars[0] == '{') {
+  } else if (token.starts_with('{')) {
     skip_block(pass.in);
   } else {
     normalise::push_token(pass.run, token.text());

@@ -2,7 +2,8 @@
 // (pass 6), the types derived while objects are parsed, and -types.
 #include "tables/type_table.h"
 
-#include <cstring>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "base/diagnostics.h"
@@ -199,8 +200,8 @@ void init_type_table(RunContext& run) {
   types.predefined_count = types.type_count();
 }
 
-int find_type(const RunContext& run, const char* name) {
-  auto found = run.types.index_of.find(name);
+int find_type(const RunContext& run, std::string_view name) {
+  auto found = run.types.index_of.find(std::string(name));
   return found == run.types.index_of.end() ? -1 : found->second;
 }
 
@@ -234,9 +235,9 @@ void scan_entry_types(RunContext& run, const std::string& fm5_path) {
 // looked up); the first definition of a name wins; an unknown base is
 // reported every time and its name is not retried later.
 void register_derived_type(RunContext& run, const Reader& stream, const char* name,
-                           const char* base) {
+                           std::string_view base) {
   TypeTable& types = run.types;
-  if (std::strcmp(base, "SEQUENCE") == 0) return;
+  if (base == "SEQUENCE") return;
   if (table_full(types) && !types.derived_full_reported) {
     types.derived_full_reported = true;
     report(run, DiagnosticKind::WARNING, kTableFullNote, stream.line());
@@ -249,7 +250,8 @@ void register_derived_type(RunContext& run, const Reader& stream, const char* na
     return;
   }
   report(run, DiagnosticKind::WARNING,
-         "!? - NOTE: Unknown type declaration '%s' (Near line: %ld)\n", base, stream.line());
+         "!? - NOTE: Unknown type declaration '%s' (Near line: %ld)\n", std::string(base).c_str(),
+         stream.line());
 }
 
 void list_types(RunContext& run) {

@@ -22,7 +22,6 @@ std::vector<std::pair<int, std::string>> tokens_of(const std::string& text) {
   normalise::Token token;
   for (;;) {
     int result = normalise::read_token(in, token);
-    EXPECT_EQ(std::string(token.c_str()), std::string(token.text()));
     out.emplace_back(result, token.text());
     if (result == -1) return out;
   }
@@ -46,6 +45,28 @@ TEST(ReadToken, LeavesTheStreamJustBehindTheEndingByte) {
   ASSERT_EQ(normalise::read_token(in, token), 0);
   EXPECT_EQ(in.line(), 2);
   EXPECT_EQ(in.get(), '\n');
+}
+
+// A token left in the reader's buffer lasts until the next read; one that
+// is kept survives the reads after it, across the end of the buffer too.
+TEST(ReadToken, AKeptTokenSurvivesLaterReads) {
+  testing::ScratchDir dir;
+  Reader in;
+  std::string head = "first" + std::string(Reader::kBufferSize - 15, ' ');
+  // The text after the tokens fills the buffer again, over "parent".
+  std::string tail(Reader::kBufferSize, 'x');
+  ASSERT_TRUE(in.open(dir.write("t", head + "parent 12345678 }\n" + tail)));
+  normalise::Token parent;
+  normalise::Token other;
+  ASSERT_EQ(normalise::read_token(in, other), 0);
+  EXPECT_EQ(other.text(), "first");
+  ASSERT_EQ(normalise::read_token(in, parent), 0);
+  parent.keep();
+  ASSERT_EQ(normalise::read_token(in, other), 0);
+  EXPECT_EQ(other.text(), "12345678");
+  ASSERT_EQ(normalise::read_token(in, other), 0);
+  EXPECT_EQ(other.text(), "}");
+  EXPECT_EQ(parent.text(), "parent");
 }
 
 TEST(ReadToken, LongTokenKeepsItsLast257Characters) {
