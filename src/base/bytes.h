@@ -55,9 +55,10 @@ inline void copy_bytes(char* to, const char* from, size_t size) {
 // The number of line feeds in [begin, end).
 inline long count_newlines(const char* begin, const char* end) {
   long count = 0;
-  // Blocks of a fixed size, which the compiler turns into vector code; a
-  // block's count fits the byte that sums it.
-  constexpr long kBlock = 64;
+  // Blocks of a fixed size, which the compiler turns into vector code: a
+  // whole number of 16-byte vectors, and few enough bytes (below 256) that
+  // a block's count fits the byte that sums it.
+  constexpr long kBlock = 240;
   while (end - begin >= kBlock) {
     unsigned char in_block = 0;
     for (long i = 0; i < kBlock; ++i)

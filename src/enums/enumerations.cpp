@@ -51,12 +51,16 @@ bool is_blank(int c) {
   return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
 }
 
-std::string quoted(std::string_view text) {
-  std::string result;
-  result.reserve(text.size() + 2);
-  result += '"';
+// Sets `result` to `text` in double quotes, in the room it has.
+void quote_into(std::string& result, std::string_view text) {
+  result.assign(1, '"');
   result += text;
   result += '"';
+}
+
+std::string quoted(std::string_view text) {
+  std::string result;
+  quote_into(result, text);
   return result;
 }
 
@@ -212,12 +216,12 @@ void index_enumerated_syntax(EnumPass& pass, const char* syntax) {
 void apply_rules(EnumPass& pass) {
   const TokenHistory& h = pass.run.history;
   if (token_is(h[0], "IDENTIFIER") && token_is(h[1], "OBJECT")) {
-    pass.object_name = quoted(h[2]);
+    quote_into(pass.object_name, h[2]);
   } else if (token_is(h[0], "DESCRIPTION")) {
     // Quoted texts are reduced to a pair of quotes by now.
     if (pass.in.skip_past('"')) pass.in.skip_past('"');
   } else if (token_is(h[0], "OBJECT-TYPE")) {
-    pass.object_name = quoted(h[1]);
+    quote_into(pass.object_name, h[1]);
   } else if (token_is(h[0], "TEXTUAL-CONVENTION") && token_is(h[1], "::=")) {
     // A copy: the search for SYNTAX pushes tokens over slot 2.
     std::string type_name(h[2]);
