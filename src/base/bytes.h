@@ -56,9 +56,10 @@ inline void copy_bytes(char* to, const char* from, size_t size) {
 inline long count_newlines(const char* begin, const char* end) {
   long count = 0;
   // Blocks of a fixed size, which the compiler turns into vector code: a
-  // whole number of 16-byte vectors, and few enough bytes (below 256) that
-  // a block's count fits the byte that sums it.
-  constexpr long kBlock = 240;
+  // whole number of 16-byte vectors, few enough bytes (below 256) that a
+  // block's count fits the byte that sums it, and few enough that short
+  // texts (a description between quotes) still fill some.
+  constexpr long kBlock = 128;
   while (end - begin >= kBlock) {
     unsigned char in_block = 0;
     for (long i = 0; i < kBlock; ++i)
