@@ -33,10 +33,11 @@ bool Reader::open(const std::string& path) {
   fd_ = fd;
   path_ = path;
   if (buffer_ == nullptr) buffer_ = new char[kBufferSize];
-  next_ = end_ = buffer_;
+  next_ = end_ = data_end_ = buffer_;
   counted_ = buffer_;
   base_ = 0;
   lines_ = 0;
+  stop_line_ = 0;
   failed_ = false;
   return true;
 }
@@ -45,7 +46,7 @@ void Reader::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   delete[] buffer_;
-  buffer_ = next_ = end_ = nullptr;
+  buffer_ = next_ = end_ = data_end_ = nullptr;
   counted_ = nullptr;
 }
 
@@ -61,6 +62,8 @@ void Reader::read_failed() {
 
 bool Reader::refill() {
   if (fd_ < 0 || failed_) return false;
+  // The limit holds back bytes that are already in the buffer.
+  if (end_ != data_end_) return false;
   count_lines();
   base_ += static_cast<long>(end_ - buffer_);
   ssize_t got;
@@ -75,14 +78,35 @@ bool Reader::refill() {
     return false;
   }
   end_ += got;
-  return got > 0;
+  data_end_ = end_;
+  apply_line_limit();
+  return end_ != next_;
+}
+
+void Reader::limit_to_line(long stop_line) {
+  stop_line_ = stop_line;
+  end_ = data_end_;
+  apply_line_limit();
+}
+
+void Reader::apply_line_limit() {
+  if (stop_line_ <= 0 || buffer_ == nullptr) return;
+  count_lines();
+  long wanted = stop_line_ - 1 - lines_;  // line feeds still to be read
+  char* p = next_;
+  for (; wanted > 0 && p != end_; --wanted) {
+    p = static_cast<char*>(std::memchr(p, '\n', static_cast<size_t>(end_ - p)));
+    if (p == nullptr) return;
+    ++p;
+  }
+  end_ = p;
 }
 
 void Reader::seek(const Mark& m) {
   if (fd_ < 0) return;
   if (::lseek(fd_, m.offset, SEEK_SET) < 0) read_failed();
   base_ = m.offset;
-  next_ = end_ = buffer_;
+  next_ = end_ = data_end_ = buffer_;
   counted_ = buffer_;
   lines_ = m.lines;
 }

@@ -147,19 +147,31 @@ class Reader {
   // the input ends first.
   bool skip_past(int stop);
 
+  // Makes the input end at the start of line `stop_line` (1-based), as if
+  // the file ended with the line feed before it: a pass that reads the
+  // files of a compilation one after the other cannot run from one into the
+  // next. Reading resumes when the limit is moved further on; 0 lifts it.
+  // A limit at or before the reading position ends the input at once.
+  void limit_to_line(long stop_line);
+
  private:
   bool refill();
   // A read or seek failed: the run ends, or failed() becomes true.
   void read_failed();
   // Adds the line feeds between counted_ and the reading position.
   void count_lines() const;
+  // Moves end_ back to the line feed that ends the line before stop_line_,
+  // when that lies in the buffer.
+  void apply_line_limit();
 
   int fd_ = -1;
   std::string path_;
   char* buffer_ = nullptr;
   char* next_ = nullptr;
-  char* end_ = nullptr;
-  long base_ = 0;  // file offset of buffer_[0]
+  char* end_ = nullptr;       // end of what may be read; before data_end_ at a limit
+  char* data_end_ = nullptr;  // end of the bytes in the buffer
+  long base_ = 0;             // file offset of buffer_[0]
+  long stop_line_ = 0;        // see limit_to_line; 0 when there is no limit
   // Line feeds before counted_, which never lies past next_ when read.
   mutable long lines_ = 0;
   mutable const char* counted_ = nullptr;

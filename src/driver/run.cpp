@@ -10,6 +10,7 @@
 #include "base/writer.h"
 #include "driver/work_files.h"
 #include "enums/enumerations.h"
+#include "imports/resolve.h"
 #include "normalise/passes.h"
 #include "objects/parse_objects.h"
 #include "output/writers.h"
@@ -85,6 +86,7 @@ void run_passes(RunContext& run) {
 
 int run_compilation(RunContext& run) {
   AtFatal abort_step(clean_up_after_abort, &run);
+  imports::resolve_imports(run);
   prepare_work_paths(run);
   tables::init_tables(run);
   run_passes(run);

@@ -11,6 +11,7 @@
 #include "base/file_failures.h"
 #include "base/reader.h"
 #include "base/run_context.h"
+#include "base/source_map.h"
 #include "base/writer.h"
 #include "normalise/token_reader.h"
 #include "tables/builtin_enumerations.h"
@@ -224,6 +225,19 @@ void apply_rules(EnumPass& pass) {
   }
 }
 
+void read_enumerations(EnumPass& pass) {
+  char token[normalise::kTokenMax];
+  while (normalise::read_token(pass.in, token) == 0) {
+    // Imported names are neither syntaxes nor object names.
+    if (token_is(token, "IMPORTS")) {
+      pass.in.skip_past(';');
+      continue;
+    }
+    normalise::push_token(pass.run, token);
+    apply_rules(pass);
+  }
+}
+
 }  // namespace
 
 void extract_enumerations(RunContext& run, const std::string& fm5_path) {
@@ -239,16 +253,12 @@ void extract_enumerations(RunContext& run, const std::string& fm5_path) {
 
   write_builtin_enumerations(run, index, values);
   EnumPass pass{run, in, index, values};
-  char token[normalise::kTokenMax];
-  while (normalise::read_token(in, token) == 0) {
-    // Imported names are neither syntaxes nor object names.
-    if (token_is(token, "IMPORTS")) {
-      in.skip_past(';');
-      continue;
-    }
-    normalise::push_token(run, token);
-    apply_rules(pass);
-  }
+  // One file at a time: an enumeration or an IMPORTS clause that a
+  // pulled-in file leaves open ends with it.
+  for_each_segment(run.sources, in, [&pass](int) {
+    pass.object_name = kUnknownObject;
+    read_enumerations(pass);
+  });
   in.close();
   index.close();
   values.close();
