@@ -40,14 +40,18 @@ void run_output_stage(RunContext& run) {
 
 // The run's step of a fatal exit: when memory ran out, the work files go
 // (or, under -d, their place is named); every other fatal exit leaves them
-// for inspection.
+// for inspection and says where they are, since a run that stops at the
+// sorter's capacity can leave megabytes behind.
 void clean_up_after_abort(void* run_context, const FatalEnd& end) {
-  if (!end.out_of_memory) return;
   const RunContext& run = *static_cast<const RunContext*>(run_context);
-  if (run.options.debug)
+  if (!end.out_of_memory) {
+    if (!run.work.dir.empty() && path_exists(run.work.dir))
+      std::fprintf(stderr, "Work files: '%s'\n", run.work.dir.c_str());
+  } else if (run.options.debug) {
     std::fprintf(stderr, "Debug files preserved: '%s/TLVwork.*'\n", run.work.dir.c_str());
-  else
+  } else {
     remove_work_files(run);
+  }
 }
 
 void clean_up(const RunContext& run) {

@@ -2,6 +2,7 @@
 // removed, non-printing bytes become blanks, and every line feed stays.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "base/bytes.h"
@@ -50,13 +51,23 @@ bool read_source_line(Reader& in, char* line) {
 
 // Writes the line without its leading white space, or a bare line feed for
 // a blank line, a whole-line "--" comment or text that starts too far right.
-// The line is a C string, so a NUL byte ends its text.
-void write_stripped_line(Writer& out, const char* line) {
+// The line is a C string, so a NUL byte ends its text. `in_quote` says
+// whether a quoted text is open: the double quotes written so far are odd
+// in number. Then a line that starts with "--" is part of that text (a
+// description may hold such a line), and dropping it would lose the closing
+// quote with it. Updated with the quotes of the text written.
+void write_stripped_line(Writer& out, const char* line, bool& in_quote) {
   int i = 0;
   while (is_space(static_cast<unsigned char>(line[i])))
     ++i;
-  bool drop = line[i] == '\0' || i >= kLastTextIndex || (line[i] == '-' && line[i + 1] == '-');
-  if (!drop) out.puts(line + i);
+  bool comment = line[i] == '-' && line[i + 1] == '-' && !in_quote;
+  bool drop = line[i] == '\0' || i >= kLastTextIndex || comment;
+  if (!drop) {
+    const char* text = line + i;
+    for (const char* q = std::strchr(text, '"'); q != nullptr; q = std::strchr(q + 1, '"'))
+      in_quote = !in_quote;
+    out.puts(text);
+  }
   out.put('\n');
 }
 
@@ -108,9 +119,10 @@ void strip_major_comments(RunContext& run, const std::string& input_path,
   // The text that the end of input cuts off counts as one more line, so an
   // input ending with a line feed gives one extra empty line.
   bool more;
+  bool in_quote = false;
   do {
     more = read_source_line(in, line);
-    write_stripped_line(out, line);
+    write_stripped_line(out, line, in_quote);
   } while (more);
   out.close();
 }

@@ -168,15 +168,21 @@ std::string mask_work_dir(std::string text) {
   const std::string lead = "/TLVwork.";
   for (size_t at = text.find(lead); at != std::string::npos; at = text.find(lead, at + 1)) {
     size_t random = at + lead.size();
-    if (random + 6 < text.size() && text[random + 6] == '/') text.replace(random, 6, "XXXXXX");
+    if (random + 6 < text.size() && (text[random + 6] == '/' || text[random + 6] == '\''))
+      text.replace(random, 6, "XXXXXX");
   }
   return text;
 }
 
-std::string last_line(const std::string& text) {
-  if (text.size() < 2) return text;
-  size_t start = text.rfind('\n', text.size() - 2);
-  return start == std::string::npos ? text : text.substr(start + 1);
+// The last `count` lines of `text`.
+std::string last_lines(const std::string& text, int count) {
+  size_t start = text.size() > 0 ? text.size() - 1 : 0;
+  for (int n = 0; n < count; ++n) {
+    if (start == 0) return text;
+    start = text.rfind('\n', start - 1);
+    if (start == std::string::npos) return text;
+  }
+  return text.substr(start + 1);
 }
 
 // `db_dir` holds the database, whose content before the run was `old_db`.
@@ -184,8 +190,13 @@ void expect_failed_write(const RunResult& ended, const std::string& target, cons
                          const std::string& db_dir, const std::string& old_db = kOldDatabase) {
   SCOPED_TRACE(ended.describe());
   EXPECT_EQ(1, ended.status);
-  // The message ends the run: no summary and no "File created." after it.
-  EXPECT_EQ(expected_message(target, tmp), mask_work_dir(last_line(ended.err)));
+  // The message ends the run: no summary and no "File created." after it,
+  // only the place of the work files that the run leaves for inspection.
+  std::string work_dir = tmp + "/TLVwork.XXXXXX";
+  EXPECT_EQ(expected_message(target, tmp) + "Work files: '" + work_dir + "'\n",
+            mask_work_dir(last_lines(ended.err, 2)));
+  std::string left = reported_work_dir(ended.err);
+  EXPECT_TRUE(fs::is_directory(left)) << left;
   EXPECT_EQ(std::string::npos, ended.err.find("File created."));
   EXPECT_EQ(old_db, read_file(db_dir + "/vorn.mdb").value_or("<missing>"));
   for (const auto& entry : fs::directory_iterator(db_dir))
@@ -426,8 +437,10 @@ TEST(UnusableInput, FifoAtThePromptDoesNotHang) {
   EXPECT_EQ(255, ended.status) << ended.describe();
   EXPECT_EQ(banner() +
                 "Creating local file 'vorn.mdb' - Standby ...\n"
-                "!? - Cannot find - in.mib - exiting.\n",
-            ended.err);
+                "!? - Cannot find - in.mib - exiting.\n"
+                "Work files: '" +
+                box.tmp() + "/TLVwork.XXXXXX'\n",
+            mask_work_dir(ended.err));
 }
 
 // The -out check used to wait for ever for a reader of a FIFO.

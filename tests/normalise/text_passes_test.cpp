@@ -64,7 +64,19 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"long_line_keeps_1023", "   " + std::string(2000, 'a') + "\nb\n",
                  std::string(1020, 'a') + "\nb\n\n"},
         TextCase{"text_at_index_1022_dropped", std::string(1022, ' ') + "x\nb", "\nb\n"},
-        TextCase{"text_at_index_1021_kept", std::string(1021, ' ') + "x\n", "x\n\n"}));
+        TextCase{"text_at_index_1021_kept", std::string(1021, ' ') + "x\n", "x\n\n"},
+        // A quoted text is open after an odd number of quotes: a line that
+        // starts with "--" is then part of it, not a comment, and the
+        // closing quote on it counts.
+        TextCase{"dash_line_in_quoted_text", "D \"A.\n   -- note.\"\n-- c\n",
+                 "D \"A.\n-- note.\"\n\n\n"},
+        TextCase{"dash_lines_until_the_quote_closes", "\"a\n--b\n  --\"\"\"c\n-- d\"\n-- e\n",
+                 "\"a\n--b\n--\"\"\"c\n\n\n\n"},
+        // The quotes of a comment line are not text and do not count.
+        TextCase{"quote_in_comment_line", "-- don't \"say\n  -- \"\na \"b\"\n-- c\n",
+                 "\n\na \"b\"\n\n\n"},
+        // Only the quotes before a NUL are written, and only they count.
+        TextCase{"quote_after_nul_not_counted", std::string("a\0\"\n-- c\n", 9), "a\n\n\n"}));
 
 // Pass 2: quoted texts.
 TEST(BlankQuotedText, ReducesStringsToAPairOfQuotesAndKeepsLineFeeds) {
