@@ -33,6 +33,13 @@ struct SourceMap {
     return pulled_in() && segments[static_cast<size_t>(current)].pulled_in;
   }
   int input_segment() const { return static_cast<int>(segments.size()) - 1; }
+  // The segment that module `uid` was compiled from (the input's when not
+  // known).
+  int segment_of_module(int uid) const {
+    return uid >= 0 && uid < static_cast<int>(module_segment.size())
+               ? module_segment[static_cast<size_t>(uid)]
+               : input_segment();
+  }
   // Whether segment `index` of for_each_segment is the input.
   bool is_input(int index) const { return !pulled_in() || index == input_segment(); }
   // The line of the segment being read that combined line `line` is.
@@ -40,6 +47,13 @@ struct SourceMap {
     return pulled_in() ? line - segments[static_cast<size_t>(current)].first_line + 1 : line;
   }
 };
+
+// Reads and drops everything before line `line` of `in`.
+inline void skip_to_line(Reader& in, long line) {
+  in.limit_to_line(line);
+  in.take_rest([](const char*, size_t) {});
+  in.limit_to_line(0);
+}
 
 // Runs `read_segment(index)` once for each file of the compilation in
 // order, with `in` ending at the end of that file's lines, so that nothing

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "base/char_class.h"
 #include "base/diagnostics.h"
@@ -92,16 +91,6 @@ void copy_whole_input(const std::string& fm3_path, const std::string& fm4_path) 
   out.close();
 }
 
-// Reads up to the start of line `line`, dropping what it reads; the byte
-// offset reached.
-long skip_to_line(Reader& in, long line) {
-  in.limit_to_line(line);
-  long size = 0;
-  in.take_rest([&size](const char*, size_t n) { size += static_cast<long>(n); });
-  in.limit_to_line(0);
-  return size;
-}
-
 // The same when modules were compiled ahead of an input without a header:
 // their bodies stay, and the input's part of fm4 becomes its part of fm3.
 void copy_input_part(const std::string& fm3_path, const std::string& fm4_path, long first_line) {
@@ -109,7 +98,8 @@ void copy_input_part(const std::string& fm3_path, const std::string& fm4_path, l
   {
     Reader fm4;
     open_or_exit(fm4, fm4_path, failures::kTextPassInput);
-    keep = skip_to_line(fm4, first_line);
+    skip_to_line(fm4, first_line);
+    keep = fm4.tell();
   }
   int fd = ::open(fm4_path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
   if (fd < 0 || ::ftruncate(fd, keep) != 0) fail(failures::kTextPassOutput, fm4_path);

@@ -11,6 +11,7 @@
 #include "base/file_failures.h"
 #include "base/reader.h"
 #include "base/run_context.h"
+#include "base/source_map.h"
 #include "base/writer.h"
 #include "normalise/passes.h"
 
@@ -49,8 +50,9 @@ bool read_source_line(Reader& in, char* line) {
   return ended;
 }
 
-// Writes the line without its leading white space, or a bare line feed for
-// a blank line, a whole-line "--" comment or text that starts too far right.
+// Writes the line without its leading white space, or nothing for a blank
+// line, a whole-line "--" comment or text that starts too far right; the
+// caller ends the line.
 // The line is a C string, so a NUL byte ends its text. `in_quote` says
 // whether a quoted text is open: the double quotes written so far are odd
 // in number. Then a line that starts with "--" is part of that text (a
@@ -68,7 +70,6 @@ void write_stripped_line(Writer& out, const char* line, bool& in_quote) {
       in_quote = !in_quote;
     out.puts(text);
   }
-  out.put('\n');
 }
 
 // Writes one line feed for each one among `size` bytes of `text`.
@@ -107,23 +108,66 @@ struct DelayLine {
   }
 };
 
+// What the first pass wrote of one source file.
+struct StrippedFile {
+  long lines;       // lines written, the one that the end of input cuts off included
+  bool quote_open;  // a quoted text was still open at the end
+  long quote_line;  // the line (of the file) where it was opened
+};
+
+// Writes the lines of one source file. The text that the end of input cuts
+// off counts as one more line, so an input ending with a line feed gives one
+// extra empty line. With `close_quote`, a quoted text that the file leaves
+// open is closed at the end of its last line, so that it cannot swallow the
+// files compiled after it; the line count stays.
+StrippedFile strip_source_lines(Reader& in, Writer& out, bool close_quote) {
+  char line[kLineKeep + 1];
+  StrippedFile file{0, false, 0};
+  bool more;
+  bool in_quote = false;
+  do {
+    more = read_source_line(in, line);
+    ++file.lines;
+    bool was_in_quote = in_quote;
+    write_stripped_line(out, line, in_quote);
+    if (in_quote && !was_in_quote) file.quote_line = file.lines;
+    if (!more && in_quote && close_quote) out.put('"');
+    out.put('\n');
+  } while (more);
+  file.quote_open = in_quote && close_quote;
+  return file;
+}
+
 }  // namespace
 
 void strip_major_comments(RunContext& run, const std::string& input_path,
                           const std::string& fm1_path) {
   progress(run, "Removing major comments.\n");
-  Reader in;
+  SourceMap& map = run.sources;
   Writer out;
-  open_pass_files(in, input_path, out, fm1_path);
-  char line[kLineKeep + 1];
-  // The text that the end of input cuts off counts as one more line, so an
-  // input ending with a line feed gives one extra empty line.
-  bool more;
-  bool in_quote = false;
-  do {
-    more = read_source_line(in, line);
-    write_stripped_line(out, line, in_quote);
-  } while (more);
+  if (!map.pulled_in()) {
+    Reader in;
+    open_pass_files(in, input_path, out, fm1_path);
+    strip_source_lines(in, out, false);
+    out.close();
+    return;
+  }
+  create_or_exit(out, fm1_path, failures::kTextPassOutput);
+  long first_line = 1;
+  for (size_t i = 0; i < map.segments.size(); ++i) {
+    SourceSegment& segment = map.segments[i];
+    map.current = static_cast<int>(i);
+    segment.first_line = first_line;
+    Reader in;
+    open_or_exit(in, segment.path, failures::kTextPassInput);
+    StrippedFile file = strip_source_lines(in, out, segment.pulled_in);
+    if (file.quote_open)
+      report(run, DiagnosticKind::DOUBLE_ERROR,
+             "!? - NOTE: Unbalanced double quote mark (After line: %ld)\n",
+             first_line + file.quote_line - 1);
+    first_line += file.lines;
+  }
+  map.current = map.input_segment();
   out.close();
 }
 
@@ -157,13 +201,20 @@ void blank_quoted_text(RunContext& run, const std::string& fm1_path, const std::
 void report_unbalanced_quote(RunContext& run, const std::string& fm2_path) {
   Reader in;
   open_or_exit(in, fm2_path, failures::kQuoteReportInput);
+  // With modules compiled ahead of the input, only the input can hold a
+  // quoted text that is never closed (the first pass closes theirs).
   Reader::Mark after_assignment;
+  if (run.sources.pulled_in()) {
+    skip_to_line(in, run.sources.segments.back().first_line);
+    after_assignment = in.mark();
+  }
   std::string word;
   while (in.read_word(word))
     if (word == "::=") after_assignment = in.mark();
   in.seek(after_assignment);
   if (!in.skip_past('"')) in.seek(after_assignment);
-  std::fprintf(stderr, "!? - NOTE: Unbalanced double quote mark (After line: %ld)\n", in.line());
+  report(run, DiagnosticKind::UNCOUNTED,
+         "!? - NOTE: Unbalanced double quote mark (After line: %ld)\n", in.line());
   count_errors(run, run.options.pedantic ? 1 : 0);
 }
 
