@@ -94,6 +94,10 @@ int read_enum_values(RunContext& run, Reader& in, Writer& values) {
     int c = in.get();
     if (c == EOF) {
       report(run, DiagnosticKind::ERROR, "!? - Unexpected end of file.\n");
+      // The end of a pulled-in file: its lines stay in the value list, so
+      // they are counted for the values of the files after it to keep
+      // their places.
+      if (run.sources.reading_pulled_in()) run.enum_total += count;
       return 0;
     }
     if (c == '\n') {
