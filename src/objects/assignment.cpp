@@ -108,6 +108,7 @@ void handle_object_value(ObjectPass& pass) {
   pass.out.printf(kObjectLineFormat, decl.name.c_str(), decl.type, decl.access, decl.parent.c_str(),
                   decl.number, run.modules.current_module,
                   tables::parent_module_uid(run, decl.parent.c_str()));
+  if (run.options.searches_imports()) note_object_line(pass.standard_nodes, decl.name, decl.parent);
   if (decl.name == kUnknownName)
     report(run, DiagnosticKind::WARNING,
            "!? - NOTE: OBJECT-TYPE missing in declaration (Near line: %ld)\n", in.line());

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/database_format.h"
+#include "objects/standard_nodes.h"
 
 namespace telvane {
 
@@ -36,6 +37,7 @@ struct ObjectPass {
   Reader& in;
   Writer& out;
   ObjectDecl decl;
+  StandardNodeUse standard_nodes;  // noted only when imports are looked for
 };
 
 // A declaration head that meets a declaration which is not clear, or a

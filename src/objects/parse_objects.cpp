@@ -207,7 +207,7 @@ void parse_objects(RunContext& run, const std::string& fm5_path, const std::stri
   progress(run, "Parsing objects.\n");
 
   write_root_lines(run, out);
-  ObjectPass pass{run, in, out, ObjectDecl()};
+  ObjectPass pass{run, in, out, ObjectDecl(), StandardNodeUse()};
   // Each file of a compilation starts with the seeded import table and no
   // declaration in hand, as it would alone.
   SourceMap& map = run.sources;
@@ -223,7 +223,8 @@ void parse_objects(RunContext& run, const std::string& fm5_path, const std::stri
     while (normalise::read_token(in, token) == 0)
       dispatch(pass, token);
   });
-  if (run.options.searches_imports()) write_standard_nodes(out);
+  if (run.options.searches_imports())
+    write_standard_nodes(pass.standard_nodes, run.options.v2_branches, out);
   in.close();
   out.close();
 }

@@ -6,14 +6,28 @@
 // them and no compiled module defines it.
 #pragma once
 
+#include <string>
+
 namespace telvane {
 class Writer;
 namespace objects {
 
-// Appends to the object lines in `out` (the work file str, open for
-// writing) the standard nodes that its lines hang from but do not define,
-// with the standard nodes that those hang from in turn.
-void write_standard_nodes(Writer& out);
+// mib-2, transmission, the five SNMPv2 branches and zeroDotZero.
+constexpr int kStandardNodeCount = 8;
+
+// What the object lines of a compilation do with the standard nodes.
+struct StandardNodeUse {
+  bool hung_from[kStandardNodeCount] = {};
+  bool defined[kStandardNodeCount] = {};
+};
+
+// Notes the name and the parent of an object line that was written.
+void note_object_line(StandardNodeUse& use, const std::string& name, const std::string& parent);
+
+// Appends to the object lines in `out` the standard nodes that they hang
+// from but do not define, with the standard nodes that those hang from in
+// turn. With -V2 the SNMPv2 branches are root lines, and so defined.
+void write_standard_nodes(const StandardNodeUse& use, bool v2_branches, Writer& out);
 
 }  // namespace objects
 }  // namespace telvane

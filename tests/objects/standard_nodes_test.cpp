@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/writer.h"
 #include "support/test_support.h"
@@ -15,23 +17,11 @@ namespace {
 using telvane::testing::read_file;
 using telvane::testing::ScratchDir;
 
-// What write_standard_nodes appends to object lines `lines`.
-std::string appended(const std::string& lines) {
-  ScratchDir dir;
-  Writer out;
-  EXPECT_TRUE(out.create(dir.file("str")));
-  out.puts(lines.c_str());
-  write_standard_nodes(out);
-  out.close();
-  return read_file(dir.file("str")).substr(lines.size());
-}
-
-constexpr const char* kMgmtRoot = "mgmt         5  3   /        2  0 0\n";
-
 struct NodeCase {
   const char* title;
-  std::string lines;
-  std::string appended;
+  std::vector<std::pair<std::string, std::string>> lines;  // name, parent
+  bool v2_branches;
+  std::string written;
 };
 
 void PrintTo(const NodeCase& c, std::ostream* os) {
@@ -41,37 +31,42 @@ void PrintTo(const NodeCase& c, std::ostream* os) {
 class StandardNodes : public ::testing::TestWithParam<NodeCase> {};
 
 TEST_P(StandardNodes, AreWrittenWhereSomethingHangsFromThem) {
-  EXPECT_EQ(appended(GetParam().lines), GetParam().appended);
+  const NodeCase& c = GetParam();
+  StandardNodeUse use;
+  for (const auto& [name, parent] : c.lines)
+    note_object_line(use, name, parent);
+  ScratchDir dir;
+  Writer out;
+  ASSERT_TRUE(out.create(dir.file("str")));
+  write_standard_nodes(use, c.v2_branches, out);
+  out.close();
+  EXPECT_EQ(read_file(dir.file("str")), c.written);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StandardNodes,
     ::testing::Values(
-        NodeCase{"NothingHangsFromThem",
-                 std::string(kMgmtRoot) +
-                     "foo                    5   3 enterprises           99   1   0\n",
-                 ""},
+        NodeCase{"NothingHangsFromThem", {{"foo", "enterprises"}, {"mgmtX", "mgmt"}}, false, ""},
         NodeCase{"AChainUpToTheRoot",
-                 "ifLink                 5   3 transmission          99   1   1\n",
+                 {{"ifLink", "transmission"}},
+                 false,
                  "mib-2        5  3   mgmt     1  0 0\n"
                  "transmission 5  3   mib-2    10 0 0\n"},
         NodeCase{"ADefinedNodeIsNotWrittenAgain",
-                 "mib-2                  5   3 mgmt                   1   1   0\n"
-                 "ifLink                 5   3 transmission          99   1   1\n",
+                 {{"ifLink", "transmission"}, {"mib-2", "mgmt"}},
+                 false,
                  "transmission 5  3   mib-2    10 0 0\n"},
         NodeCase{"TheSnmpV2BranchesWithoutV2",
-                 "fooMIB                 5   3 snmpModules           99   1   1\n"
-                 "fooDomain              5   3 snmpDomains           99   1   1\n",
+                 {{"fooMIB", "snmpModules"}, {"fooDomain", "snmpDomains"}},
+                 false,
                  "snmpV2       5  3   /        6  0 0\n"
                  "snmpDomains  5  3   snmpV2   1  0 0\n"
                  "snmpModules  5  3   snmpV2   3  0 0\n"},
         // With -V2 the branches are root lines already.
-        NodeCase{"TheSnmpV2BranchesWithV2",
-                 "snmpV2       5  3   /        6  0 0\n"
-                 "snmpModules  5  3   snmpV2   3  0 0\n"
-                 "fooMIB                 5   3 snmpModules           99   1   1\n",
-                 ""},
-        NodeCase{"ZeroDotZero", "fooNone                5   3 zeroDotZero            1   1   1\n",
+        NodeCase{"TheSnmpV2BranchesWithV2", {{"fooMIB", "snmpModules"}}, true, ""},
+        NodeCase{"ZeroDotZero",
+                 {{"fooNone", "zeroDotZero"}},
+                 true,
                  "zeroDotZero  5  3   0        0  0 0\n"}));
 
 }  // namespace
