@@ -159,7 +159,8 @@ def cause_of(oid, ref, rows, name, source):
     if oid is None:
         return "telvane-show finds no such object"
     if ref is None:
-        return "snmptranslate knows no such object"
+        return ("snmptranslate knows no such object (with -m ALL it may take another revision of"
+                " the module from another folder)")
     top = oid.split(".")[0]
     if top in SMI_TOP:
         return ("chain stops at the SMI's own '%s' (the SMI module compiled as the input;"
@@ -174,7 +175,7 @@ def cause_of(oid, ref, rows, name, source):
 def value_components(source, name):
     """The number of components of the value assigned to `name` in the
     source text, or None when no assignment of it is found."""
-    m = re.search(r"(?m)^\s*%s\b[^:;]*?::=\s*\{([^}]*)\}" % re.escape(name), source)
+    m = re.search(r"(?ms)^\s*%s\s.*?::=\s*\{([^}]*)\}" % re.escape(name), source)
     if not m:
         return None
     return len(re.findall(r"[A-Za-z0-9-]+(?:\s*\(\s*\d+\s*\))?", m.group(1)))

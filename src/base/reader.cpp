@@ -37,6 +37,7 @@ bool Reader::open(const std::string& path) {
   base_ = 0;
   lines_ = 0;
   stop_line_ = 0;
+  read_size_ = kBufferSize;
   failed_ = false;
   return true;
 }
@@ -67,7 +68,7 @@ bool Reader::refill() {
   base_ += static_cast<long>(end_ - buffer_);
   ssize_t got;
   do
-    got = ::read(fd_, buffer_, kBufferSize);
+    got = ::read(fd_, buffer_, read_size_);
   while (got < 0 && errno == EINTR);
   next_ = buffer_;
   counted_ = buffer_;

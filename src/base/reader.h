@@ -3,6 +3,7 @@
 // reading position at any moment.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -40,6 +41,10 @@ class Reader {
   bool open(const std::string& path);
   void close();
   const std::string& path() const { return path_; }
+
+  // Reads at most `bytes` (1 to kBufferSize) from the file at a time, for
+  // a caller that means to read only the start of it.
+  void set_read_size(size_t bytes) { read_size_ = bytes < 1 ? 1 : std::min(bytes, kBufferSize); }
 
   // With OnError::kReport a read error stops the reading for good, as the
   // end of input does, and failed() tells the two apart.
@@ -168,10 +173,11 @@ class Reader {
   std::string path_;
   char* buffer_ = nullptr;
   char* next_ = nullptr;
-  char* end_ = nullptr;       // end of what may be read; before data_end_ at a limit
-  char* data_end_ = nullptr;  // end of the bytes in the buffer
-  long base_ = 0;             // file offset of buffer_[0]
-  long stop_line_ = 0;        // see limit_to_line; 0 when there is no limit
+  char* end_ = nullptr;             // end of what may be read; before data_end_ at a limit
+  char* data_end_ = nullptr;        // end of the bytes in the buffer
+  long base_ = 0;                   // file offset of buffer_[0]
+  long stop_line_ = 0;              // see limit_to_line; 0 when there is no limit
+  size_t read_size_ = kBufferSize;  // see set_read_size
   // Line feeds before counted_, which never lies past next_ when read.
   mutable long lines_ = 0;
   mutable const char* counted_ = nullptr;

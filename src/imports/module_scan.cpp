@@ -22,6 +22,9 @@ namespace {
 constexpr size_t kLineKeep = 1023;
 constexpr size_t kLastTextIndex = 1022;
 
+// What a header search reads of a file at a time.
+constexpr size_t kHeaderSearchBlock = 4096;
+
 // A word of the module-body pass keeps this many characters.
 constexpr size_t kWordKeep = kTextMax;
 
@@ -252,6 +255,9 @@ bool scan_file(const std::string& path, Scanner& scanner, long limit, bool stop_
   Reader in;
   if (!in.open(path)) return false;
   in.set_on_error(OnError::kReport);
+  // A header search reads a small block at a time: a header mostly stands
+  // in the first lines, and the rest of the file is not needed.
+  if (limit > 0) in.set_read_size(kHeaderSearchBlock);
   char line[kLineKeep];
   bool more;
   do {

@@ -10,10 +10,14 @@ namespace imports {
 
 // Fills run.sources with the files to compile (the pulled-in files in
 // order, then the input), or leaves it empty when nothing is pulled in.
-// Reports the imported modules that no directory holds. Ends the run
-// (status 1, before any work file exists) when a directory cannot be read,
-// when a module named with -m cannot be found, or when the modules together
-// would not fit the module table. Does nothing without -I and -m.
+// Under -verbose lists each module pulled in with its file and says where
+// modules import each other in a cycle. Reports the imported modules that
+// no directory holds: a warning of the input when the input imports it,
+// else a note of the pulled-in file that does. Ends the run (status 1,
+// before any work file exists) when a module named with -m cannot be
+// found, or when the modules together would not fit the module table.
+// Does nothing without -I and -m. The directories have been checked with
+// the command line.
 void resolve_imports(RunContext& run);
 
 }  // namespace imports
