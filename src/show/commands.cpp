@@ -4,33 +4,16 @@
 #include <utility>
 #include <vector>
 
+#include "base/database_format.h"
+
 namespace telvane::show {
 
 namespace {
 
-struct Code {
-  int code;
-  const char* name;
-};
-
-constexpr Code kTypeNames[] = {
-    {0x00, "UNKNOWN"},  {0x02, "INTEGER"}, {0x03, "DISP_STR"}, {0x04, "STRING"},
-    {0x05, "BRANCH"},   {0x06, "OBJECT"},  {0x30, "SEQUENCE"}, {0x41, "COUNTER"},
-    {0x42, "GAUGEVAL"}, {0x43, "TIMEVAL"}, {0x60, "IP_ADDR"},  {0x90, "PHYS_ADDR"},
-};
-
-constexpr Code kAccessNames[] = {
-    {1, "read-only"},
-    {2, "read-write"},
-    {3, "not-accessible"},
-    {4, "write-only"},
-};
-
-template <size_t N>
-std::string code_name(const Code (&table)[N], int code) {
-  for (const Code& entry : table)
-    if (entry.code == code) return entry.name;
-  return std::to_string(code);
+// The name of a type or access code; a number that is no code is written
+// in decimal.
+std::string code_name(const char* name, int code) {
+  return name != nullptr ? name : std::to_string(code);
 }
 
 constexpr size_t kIndentStep = 2;
@@ -52,8 +35,9 @@ void write_node(const ObjectTree& tree, int row, size_t depth, Writer& out) {
   write_indent(out, depth);
   out.write(o.name.data(), o.name.size());
   out.printf("(%d)", o.number);
-  if (o.type != kBranchType) {
-    out.write("  " + type_name(o.type) + " " + access_name(o.access));
+  if (o.type != BRANCH) {
+    out.write("  " + code_name(type_code_name(o.type), o.type) + " " +
+              code_name(access_code_word(o.access), o.access));
   }
   out.put('\n');
 }
@@ -83,14 +67,6 @@ void write_top(const ObjectTree& tree, std::string_view name, Writer& out) {
 }
 
 }  // namespace
-
-std::string type_name(int code) {
-  return code_name(kTypeNames, code);
-}
-
-std::string access_name(int code) {
-  return code_name(kAccessNames, code);
-}
 
 void print_tree(const ObjectTree& tree, Writer& out) {
   for (std::string_view name : tree.top_names)

@@ -1,6 +1,7 @@
 // The answers of telvane-show: the tree, OIDs of names, names of OIDs and
-// enumerations, each printed to a writer. A false result means that
-// nothing of that name or OID exists; the caller reports it.
+// enumerations, each printed to a writer. Each tells whether anything was
+// found (print_name also tells an OID that is not well formed from one
+// that leads nowhere); the caller reports what was not.
 #pragma once
 
 #include <string>
@@ -9,10 +10,6 @@
 #include "show/object_tree.h"
 
 namespace telvane::show {
-
-// Names of the type and access codes; an unknown code is its decimal number.
-std::string type_name(int code);
-std::string access_name(int code);
 
 // The whole tree: each name without a row alone on its line, the tree
 // below it indented by two blanks per level.

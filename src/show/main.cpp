@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/database_format.h"
 #include "base/writer.h"
 #include "show/commands.h"
 #include "show/database_reader.h"
@@ -26,7 +27,6 @@ constexpr int kSomeNotFound = 1;
 constexpr int kTrouble = 2;  // usage, a file that cannot be read, or not sound
 
 constexpr const char* kProgram = "telvane-show";
-constexpr const char* kDefaultFile = "vorn.mdb";
 
 constexpr const char* kHelp =
     "Usage: telvane-show [-f FILE] COMMAND [ARGUMENT...]\n"
@@ -50,7 +50,7 @@ constexpr const char* kHelp =
     "that cannot be read or is not sound.\n";
 
 struct Command {
-  std::string file = kDefaultFile;
+  std::string file = kDefaultDatabaseName;
   std::string verb;
   std::vector<std::string> args;
 };

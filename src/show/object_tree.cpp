@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <iterator>
 
 #include "base/char_class.h"
 
@@ -205,6 +206,17 @@ std::vector<std::string> split_dots(const std::string& text) {
   }
 }
 
+// "1.3.6": the OID of `internet`, written once.
+const std::string& internet_prefix() {
+  static const std::string prefix = [] {
+    std::string text;
+    for (long long arc : kInternetArcs)
+      text += (text.empty() ? "" : ".") + std::to_string(arc);
+    return text;
+  }();
+  return prefix;
+}
+
 }  // namespace
 
 bool build_tree(const Database& db, ObjectTree& tree, std::string& error) {
@@ -253,7 +265,7 @@ std::string oid_of(const ObjectTree& tree, int row) {
   for (int r = row; r >= 0; r = tree.parent[r])
     chain.push_back(r);
   std::string_view top = tree.db->objects[chain.back()].parent;
-  std::string oid = top == kInternet ? kInternetPrefix : std::string(top);
+  std::string oid = top == kInternet ? internet_prefix() : std::string(top);
   for (auto it = chain.rbegin(); it != chain.rend(); ++it)
     oid += "." + std::to_string(tree.db->objects[*it].number);
   return oid;
@@ -283,11 +295,11 @@ OidLookup find_oid(const ObjectTree& tree, const std::string& oid, int& row, std
     values.push_back(component_value(part));
 
   Match best;
-  size_t from = 3;
+  size_t from = std::size(kInternetArcs);
   if (all_digits(parts[0])) {
     // Numbers from the top: 1.3.6 is the name without a row that holds `/`.
-    static const long long kTop[] = {1, 3, 6};
-    bool under_top = values.size() >= from && std::equal(kTop, kTop + 3, values.begin());
+    bool under_top = values.size() >= from &&
+                     std::equal(std::begin(kInternetArcs), std::end(kInternetArcs), values.begin());
     if (under_top) descend(tree, rows_below_top(tree, kInternet), values, from, best);
   }
   // A name first; also digits that are no OID under 1.3.6 but a name, as

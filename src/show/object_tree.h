@@ -13,7 +13,7 @@ namespace telvane::show {
 // The name without a row under which a compiled tree hangs: the root `/`
 // is number 1 below it and stands for 1.3.6.1, so the name stands for 1.3.6.
 inline constexpr std::string_view kInternet = "internet";
-inline constexpr const char* kInternetPrefix = "1.3.6";
+inline constexpr long long kInternetArcs[] = {1, 3, 6};
 
 // A run of row numbers held by the tree.
 struct Rows {
