@@ -18,9 +18,10 @@ only the needed files, and IF-MIB with -I over the corpus against its
 modules concatenated by hand. A separate section times telvane-show: a
 database of 5,000 objects, loaded and asked for one OID.
 
-Usage: python3 bench/bench.py [--runs N] [--corpus DIR] [--largest N]
-                              [--batch-rounds N] [--no-build] [--binary PATH]
-                              [--baseline PATH] [--quick]
+Usage: python3 bench/bench.py [--runs N] [--quick] [--corpus DIR] [--largest N]
+                              [--batch-rounds N] [--empty-runs N] [--tmp DIR]
+                              [--build-dir DIR] [--no-build] [--binary PATH]
+                              [--baseline PATH]
 The exit status is 0 when every checked target passes, 1 otherwise.
 """
 import argparse
@@ -31,19 +32,20 @@ import subprocess
 import sys
 import time
 
+import generate
+
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-GENERATOR = os.path.join(REPO, "bench", "gen_mib.py")
 
 # Generated inputs: (name, generator arguments). The 4,900-object module is
 # the main comparison input; the compiler's sorter refuses 5,000 object
 # lines, so bigger inputs grow by their descriptions instead.
 GENERATED = [
-    ("gen-1000", ["--objects", "1000"]),
-    ("gen-2450", ["--objects", "2450"]),
-    ("gen-4900", ["--objects", "4900"]),
-    ("gen-4900-long", ["--objects", "4900", "--desc-lines", "LONG"]),
-    ("quiet-20000", ["--objects", "1000", "--quiet", "20000"]),
-    ("notes-20000", ["--objects", "1000", "--notes", "20000"]),
+    ("gen-1000", {"objects": 1000}),
+    ("gen-2450", {"objects": 2450}),
+    ("gen-4900", {"objects": 4900}),
+    ("gen-4900-long", {"objects": 4900, "desc_lines": "LONG"}),
+    ("quiet-20000", {"objects": 1000, "quiet": 20000}),
+    ("notes-20000", {"objects": 1000, "notes": 20000}),
 ]
 MAIN_INPUT = "gen-4900"
 
@@ -71,9 +73,9 @@ def build(build_dir):
     return os.path.join(build_dir, "telvane")
 
 
-def generate(path, args):
+def write_module(path, args):
     with open(path, "w") as out:
-        subprocess.check_call([sys.executable, GENERATOR] + args, stdout=out)
+        out.write(generate.module_text(**args))
     return os.path.getsize(path)
 
 
@@ -83,7 +85,7 @@ def long_desc_lines(inputs_dir, base_size):
     probe = os.path.join(inputs_dir, "probe.mib")
     best, best_gap = 3, None
     for lines in range(4, 20):
-        size = generate(probe, ["--objects", "4900", "--desc-lines", str(lines)])
+        size = write_module(probe, {"objects": 4900, "desc_lines": lines})
         gap = abs(size - 2 * base_size)
         if best_gap is None or gap < best_gap:
             best, best_gap = lines, gap
@@ -98,11 +100,10 @@ def make_inputs(inputs_dir):
     inputs = []
     base_size = None
     for name, args in GENERATED:
-        if "LONG" in args:
-            args = [str(long_desc_lines(inputs_dir, base_size)) if a == "LONG" else a
-                    for a in args]
+        if args.get("desc_lines") == "LONG":
+            args = dict(args, desc_lines=long_desc_lines(inputs_dir, base_size))
         path = os.path.join(inputs_dir, name + ".mib")
-        size = generate(path, args)
+        size = write_module(path, args)
         if name == MAIN_INPUT:
             base_size = size
         inputs.append({"name": name, "path": path, "size": size, "dirs": None})
@@ -525,77 +526,18 @@ def bench_imports(binary, bench_dir, corpus, runs, work_dir):
 # ---------------------------------------------------------------------------
 # telvane-show: a database of 5,000 objects loads and answers one `oid`.
 #
-# The compiler's sorter refuses 5,000 object lines, so this section writes
-# the database itself, in the form telvane writes: the eight fixed root
-# objects, then a module of tables under enterprises.4242, the rows ordered
-# by number, then name; the four built-in enumerations and one shared
-# enumeration that a fifth of the columns point at.
+# The compiler's sorter refuses 5,000 object lines, so the database is
+# grown by bench/generate.py from the one that telvane compiles from the
+# 1,000-object module.
 
 SHOW_OBJECTS = 5000
+SHOW_SOURCE = "gen-1000"
 # "A few milliseconds": the load and the answer, beyond the program's start,
 # which on a loaded machine alone can take as long (the table shows both).
 SHOW_MAX_MS = 5.0
 
-SHOW_ROOT_ROWS = [  # number, name, parent_uid, uid, type, access, parent
-    (1, "/", 0, 0, 5, 3, "internet"), (1, "directory", 0, 0, 5, 3, "/"),
-    (2, "mgmt", 0, 0, 5, 3, "/"), (3, "experimental", 0, 0, 5, 3, "/"),
-    (4, "private", 0, 0, 5, 3, "/"), (1, "enterprises", 0, 0, 5, 3, "private"),
-    (98, "nmenv", 0, 0, 5, 3, "/"), (99, "nmAgentTable", 0, 0, 48, 3, "/"),
-]
-SHOW_BUILTIN_ENUMS = [
-    ("EntryStatus", ["valid(1)", "creatRequest(2)", "underCreation(3)", "invalid(4)"]),
-    ("RowStatus", ["active(1)", "notInService(2)", "notReady(3)", "createAndGo(4)",
-                   "createAndWait(5)", "distroy(6)"]),
-    ("TruthValue", ["true(1)", "false(2)"]),
-    ("mcCurrentMIB", ["ROOT-MIB(1)", "BENCH-MIB(2)"]),
-]
-SHOW_COLUMNS_PER_TABLE = 20
 
-
-def write_show_database(path):
-    """Writes the 5,000-object database; returns the name of the last
-    object written, a column at the bottom of the tree, which the timed
-    `oid` asks for."""
-    rows = list(SHOW_ROOT_ROWS)
-    rows.append((4242, "benchMIB", 0, 1, 5, 3, "enterprises"))
-    rows.append((1, "benchObjects", 1, 1, 5, 3, "benchMIB"))
-    enumerated = []
-    table = 0
-    while len(rows) < SHOW_OBJECTS:
-        table += 1
-        rows.append((table, "benchTable%d" % table, 1, 1, 48, 3, "benchObjects"))
-        rows.append((1, "benchEntry%d" % table, 1, 1, 5, 3, "benchTable%d" % table))
-        for col in range(1, SHOW_COLUMNS_PER_TABLE + 1):
-            if len(rows) == SHOW_OBJECTS:
-                break
-            name = "benchColumn%dx%d" % (table, col)
-            kind = col % 5
-            rows.append((col, name, 1, 1, (2, 4, 65, 3, 2)[kind], 1 + col % 2,
-                         "benchEntry%d" % table))
-            if kind == 0:
-                enumerated.append(name)
-    deepest = rows[-1][1]
-    rows.sort(key=lambda r: (r[0], r[1]))
-    indexes, values = [], []
-    for name, vals in SHOW_BUILTIN_ENUMS:
-        indexes.append((len(values), len(vals), name))
-        values += vals
-    level = len(values)
-    values += ["low(1)", "medium(2)", "high(3)"]
-    indexes += [(level, 3, name) for name in enumerated]
-    tokens = [str(len(rows)), str(len(indexes)), str(len(values))]
-    for number, name, parent_uid, uid, type_code, access, parent in rows:
-        tokens += [str(number), name, str(parent_uid), str(uid), "0", str(type_code),
-                   str(access), parent]
-    for first, count, name in indexes:
-        tokens += [str(first), str(count), name]
-    tokens += values
-    with open(path, "w") as out:
-        out.write("VORN V4.3/E Telvane\n" + "".join(t + " " for t in tokens))
-    return deepest
-
-
-def bench_show(show, bench_dir, runs):
+def bench_show(show, binary, inputs, bench_dir, runs):
     """Times `telvane-show -f DB oid NAME` on the 5,000-object database,
     interleaved with the same program on a database without records (its
     start: loading, argument parsing, the empty file), and prints both and
@@ -610,11 +552,18 @@ def bench_show(show, bench_dir, runs):
         return True
     work_dir = os.path.join(bench_dir, "work")
     os.makedirs(work_dir, exist_ok=True)
+    compiled = os.path.join(bench_dir, "show-source.mdb")
+    source = next(i["path"] for i in inputs if i["name"] == SHOW_SOURCE)
+    # Status 1: the module is not VORN-MIB; the database is written all the same.
+    subprocess.call([binary, "-out", compiled, source], cwd=work_dir,
+                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     db = os.path.join(bench_dir, "show-5000.mdb")
-    name = write_show_database(db)
+    text, name = generate.grown_database(compiled, SHOW_OBJECTS)
+    with open(db, "w") as out:
+        out.write(text)
     empty = os.path.join(bench_dir, "show-empty.mdb")
     with open(empty, "w") as out:
-        out.write("VORN V4.3/E Telvane\n0 0 0 ")
+        out.write(generate.empty_database(compiled))
     commands = {"5000": [show, "-f", db, "oid", name], "empty": [show, "-f", empty, "check"]}
     out_path = os.path.join(work_dir, "show.out")
     err_path = os.path.join(work_dir, "show.err")
@@ -713,7 +662,7 @@ def main():
              empty["true"]["cpu"] * 1e3, empty["true"]["wall"] * 1e3))
     ok = check_targets(inputs, results, batch, empty, tools_missing, have_corpus)
     ok &= bench_imports(binary, bench_dir, corpus, a.runs, work_dir)
-    ok &= bench_show(os.path.join(build_dir, "telvane-show"), bench_dir, a.runs)
+    ok &= bench_show(os.path.join(build_dir, "telvane-show"), binary, inputs, bench_dir, a.runs)
     return 0 if ok else 1
 
 
