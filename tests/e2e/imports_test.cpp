@@ -186,6 +186,23 @@ TEST(Imports, WhatAPulledInFileLeavesOpenEndsWithIt) {
   EXPECT_EQ("inEnum b(2)\n", box.run(enums).out);
 }
 
+// The note of a quoted text that the input never closes names the input's
+// line, and is looked for in the input, not in the modules ahead of it.
+TEST(Imports, AnUnclosedQuoteOfTheInputIsTheInputsNote) {
+  Sandbox box;
+  box.make_dir("mibs");
+  box.write("mibs/A-MIB.txt", kAMib);
+  box.write("in.mib", module_text("IN-MIB",
+                                  "IMPORTS aRoot FROM A-MIB;\n"
+                                  "inObj OBJECT IDENTIFIER ::= { aRoot 1 }\n"
+                                  "inText OBJECT-TYPE DESCRIPTION \"never closed\n\n"));
+  const std::string expected = banner() +
+                               "!? - NOTE: Unbalanced double quote mark (After line: 4)\n" +
+                               kVornWarning + "Telvane: 3 error(s).\n";
+  EXPECT_EQ(expected, box.run(with_args({"-check", "-pedantic", "in.mib"})).err);
+  EXPECT_EQ(expected, box.run(with_args({"-check", "-pedantic", "-I", "mibs", "in.mib"})).err);
+}
+
 TEST(Imports, ExtraModulesAreCompiledFromTheDirectories) {
   Sandbox box;
   box.make_dir("mibs");
