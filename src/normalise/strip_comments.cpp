@@ -138,21 +138,11 @@ StrippedFile strip_source_lines(Reader& in, Writer& out, bool close_quote) {
   return file;
 }
 
-}  // namespace
-
-void strip_major_comments(RunContext& run, const std::string& input_path,
-                          const std::string& fm1_path) {
-  progress(run, "Removing major comments.\n");
+// With modules compiled ahead of the input: each file in turn, noting where
+// its lines begin in the work files. A quoted text that a pulled-in file
+// leaves open is its own note.
+void strip_files(RunContext& run, Writer& out) {
   SourceMap& map = run.sources;
-  Writer out;
-  if (!map.pulled_in()) {
-    Reader in;
-    open_pass_files(in, input_path, out, fm1_path);
-    strip_source_lines(in, out, false);
-    out.close();
-    return;
-  }
-  create_or_exit(out, fm1_path, failures::kTextPassOutput);
   long first_line = 1;
   for (size_t i = 0; i < map.segments.size(); ++i) {
     SourceSegment& segment = map.segments[i];
@@ -168,6 +158,22 @@ void strip_major_comments(RunContext& run, const std::string& input_path,
     first_line += file.lines;
   }
   map.current = map.input_segment();
+}
+
+}  // namespace
+
+void strip_major_comments(RunContext& run, const std::string& input_path,
+                          const std::string& fm1_path) {
+  progress(run, "Removing major comments.\n");
+  Writer out;
+  if (run.sources.pulled_in()) {
+    create_or_exit(out, fm1_path, failures::kTextPassOutput);
+    strip_files(run, out);
+  } else {
+    Reader in;
+    open_pass_files(in, input_path, out, fm1_path);
+    strip_source_lines(in, out, false);
+  }
   out.close();
 }
 
