@@ -47,6 +47,8 @@ struct Missing {
 };
 
 struct Resolver {
+  explicit Resolver(RunContext& r) : run(r) {}
+
   RunContext& run;
   ModuleSearch search;
   std::vector<Node> nodes;
@@ -238,7 +240,7 @@ void tell_outcome(Resolver& r, const std::vector<int>& order, const std::vector<
 void resolve_imports(RunContext& run) {
   const Options& options = run.options;
   if (!options.searches_imports()) return;
-  Resolver r{run, {}, {}, {}, {}, {}, 0, {}, 0, {}};
+  Resolver r(run);
   r.search.dirs = options.import_dirs;
   add_input(r);
   visit(r, kInputNode);
