@@ -14,9 +14,11 @@ tool's. Then it compiles every file of the corpus one at a time (the batch),
 with the same tools in turn, times an empty module against /bin/true, counts
 the instructions of telvane and of the peers on gen-4900 with callgrind
 (with --passes also per pass), checks the performance targets and prints one
-PASS/FAIL line for each. A separate
-section times telvane-show: a database of 5,000 objects, loaded and asked for
-one OID.
+PASS/FAIL line for each. The module search of -I is timed in pairs: a
+directory of 4,000 files against one of only the needed files, and IF-MIB
+with -I over the corpus against its modules concatenated by hand. A separate
+section times telvane-show: a database of 5,000 objects, loaded and asked
+for one OID.
 
 Usage: python3 bench/bench.py [--runs N] [--quick] [--corpus DIR] [--largest N]
                               [--batch-rounds N] [--empty-runs N] [--tmp DIR]
@@ -528,6 +530,123 @@ def check_instructions(counts):
 
 
 # ---------------------------------------------------------------------------
+# -I: the module search must cost little. A module found by its file name
+# costs no look at the rest of the directory, so a directory of 4,000 files
+# costs about what a directory of only the needed files costs; and IF-MIB
+# compiled with -I over the corpus costs about what the same modules cost
+# when concatenated by hand.
+
+IMPORT_DIR_FILES = 4000
+MAX_BIG_DIRECTORY_FACTOR = 1.1
+MAX_SEARCH_FACTOR = 1.2
+IMPORT_DEPENDENCIES = 3
+IMPORT_OBJECTS = 150  # objects per dependency and in the input
+
+
+def import_module_text(name, imports, parent, objects, prefix):
+    lines = ["%s DEFINITIONS ::= BEGIN" % name, "IMPORTS %s;" % imports,
+             "%sRoot OBJECT IDENTIFIER ::= { %s }" % (prefix, parent)]
+    for i in range(1, objects + 1):
+        lines += ["%sObject%d OBJECT-TYPE" % (prefix, i), "    SYNTAX INTEGER { on(1), off(2) }",
+                  "    MAX-ACCESS read-only", "    STATUS current",
+                  '    DESCRIPTION "Object %d of %s."' % (i, name),
+                  "    ::= { %sRoot %d }" % (prefix, i), ""]
+    return "\n".join(lines + ["END", ""])
+
+
+def make_import_dirs(bench_dir):
+    """needed/ holds the dependencies of the input, big/ the same and
+    filler modules up to IMPORT_DIR_FILES files (made once, then reused)."""
+    root = os.path.join(bench_dir, "imports")
+    needed, big = os.path.join(root, "needed"), os.path.join(root, "big")
+    for d in (needed, big):
+        os.makedirs(d, exist_ok=True)
+    names = ["DEP%d-MIB" % i for i in range(1, IMPORT_DEPENDENCIES + 1)]
+    for i, name in enumerate(names):
+        text = import_module_text(name, "mib-2 FROM SNMPv2-SMI", "mib-2 %d" % (9000 + i),
+                                  IMPORT_OBJECTS, "dep%d" % (i + 1))
+        for d in (needed, big):
+            with open(os.path.join(d, name + ".txt"), "w") as f:
+                f.write(text)
+    for i in range(IMPORT_DIR_FILES - len(names)):
+        path = os.path.join(big, "FILLER%04d-MIB.txt" % i)
+        if not os.path.exists(path):
+            with open(path, "w") as f:
+                f.write(import_module_text("FILLER%04d-MIB" % i, "enterprises FROM SNMPv2-SMI",
+                                           "enterprises %d" % (10000 + i), 2, "filler%d" % i))
+    imports = " ".join("dep%dRoot FROM %s" % (i + 1, n) for i, n in enumerate(names))
+    source = os.path.join(root, "IMPORTING-MIB.mib")
+    with open(source, "w") as f:
+        f.write(import_module_text("IMPORTING-MIB", imports, "dep1Root 99", IMPORT_OBJECTS, "imp"))
+    return source, needed, big
+
+
+def paired_factor(command_a, command_b, runs, work_dir):
+    """Median over `runs` pairs (after one warm-up pair) of wall(A) / wall(B),
+    A and B run in turn; and the medians of each."""
+    out_path = os.path.join(work_dir, "stdout.txt")
+    err_path = os.path.join(work_dir, "stderr.txt")
+    ratios, a_walls, b_walls = [], [], []
+    for run in range(runs + 1):
+        a, _, _ = run_once(command_a, dict(os.environ), out_path, err_path)
+        b, _, _ = run_once(command_b, dict(os.environ), out_path, err_path)
+        if run > 0:
+            ratios.append(a / b)
+            a_walls.append(a)
+            b_walls.append(b)
+    return statistics.median(ratios), statistics.median(a_walls), statistics.median(b_walls)
+
+
+def pulled_in_files(binary, argv, work_dir):
+    """The files that a -verbose run pulls in, in order."""
+    err_path = os.path.join(work_dir, "stderr.txt")
+    run_once([binary, "-verbose", "-check"] + argv, dict(os.environ),
+             os.path.join(work_dir, "stdout.txt"), err_path)
+    files = []
+    with open(err_path, errors="replace") as err:
+        for line in err:
+            if line.startswith("Importing module "):
+                path = line.rstrip("\n").split(" from '", 1)[1][:-1]
+                if path not in files:
+                    files.append(path)
+    return files
+
+
+def bench_imports(binary, bench_dir, corpus, runs, work_dir):
+    os.makedirs(work_dir, exist_ok=True)
+    os.chdir(work_dir)
+    runs = max(runs, 21)
+    log("Measuring the module search (%d pairs each) ..." % runs)
+    source, needed, big = make_import_dirs(bench_dir)
+    factor, a, b = paired_factor([binary, "-I", big, source], [binary, "-I", needed, source],
+                                 runs, work_dir)
+    print()
+    print("module search: -I over %d files %.1f ms, over the %d needed files %.1f ms"
+          % (IMPORT_DIR_FILES, a * 1e3, IMPORT_DEPENDENCIES, b * 1e3))
+    ok = check("-I over %d files / over only the needed files (median of pairs)"
+               % IMPORT_DIR_FILES, factor, MAX_BIG_DIRECTORY_FACTOR,
+               factor <= MAX_BIG_DIRECTORY_FACTOR)
+    if_mib = os.path.join(corpus, "ietf", "IF-MIB")
+    if not os.path.isfile(if_mib):
+        print("SKIP  IF-MIB with -I against its modules concatenated: no corpus")
+        return ok
+    dirs = []
+    for d in ("ietf", "iana", "net-snmp"):
+        dirs += ["-I", os.path.join(corpus, d)]
+    concatenated = os.path.join(bench_dir, "imports", "IF-MIB-concatenated.mib")
+    with open(concatenated, "wb") as out:
+        for path in pulled_in_files(binary, dirs + [if_mib], work_dir) + [if_mib]:
+            with open(path, "rb") as f:
+                out.write(f.read())
+    factor, a, b = paired_factor([binary] + dirs + [if_mib], [binary, concatenated], runs,
+                                 work_dir)
+    print("IF-MIB: with -I %.1f ms, its modules concatenated by hand %.1f ms" % (a * 1e3, b * 1e3))
+    ok &= check("IF-MIB with -I / its modules concatenated (median of pairs)", factor,
+                MAX_SEARCH_FACTOR, factor <= MAX_SEARCH_FACTOR)
+    return ok
+
+
+# ---------------------------------------------------------------------------
 # telvane-show: a database of 5,000 objects loads and answers one `oid`.
 #
 # The compiler's sorter refuses 5,000 object lines, so the database is
@@ -675,6 +794,7 @@ def main():
     ok = check_targets(inputs, results, batch, empty, tools_missing, have_corpus)
     if not a.no_instructions:
         ok &= check_instructions(instructions)
+    ok &= bench_imports(binary, bench_dir, corpus, a.runs, work_dir)
     ok &= bench_show(os.path.join(build_dir, "telvane-show"), binary, inputs, bench_dir, a.runs)
     return 0 if ok else 1
 

@@ -1,6 +1,13 @@
 // Coverage-guided fuzzing entry: compiles one input in the mode that its
 // first byte selects, with the whole pass chain, in this process.
 //
+// An input that holds the line "==" is several files: the first part is
+// the MIB to compile, every later part a file of a directory that -I names,
+// so the module search, the import order and the passes over several files
+// are fuzzed too. Every other part is named for its first module header
+// (found by name), the rest are not (found by header). When the first byte
+// divided by 7 is odd, -m names the first module of the second part.
+//
 // A fatal exit that the compiler defines (line limit, Synch, Cannot write)
 // is an expected outcome: it unwinds back here instead of ending the
 // process. A crash, a sanitizer report, a hang or runaway memory is a
@@ -17,6 +24,7 @@
 #include "base/run_context.h"
 #include "driver/run.h"
 #include "driver/work_files.h"
+#include "imports/module_scan.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -53,13 +61,46 @@ void set_mode(telvane::Options& o, std::uint8_t selector) {
   }
 }
 
+// Separates the files of one input.
+const std::string kFileMarker = "\n==\n";
+
+void write_bytes(const std::string& path, const std::string& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) std::abort();
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+// Writes the parts of `text` after the first into the directory `mibs`
+// (emptied first) and returns the first part.
+std::string write_module_files(const std::string& text, const std::string& mibs,
+                               std::string& first_module) {
+  std::filesystem::remove_all(mibs);
+  std::filesystem::create_directory(mibs);
+  size_t end = text.find(kFileMarker);
+  std::string input = text.substr(0, end);
+  for (int part = 1; end != std::string::npos; ++part) {
+    size_t start = end + kFileMarker.size();
+    end = text.find(kFileMarker, start);
+    std::string path = mibs + "/part" + std::to_string(part);
+    write_bytes(path, text.substr(start, end == std::string::npos ? end : end - start));
+    std::string module = telvane::imports::first_module_name(path);
+    if (part == 1) first_module = module;
+    bool named = part % 2 == 1 && !module.empty() && module.find('/') == std::string::npos &&
+                 module[0] != '.';
+    std::error_code ignored;  // a name the file system refuses keeps the file as it is
+    if (named) std::filesystem::rename(path, mibs + "/" + module + ".txt", ignored);
+  }
+  return input;
+}
+
 // Whatever the outcome, a run leaves nothing in the scratch directory but
-// its input and its database: no work directory, no temporary database.
-// Anything else is a finding.
+// its input, its module files and its database: no work directory, no
+// temporary database. Anything else is a finding.
 void expect_nothing_left_behind() {
   for (const auto& entry : std::filesystem::directory_iterator(scratch_dir)) {
     std::string name = entry.path().filename().string();
-    if (name == "input.mib" || name == "vorn.mdb") continue;
+    if (name == "input.mib" || name == "vorn.mdb" || name == "mibs") continue;
     std::fprintf(stderr, "left behind: %s\n", name.c_str());
     std::abort();
   }
@@ -78,14 +119,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   if (size == 0) return 0;
   std::string input = scratch_dir + "/input.mib";
-  {
-    std::FILE* f = std::fopen(input.c_str(), "wb");
-    if (f == nullptr) std::abort();
-    std::fwrite(data + 1, 1, size - 1, f);
-    std::fclose(f);
-  }
+  std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  std::string mibs = scratch_dir + "/mibs";
+  std::string first_module;
+  bool search = text.find(kFileMarker) != std::string::npos;
+  write_bytes(input, search ? write_module_files(text, mibs, first_module) : text);
   auto* run = new telvane::RunContext;
   set_mode(run->options, data[0]);
+  if (search) run->options.import_dirs.push_back(mibs);
+  if (search && (data[0] / 7) % 2 == 1 && !first_module.empty())
+    run->options.extra_modules.push_back(first_module);
   run->options.input_name = input;
   run->options.output_name = scratch_dir + "/vorn.mdb";
   try {

@@ -17,6 +17,12 @@ constexpr bool is_digit(int c) {
 constexpr bool is_print(int c) {
   return c >= 0x20 && c <= 0x7e;
 }
+constexpr bool is_alpha(int c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+constexpr bool is_alnum(int c) {
+  return is_alpha(c) || is_digit(c);
+}
 
 // A set of byte values as a table: one lookup per byte instead of a chain
 // of comparisons.

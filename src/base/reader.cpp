@@ -32,10 +32,12 @@ bool Reader::open(const std::string& path) {
   fd_ = fd;
   path_ = path;
   if (buffer_ == nullptr) buffer_ = new char[kBufferSize];
-  next_ = end_ = buffer_;
+  next_ = end_ = data_end_ = buffer_;
   counted_ = buffer_;
   base_ = 0;
   lines_ = 0;
+  stop_line_ = 0;
+  read_size_ = kBufferSize;
   failed_ = false;
   return true;
 }
@@ -44,7 +46,7 @@ void Reader::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   delete[] buffer_;
-  buffer_ = next_ = end_ = nullptr;
+  buffer_ = next_ = end_ = data_end_ = nullptr;
   counted_ = nullptr;
 }
 
@@ -58,35 +60,53 @@ void Reader::read_failed() {
   failed_ = true;
 }
 
-// Reads on behind what the buffer holds while it has room; a full buffer
-// starts over, its line feeds counted first. So the read that finds the end
-// of the input leaves the last bytes in place, and their line feeds are
-// counted only if a line number is asked for.
 bool Reader::refill() {
   if (fd_ < 0 || failed_) return false;
-  if (end_ == buffer_ + kBufferSize) {
-    count_lines();
-    base_ += static_cast<long>(end_ - buffer_);
-    next_ = end_ = buffer_;
-    counted_ = buffer_;
-  }
+  // The limit holds back bytes that are already in the buffer.
+  if (end_ != data_end_) return false;
+  count_lines();
+  base_ += static_cast<long>(end_ - buffer_);
   ssize_t got;
   do
-    got = ::read(fd_, end_, static_cast<size_t>(buffer_ + kBufferSize - end_));
+    got = ::read(fd_, buffer_, read_size_);
   while (got < 0 && errno == EINTR);
+  next_ = buffer_;
+  counted_ = buffer_;
+  end_ = buffer_;
   if (got < 0) {
     read_failed();
     return false;
   }
   end_ += got;
-  return got > 0;
+  data_end_ = end_;
+  apply_line_limit();
+  return end_ != next_;
+}
+
+void Reader::limit_to_line(long stop_line) {
+  stop_line_ = stop_line;
+  end_ = data_end_;
+  apply_line_limit();
+}
+
+void Reader::apply_line_limit() {
+  if (stop_line_ <= 0 || buffer_ == nullptr) return;
+  count_lines();
+  long wanted = stop_line_ - 1 - lines_;  // line feeds still to be read
+  char* p = next_;
+  for (; wanted > 0 && p != end_; --wanted) {
+    p = static_cast<char*>(std::memchr(p, '\n', static_cast<size_t>(end_ - p)));
+    if (p == nullptr) return;
+    ++p;
+  }
+  end_ = p;
 }
 
 void Reader::seek(const Mark& m) {
   if (fd_ < 0) return;
   if (::lseek(fd_, m.offset, SEEK_SET) < 0) read_failed();
   base_ = m.offset;
-  next_ = end_ = buffer_;
+  next_ = end_ = data_end_ = buffer_;
   counted_ = buffer_;
   lines_ = m.lines;
 }

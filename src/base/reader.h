@@ -3,6 +3,7 @@
 // reading position at any moment.
 #pragma once
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdio>
@@ -47,6 +48,10 @@ class Reader {
   bool open(const std::string& path);
   void close();
   const std::string& path() const { return path_; }
+
+  // Reads at most `bytes` (1 to kBufferSize) from the file at a time, for
+  // a caller that means to read only the start of it.
+  void set_read_size(size_t bytes) { read_size_ = bytes < 1 ? 1 : std::min(bytes, kBufferSize); }
 
   // With OnError::kReport a read error stops the reading for good, as the
   // end of input does, and failed() tells the two apart.
@@ -190,6 +195,13 @@ class Reader {
   // the input ends first.
   bool skip_past(int stop);
 
+  // Makes the input end at the start of line `stop_line` (1-based), as if
+  // the file ended with the line feed before it: a pass that reads the
+  // files of a compilation one after the other cannot run from one into the
+  // next. Reading resumes when the limit is moved further on; 0 lifts it.
+  // A limit at or before the reading position ends the input at once.
+  void limit_to_line(long stop_line);
+
  private:
   bool refill();
   bool read_word_in_pieces(std::string_view& word);
@@ -208,14 +220,20 @@ class Reader {
   void read_failed();
   // Adds the line feeds between counted_ and the reading position.
   void count_lines() const;
+  // Moves end_ back to the line feed that ends the line before stop_line_,
+  // when that lies in the buffer.
+  void apply_line_limit();
 
   int fd_ = -1;
   std::string path_;
   std::string word_;  // a word that the end of the buffer cut
   char* buffer_ = nullptr;
   char* next_ = nullptr;
-  char* end_ = nullptr;
-  long base_ = 0;  // file offset of buffer_[0]
+  char* end_ = nullptr;             // end of what may be read; before data_end_ at a limit
+  char* data_end_ = nullptr;        // end of the bytes in the buffer
+  long base_ = 0;                   // file offset of buffer_[0]
+  long stop_line_ = 0;              // see limit_to_line; 0 when there is no limit
+  size_t read_size_ = kBufferSize;  // see set_read_size
   // Line feeds before counted_, which never lies past next_ when read.
   mutable long lines_ = 0;
   mutable const char* counted_ = nullptr;

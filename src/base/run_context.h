@@ -7,7 +7,9 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
+#include "base/source_map.h"
 #include "base/tables.h"
 #include "base/token_history.h"
 
@@ -22,9 +24,16 @@ struct Options {
   bool debug = false;
   bool pedantic = false;
   bool v2_branches = false;
+  // -I: the directories searched for imported modules, in order; -m: the
+  // modules compiled ahead of the input besides those it imports.
+  std::vector<std::string> import_dirs;
+  std::vector<std::string> extra_modules;
   std::string input_name;
   std::string output_name;
   bool database_mode = false;
+
+  // Whether imported modules are looked for at all.
+  bool searches_imports() const { return !import_dirs.empty() || !extra_modules.empty(); }
 };
 
 // The ten work files, in the order in which they are removed.
@@ -47,6 +56,7 @@ struct RunContext {
   Options options;
   int error_count = 0;  // only ever grows; saturates instead of overflowing
   WorkPaths work;
+  SourceMap sources;
   TokenHistory history;
   TypeTable types;
   ModuleTable modules;

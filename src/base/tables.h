@@ -49,6 +49,14 @@ struct ImportTable {
   static constexpr int kCapacity = 49;  // "Import table is full."
   std::vector<ImportEntry> entries;     // entries.size() is import_count
 
+  // When modules are compiled ahead of the input, each file starts with the
+  // seeded table. The names it imports from a module of a file compiled
+  // before it are kept here instead, outside the table's capacity, so that
+  // they give their module's uid without taking room that the file's own
+  // imports would have had alone.
+  std::vector<ImportEntry> from_earlier_files;
+  int first_uid_of_file = 1;  // uid of the first module of the file
+
   int import_count() const { return static_cast<int>(entries.size()); }
 };
 

@@ -15,6 +15,7 @@
 #include "base/reader.h"
 #include "base/run_context.h"
 #include "base/writer.h"
+#include "imports/module_search.h"
 
 namespace telvane::driver {
 
@@ -38,34 +39,11 @@ const char* const kUsageLines[] = {
     "-types     Output ASN.1 defined type information only.\n",
     "-verbose   Display detailed diagnostic information.\n",
     "-V2        Instantiate SNMP-V2 branches in root directory.\n",
+    "-I dir     Search dir for the modules that the input imports.\n",
+    "-m module  Also compile module, found in the -I directories.\n",
     "-help      Print this help message.\n",
     "\n",
 };
-
-// An option is known by the first characters of its argument: -verbose, -vx
-// and -v are all the verbose option. The prefixes are tried in this order and
-// the first that matches wins, so -v2 is never taken for -v. The flag is
-// the one the option sets; -o (no flag) takes the next argument as the
-// output name.
-struct OptionPrefix {
-  const char* prefix;
-  bool Options::*flag;
-};
-
-constexpr OptionPrefix kOptionPrefixes[] = {
-    {"-V2", &Options::v2_branches}, {"-v2", &Options::v2_branches},
-    {"-v", &Options::verbose},      {"-n", &Options::nomerge},
-    {"-t", &Options::types},        {"-g", &Options::geninc},
-    {"-c", &Options::check},        {"-d", &Options::debug},
-    {"-p", &Options::pedantic},     {"-o", nullptr},
-};
-
-// The option that `arg` names, or nullptr when it is none (an input name).
-const OptionPrefix* find_option(const char* arg) {
-  for (const OptionPrefix& option : kOptionPrefixes)
-    if (std::strncmp(arg, option.prefix, std::strlen(option.prefix)) == 0) return &option;
-  return nullptr;
-}
 
 [[noreturn]] void command_line_error(const char* message, const char* program) {
   std::fputs(message, stderr);
@@ -107,6 +85,51 @@ void check_input_name(const std::string& name) {
   if (!ok) fail(failures::kInputFile, name);
 }
 
+// -out NAME, -I DIR and -m MODULE: what the argument after the option is.
+void take_output_name(Options& options, const char* name) {
+  options.output_name = name;
+  check_output_name(options.output_name);
+}
+void take_import_dir(Options& options, const char* dir) {
+  options.import_dirs.emplace_back(dir);
+}
+void take_module(Options& options, const char* module) {
+  options.extra_modules.emplace_back(module);
+}
+
+// An option is known by the first characters of its argument: -verbose, -vx
+// and -v are all the verbose option. The prefixes are tried in this order and
+// the first that matches wins, so -v2 is never taken for -v. An option sets
+// its flag, or takes the next argument (and says so when there is none).
+struct OptionPrefix {
+  const char* prefix;
+  bool Options::*flag;
+  void (*take)(Options&, const char*);
+  const char* missing;
+};
+
+constexpr OptionPrefix kOptionPrefixes[] = {
+    {"-V2", &Options::v2_branches, nullptr, nullptr},
+    {"-v2", &Options::v2_branches, nullptr, nullptr},
+    {"-v", &Options::verbose, nullptr, nullptr},
+    {"-n", &Options::nomerge, nullptr, nullptr},
+    {"-t", &Options::types, nullptr, nullptr},
+    {"-g", &Options::geninc, nullptr, nullptr},
+    {"-c", &Options::check, nullptr, nullptr},
+    {"-d", &Options::debug, nullptr, nullptr},
+    {"-p", &Options::pedantic, nullptr, nullptr},
+    {"-o", nullptr, take_output_name, "!? - No output file specified.\n"},
+    {"-I", nullptr, take_import_dir, "!? - No import directory specified.\n"},
+    {"-m", nullptr, take_module, "!? - No module specified.\n"},
+};
+
+// The option that `arg` names, or nullptr when it is none (an input name).
+const OptionPrefix* find_option(const char* arg) {
+  for (const OptionPrefix& option : kOptionPrefixes)
+    if (std::strncmp(arg, option.prefix, std::strlen(option.prefix)) == 0) return &option;
+  return nullptr;
+}
+
 void choose_database_mode(Options& options) {
   if (options.output_name.empty()) options.output_name = kDefaultDatabaseName;
   std::fprintf(stderr, "Creating local file '%s' - Standby ...\n", options.output_name.c_str());
@@ -140,9 +163,8 @@ void parse_options(int argc, char** argv, Options& options) {
     if (option != nullptr && option->flag != nullptr) {
       options.*(option->flag) = true;
     } else if (option != nullptr) {
-      if (i + 1 >= argc) command_line_error("!? - No output file specified.\n", program);
-      options.output_name = argv[++i];
-      check_output_name(options.output_name);
+      if (i + 1 >= argc) command_line_error(option->missing, program);
+      option->take(options, argv[++i]);
     } else if (options.input_name.empty()) {
       options.input_name = arg;
     } else {
@@ -151,6 +173,9 @@ void parse_options(int argc, char** argv, Options& options) {
   }
   if (options.input_name.empty()) command_line_error("!? - No input file specified.\n", program);
   check_input_name(options.input_name);
+  for (const std::string& dir : options.import_dirs)
+    if (!imports::directory_readable(dir))
+      fatal(1, "!? - Cannot read directory '%s' - Exiting.\n", dir.c_str());
   if (options.geninc || options.types || options.check) return;
   choose_database_mode(options);
 }

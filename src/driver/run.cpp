@@ -9,6 +9,7 @@
 #include "base/run_context.h"
 #include "driver/work_files.h"
 #include "enums/enumerations.h"
+#include "imports/resolve.h"
 #include "normalise/passes.h"
 #include "objects/parse_objects.h"
 #include "output/writers.h"
@@ -88,6 +89,7 @@ void run_passes(RunContext& run) {
 
 int run_compilation(RunContext& run) {
   AtFatal abort_step(clean_up_after_abort, &run);
+  imports::resolve_imports(run);
   prepare_work_paths(run);
   tables::init_tables(run);
   run_passes(run);

@@ -13,6 +13,7 @@
 #include "base/format.h"
 #include "base/reader.h"
 #include "base/run_context.h"
+#include "base/source_map.h"
 #include "base/writer.h"
 #include "normalise/token_reader.h"
 #include "tables/builtin_enumerations.h"
@@ -105,6 +106,10 @@ int read_enum_values(RunContext& run, Reader& in, Writer& values) {
     int c = in.get();
     if (c == EOF) {
       report(run, DiagnosticKind::ERROR, "!? - Unexpected end of file.\n");
+      // The end of a pulled-in file: its lines stay in the value list, so
+      // they are counted for the values of the files after it to keep
+      // their places.
+      if (run.sources.reading_pulled_in()) run.enum_total += count;
       return 0;
     }
     if (c == '\n') {
@@ -236,6 +241,19 @@ void apply_rules(EnumPass& pass) {
   }
 }
 
+void read_enumerations(EnumPass& pass) {
+  normalise::Token token;
+  while (normalise::read_token(pass.in, token) == 0) {
+    // Imported names are neither syntaxes nor object names.
+    if (token_is(token.text(), "IMPORTS")) {
+      pass.in.skip_past(';');
+      continue;
+    }
+    normalise::push_token(pass.run, token.text());
+    apply_rules(pass);
+  }
+}
+
 }  // namespace
 
 void extract_enumerations(RunContext& run, const std::string& fm5_path) {
@@ -251,16 +269,12 @@ void extract_enumerations(RunContext& run, const std::string& fm5_path) {
 
   write_builtin_enumerations(run, index, values);
   EnumPass pass{run, in, index, values};
-  normalise::Token token;
-  while (normalise::read_token(in, token) == 0) {
-    // Imported names are neither syntaxes nor object names.
-    if (token_is(token.text(), "IMPORTS")) {
-      in.skip_past(';');
-      continue;
-    }
-    normalise::push_token(run, token.text());
-    apply_rules(pass);
-  }
+  // One file at a time: an enumeration or an IMPORTS clause that a
+  // pulled-in file leaves open ends with it.
+  for_each_segment(run.sources, in, [&pass](int) {
+    pass.object_name = kUnknownObject;
+    read_enumerations(pass);
+  });
   in.close();
   index.close();
   values.close();

@@ -1,5 +1,8 @@
 // Pass 4: keeps only the ASN.1 modules of the input, each under a
 // normalised header, and checks that headers and END words pair.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <string_view>
 
@@ -8,6 +11,7 @@
 #include "base/file_failures.h"
 #include "base/reader.h"
 #include "base/run_context.h"
+#include "base/source_map.h"
 #include "base/writer.h"
 #include "normalise/passes.h"
 #include "normalise/token_reader.h"
@@ -154,16 +158,29 @@ void copy_whole_input(const std::string& fm3_path, const std::string& fm4_path) 
   out.close();
 }
 
-}  // namespace
-
-void extract_module_bodies(RunContext& run, const std::string& fm3_path,
-                           const std::string& fm4_path) {
-  progress(run, "Stripping input documentation.\n");
-  Reader in;
+// The same when modules were compiled ahead of an input without a header:
+// their bodies stay, and the input's part of fm4 becomes its part of fm3.
+void copy_input_part(const std::string& fm3_path, const std::string& fm4_path, long first_line) {
+  long keep;
+  {
+    Reader fm4;
+    open_or_exit(fm4, fm4_path, failures::kTextPassInput);
+    skip_to_line(fm4, first_line);
+    keep = fm4.tell();
+  }
+  int fd = ::open(fm4_path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (fd < 0 || ::ftruncate(fd, keep) != 0) fail(failures::kTextPassOutput, fm4_path);
   Writer out;
+  out.adopt(fd, fm4_path);
+  Reader in;
   open_or_exit(in, fm3_path, failures::kTextPassInput);
-  create_or_exit(out, fm4_path, failures::kTextPassOutput);
-  BodyState s;
+  skip_to_line(in, first_line);
+  copy_rest(in, out);
+  out.close();
+}
+
+// The bodies of one file's part of fm3 (all of fm3 for the input alone).
+void read_bodies(RunContext& run, BodyState& s, Reader& in, Writer& out) {
   for (;;) {
     if (s.inside && s.size == 0 && s.position == 0) copy_module_text(run, s, in, out);
     in.take_while(kPlainWordBytes, [&s, &out](const char* text, size_t size) {
@@ -198,12 +215,41 @@ void extract_module_bodies(RunContext& run, const std::string& fm3_path,
     }
     pass_blank_run(s, in, out);
   }
+}
+
+void report_no_modules(RunContext& run) {
+  report(run, DiagnosticKind::ERROR, "!? - NOTE: No BEGIN / END keywords.\n");
+}
+
+}  // namespace
+
+// Each file starts outside any module: a module that a pulled-in file
+// leaves open, or a brace block outside one, ends with that file.
+void extract_module_bodies(RunContext& run, const std::string& fm3_path,
+                           const std::string& fm4_path) {
+  progress(run, "Stripping input documentation.\n");
+  Reader in;
+  Writer out;
+  open_or_exit(in, fm3_path, failures::kTextPassInput);
+  create_or_exit(out, fm4_path, failures::kTextPassOutput);
+  SourceMap& map = run.sources;
+  int input_modules = 0;
+  for_each_segment(map, in, [&](int segment) {
+    BodyState s;
+    read_bodies(run, s, in, out);
+    if (map.is_input(segment))
+      input_modules = s.modules;
+    else if (s.modules == 0)
+      report_no_modules(run);
+  });
   in.close();
   out.close();
-  if (s.modules == 0) {
-    report(run, DiagnosticKind::ERROR, "!? - NOTE: No BEGIN / END keywords.\n");
+  if (input_modules != 0) return;
+  report_no_modules(run);
+  if (map.pulled_in())
+    copy_input_part(fm3_path, fm4_path, map.segments.back().first_line);
+  else
     copy_whole_input(fm3_path, fm4_path);
-  }
 }
 
 }  // namespace telvane::normalise

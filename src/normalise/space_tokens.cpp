@@ -5,6 +5,7 @@
 #include "base/file_failures.h"
 #include "base/reader.h"
 #include "base/run_context.h"
+#include "base/source_map.h"
 #include "base/writer.h"
 #include "normalise/passes.h"
 
@@ -47,14 +48,9 @@ constexpr bool is_plain_byte(int c) {
 }
 constexpr ByteSet kPlainBytes = make_byte_set(is_plain_byte);
 
-}  // namespace
-
-void space_tokens(RunContext& run, const std::string& fm4_path, const std::string& fm5_path) {
-  progress(run, "Formatting input file.\n");
-  Reader in;
-  Writer out;
-  open_or_exit(in, fm4_path, failures::kTextPassInput);
-  create_or_exit(out, fm5_path, failures::kTextPassOutput);
+// Spaces one file's part of fm4 (all of it for the input alone); the
+// brace depth at its end.
+int space_segment(RunContext& run, Reader& in, Writer& out) {
   int depth = 0;
   for (;;) {
     copy_while(in, kPlainBytes, out);
@@ -83,11 +79,36 @@ void space_tokens(RunContext& run, const std::string& fm4_path, const std::strin
         out.put(is_print(c) || is_space(c) ? c : ' ');
     }
   }
+  return depth;
+}
+
+void report_unbalanced(RunContext& run) {
+  report(run, DiagnosticKind::DOUBLE_ERROR, "!? - NOTE: Unbalanced '{ }' brackets.\n");
+}
+
+}  // namespace
+
+// The braces of each file are checked on their own: one left open in a
+// pulled-in file does not make the input's first brace unmatched.
+void space_tokens(RunContext& run, const std::string& fm4_path, const std::string& fm5_path) {
+  progress(run, "Formatting input file.\n");
+  Reader in;
+  Writer out;
+  open_or_exit(in, fm4_path, failures::kTextPassInput);
+  create_or_exit(out, fm5_path, failures::kTextPassOutput);
+  SourceMap& map = run.sources;
+  int input_depth = 0;
+  for_each_segment(map, in, [&](int segment) {
+    int depth = space_segment(run, in, out);
+    if (map.is_input(segment))
+      input_depth = depth;
+    else if (depth != 0)
+      report_unbalanced(run);
+  });
   out.put('\n');
   in.close();
   out.close();
-  if (depth != 0)
-    report(run, DiagnosticKind::DOUBLE_ERROR, "!? - NOTE: Unbalanced '{ }' brackets.\n");
+  if (input_depth != 0) report_unbalanced(run);
 }
 
 }  // namespace telvane::normalise

@@ -12,6 +12,7 @@
 #include "base/file_failures.h"
 #include "base/reader.h"
 #include "base/run_context.h"
+#include "base/source_map.h"
 #include "base/writer.h"
 #include "normalise/passes.h"
 
@@ -80,13 +81,13 @@ bool odd_quotes(std::string_view text) {
   }
 }
 
-// Writes the line without its leading white space, or a bare line feed for
-// a blank line, a whole-line "--" comment or text that starts too far right.
-// `in_quote` says whether a quoted text is open: the double quotes written
-// so far are odd in number. Then a line that starts with "--" is part of
-// that text (a description may hold such a line), and dropping it would
-// lose the closing quote with it. Updated with the quotes of the text
-// written.
+// Writes the line without its leading white space, or nothing for a blank
+// line, a whole-line "--" comment or text that starts too far right; the
+// caller ends the line. `in_quote` says whether a quoted text is open: the
+// double quotes written so far are odd in number. Then a line that starts
+// with "--" is part of that text (a description may hold such a line), and
+// dropping it would lose the closing quote with it. Updated with the quotes
+// of the text written.
 void write_stripped_line(Writer& out, std::string_view line, bool& in_quote) {
   size_t i = 0;
   while (i < line.size() && is_space(static_cast<unsigned char>(line[i])))
@@ -98,7 +99,6 @@ void write_stripped_line(Writer& out, std::string_view line, bool& in_quote) {
     if (odd_quotes(text)) in_quote = !in_quote;
     out.write(text.data(), text.size());
   }
-  out.put('\n');
 }
 
 // Passes over a quoted text whose opening quote was just read, keeping only
@@ -131,23 +131,72 @@ struct DelayLine {
   }
 };
 
+// What the first pass wrote of one source file.
+struct StrippedFile {
+  long lines;       // lines written, the one that the end of input cuts off included
+  bool quote_open;  // a quoted text was still open at the end
+  long quote_line;  // the line (of the file) where it was opened
+};
+
+// Writes the lines of one source file. The text that the end of input cuts
+// off counts as one more line, so an input ending with a line feed gives one
+// extra empty line. With `close_quote`, a quoted text that the file leaves
+// open is closed at the end of its last line, so that it cannot swallow the
+// files compiled after it; the line count stays.
+StrippedFile strip_source_lines(Reader& in, Writer& out, bool close_quote) {
+  char buffer[kLineKeep + 1];
+  StrippedFile file{0, false, 0};
+  bool more;
+  bool in_quote = false;
+  do {
+    std::string_view line = read_source_line(in, buffer, more);
+    ++file.lines;
+    bool was_in_quote = in_quote;
+    write_stripped_line(out, line, in_quote);
+    if (in_quote && !was_in_quote) file.quote_line = file.lines;
+    if (!more && in_quote && close_quote) out.put('"');
+    out.put('\n');
+  } while (more);
+  file.quote_open = in_quote && close_quote;
+  return file;
+}
+
+// With modules compiled ahead of the input: each file in turn, noting where
+// its lines begin in the work files. A quoted text that a pulled-in file
+// leaves open is its own note.
+void strip_files(RunContext& run, Writer& out) {
+  SourceMap& map = run.sources;
+  long first_line = 1;
+  for (size_t i = 0; i < map.segments.size(); ++i) {
+    SourceSegment& segment = map.segments[i];
+    map.current = static_cast<int>(i);
+    segment.first_line = first_line;
+    Reader in;
+    open_or_exit(in, segment.path, failures::kTextPassInput);
+    StrippedFile file = strip_source_lines(in, out, segment.pulled_in);
+    if (file.quote_open)
+      report(run, DiagnosticKind::DOUBLE_ERROR,
+             "!? - NOTE: Unbalanced double quote mark (After line: %ld)\n",
+             first_line + file.quote_line - 1);
+    first_line += file.lines;
+  }
+  map.current = map.input_segment();
+}
+
 }  // namespace
 
 void strip_major_comments(RunContext& run, const std::string& input_path,
                           const std::string& fm1_path) {
   progress(run, "Removing major comments.\n");
-  Reader in;
   Writer out;
-  open_pass_files(in, input_path, out, fm1_path);
-  char buffer[kLineKeep + 1];
-  // The text that the end of input cuts off counts as one more line, so an
-  // input ending with a line feed gives one extra empty line.
-  bool more;
-  bool in_quote = false;
-  do {
-    std::string_view line = read_source_line(in, buffer, more);
-    write_stripped_line(out, line, in_quote);
-  } while (more);
+  if (run.sources.pulled_in()) {
+    create_or_exit(out, fm1_path, failures::kTextPassOutput);
+    strip_files(run, out);
+  } else {
+    Reader in;
+    open_pass_files(in, input_path, out, fm1_path);
+    strip_source_lines(in, out, false);
+  }
   out.close();
 }
 
@@ -181,13 +230,20 @@ void blank_quoted_text(RunContext& run, const std::string& fm1_path, const std::
 void report_unbalanced_quote(RunContext& run, const std::string& fm2_path) {
   Reader in;
   open_or_exit(in, fm2_path, failures::kQuoteReportInput);
+  // With modules compiled ahead of the input, only the input can hold a
+  // quoted text that is never closed (the first pass closes theirs).
   Reader::Mark after_assignment;
+  if (run.sources.pulled_in()) {
+    skip_to_line(in, run.sources.segments.back().first_line);
+    after_assignment = in.mark();
+  }
   std::string word;
   while (in.read_word(word))
     if (word == "::=") after_assignment = in.mark();
   in.seek(after_assignment);
   if (!in.skip_past('"')) in.seek(after_assignment);
-  std::fprintf(stderr, "!? - NOTE: Unbalanced double quote mark (After line: %ld)\n", in.line());
+  report(run, DiagnosticKind::UNCOUNTED,
+         "!? - NOTE: Unbalanced double quote mark (After line: %ld)\n", in.line());
   count_errors(run, run.options.pedantic ? 1 : 0);
 }
 

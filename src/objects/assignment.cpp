@@ -109,6 +109,7 @@ void handle_object_value(ObjectPass& pass) {
   if (decl.type == UNKNOWN) decl.type = classify_object_type(run, decl.name, run.history[1]);
   pass.out.print(kObjectLine, decl.name, decl.type, decl.access, decl.parent, decl.number,
                  run.modules.current_module, tables::parent_module_uid(run, decl.parent.c_str()));
+  if (run.options.searches_imports()) note_object_line(pass.standard_nodes, decl.name, decl.parent);
   if (decl.name == kUnknownName)
     report(run, DiagnosticKind::WARNING,
            "!? - NOTE: OBJECT-TYPE missing in declaration (Near line: %ld)\n", in.line());

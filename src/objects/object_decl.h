@@ -9,6 +9,7 @@
 
 #include "base/database_format.h"
 #include "base/format.h"
+#include "objects/standard_nodes.h"
 
 namespace telvane {
 
@@ -38,6 +39,7 @@ struct ObjectPass {
   Reader& in;
   Writer& out;
   ObjectDecl decl;
+  StandardNodeUse standard_nodes;  // noted only when imports are looked for
 };
 
 // A declaration head that meets a declaration which is not clear, or a

@@ -10,11 +10,14 @@
 #include "base/file_failures.h"
 #include "base/reader.h"
 #include "base/run_context.h"
+#include "base/source_map.h"
 #include "base/writer.h"
 #include "normalise/token_reader.h"
 #include "objects/assignment.h"
 #include "objects/object_decl.h"
+#include "objects/standard_nodes.h"
 #include "tables/import_clause.h"
+#include "tables/module_table.h"
 #include "tables/type_table.h"
 
 namespace telvane::objects {
@@ -207,12 +210,24 @@ void parse_objects(RunContext& run, const std::string& fm5_path, const std::stri
   progress(run, "Parsing objects.\n");
 
   write_root_lines(run, out);
-  ObjectPass pass{run, in, out, ObjectDecl()};
-  // A token that the reader delivers together with the end of input is not
-  // acted on; fm5 always ends with a line feed, so none is lost.
-  normalise::Token token;
-  while (normalise::read_token(in, token) == 0)
-    dispatch(pass, token);
+  ObjectPass pass{run, in, out, ObjectDecl(), StandardNodeUse()};
+  // Each file of a compilation starts with the seeded import table and no
+  // declaration in hand, as it would alone.
+  SourceMap& map = run.sources;
+  for_each_segment(map, in, [&](int) {
+    if (map.pulled_in()) {
+      tables::start_import_file(run);
+      reset_object_decl(pass.decl);
+    }
+    // A token that the reader delivers together with the end of input is
+    // not acted on; fm5 and each file's part of it end with a line feed,
+    // so none is lost.
+    normalise::Token token;
+    while (normalise::read_token(in, token) == 0)
+      dispatch(pass, token);
+  });
+  if (run.options.searches_imports())
+    write_standard_nodes(pass.standard_nodes, run.options.v2_branches, out);
   in.close();
   out.close();
 }

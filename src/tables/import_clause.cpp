@@ -12,6 +12,7 @@
 #include "base/reader.h"
 #include "base/run_context.h"
 #include "tables/module_table.h"
+#include "tables/standard_modules.h"
 
 namespace telvane::tables {
 
@@ -20,19 +21,6 @@ namespace {
 // Names waiting for their FROM; the 50th and later names of a group are
 // skipped without a message.
 constexpr size_t kPendingMax = 49;
-
-// Modules whose names never enter the import table: their definitions are
-// part of the fixed tree or of no interest to the VORN program.
-constexpr const char* kStandardModules[] = {
-    "RFC1155-SMI", "RFC1065-SMI", "RFC1212-MIB", "RFC1213-MIB", "RFC1158-MIB",
-    "RFC1286-MIB", "RFC-1212",    "RFC-1213",    "RFC-1215",    "SNMPv2-SMI",
-    "SNMPv2-TC",   "SNMPv2-CONF", "SNMPv2-MIB"};
-
-bool is_standard_module(const char* name) {
-  for (const char* standard : kStandardModules)
-    if (std::strcmp(name, standard) == 0) return true;
-  return false;
-}
 
 bool is_end(const char* word) {
   return std::strcmp(word, ";") == 0;
@@ -48,12 +36,18 @@ bool import_table_full(const RunContext& run) {
 }
 
 // The group of `pending` ends with FROM `module`: its names go into the
-// import table when the module is one of the input's own.
+// import table when the module is one of the file's own, and beside it when
+// the module is one of a file compiled ahead of it.
 void record_group(RunContext& run, const char* module, const std::vector<std::string>& pending) {
   if (is_standard_module(module)) return;
   int uid = find_module(run, module);
   if (uid < 0) {
     report(run, DiagnosticKind::VERBOSE_REMARK, "NOTE: Reference to unknown import '%s'\n", module);
+    return;
+  }
+  if (uid > 0 && uid < run.imports.first_uid_of_file) {
+    for (const std::string& name : pending)
+      add_import_from_earlier_file(run, name.c_str(), uid);
     return;
   }
   for (const std::string& name : pending) {

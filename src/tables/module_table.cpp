@@ -40,6 +40,8 @@ void reset_module_table(ModuleTable& modules) {
   modules.names[0] = kRootModule;
 }
 
+}  // namespace
+
 void seed_import_table(RunContext& run) {
   run.imports.entries.clear();
   for (const char* name : kRootImports)
@@ -51,8 +53,6 @@ void seed_import_table(RunContext& run) {
     add_import(run, name, kMib2Uid);
 }
 
-}  // namespace
-
 void init_tables(RunContext& run) {
   reset_module_table(run.modules);
   init_type_table(run);
@@ -63,12 +63,16 @@ void init_tables(RunContext& run) {
 // names the latest of them.
 void add_module(RunContext& run, const char* name) {
   ModuleTable& modules = run.modules;
+  SourceMap& map = run.sources;
+  if (modules.current_module >= kLastModuleUid && map.pulled_in())
+    fatal(1, "!? - MIB name table is full with the imported modules - Exiting.\n");
   if (modules.current_module >= kLastModuleUid) {
     report(run, DiagnosticKind::WARNING, "!? - NOTE: MIB name table is full.\n");
     modules.current_module = kLastModuleUid - 1;
   }
   ++modules.current_module;
   modules.names[modules.current_module] = name;
+  if (map.pulled_in()) map.module_segment[modules.current_module] = map.current;
 }
 
 int find_module(const RunContext& run, const char* name) {
@@ -100,9 +104,25 @@ bool add_import(RunContext& run, const char* name, int uid) {
   return true;
 }
 
+void start_import_file(RunContext& run) {
+  seed_import_table(run);
+  run.imports.from_earlier_files.clear();
+  run.imports.first_uid_of_file = run.modules.current_module + 1;
+}
+
+void add_import_from_earlier_file(RunContext& run, const char* name, int uid) {
+  std::vector<ImportEntry>& names = run.imports.from_earlier_files;
+  for (const ImportEntry& entry : names)
+    if (entry.name == name) return;
+  names.push_back(ImportEntry{name, uid});
+}
+
 int parent_module_uid(const RunContext& run, const char* name) {
   int index = find_import(run, name);
-  return index >= 0 ? run.imports.entries[index].uid : run.modules.current_module;
+  if (index >= 0) return run.imports.entries[index].uid;
+  for (const ImportEntry& entry : run.imports.from_earlier_files)
+    if (entry.name == name) return entry.uid;
+  return run.modules.current_module;
 }
 
 }  // namespace telvane::tables

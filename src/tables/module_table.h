@@ -10,6 +10,10 @@ namespace tables {
 // the import table (8 names, 13 with -V2).
 void init_tables(RunContext& run);
 
+// Empties the import table and enters its seeded names: the root names
+// with uid 0 (and the SNMPv2 branches with -V2), mib-2 and mib with uid 2.
+void seed_import_table(RunContext& run);
+
 // Enters the module whose header was just met and makes it current.
 void add_module(RunContext& run, const char* name);
 
@@ -22,8 +26,16 @@ int find_import(const RunContext& run, const char* name);
 // Appends (name, uid) unless the table is full; false when full.
 bool add_import(RunContext& run, const char* name, int uid);
 
+// Starts a file of a compilation that pulls in modules: the seeded table,
+// no names from earlier files, and the next uid as the file's first.
+void start_import_file(RunContext& run);
+
+// Records `name` as imported from module `uid` of a file compiled earlier;
+// a name already recorded keeps its first uid.
+void add_import_from_earlier_file(RunContext& run, const char* name, int uid);
+
 // uid of the module that defines `name`: its import entry's uid, else the
-// current module.
+// uid it was imported with from an earlier file, else the current module.
 int parent_module_uid(const RunContext& run, const char* name);
 
 }  // namespace tables

@@ -169,6 +169,14 @@ bool table_full(const TypeTable& types) {
   return types.type_count() >= TypeTable::kCapacity;
 }
 
+// With modules compiled ahead of the input, a type that does not fit means
+// that the set as a whole does not fit: the run ends, rather than leave the
+// input short of types it would have had alone.
+void check_room_for(RunContext& run, const char* name) {
+  if (run.sources.pulled_in() && table_full(run.types) && find_type(run, name) < 0)
+    fatal(1, "!? - Type definition table full with the imported modules - Exiting.\n");
+}
+
 // Appends an entry; the caller has checked that the name is new and that
 // the table has room.
 void append_type(TypeTable& types, const char* name, std::uint8_t code) {
@@ -220,6 +228,7 @@ void scan_entry_types(RunContext& run, const std::string& fm5_path) {
     if (!normalise::token_is(run.history[0], "SEQUENCE") ||
         !normalise::token_is(run.history[1], "::="))
       continue;
+    check_room_for(run, run.history.c_str(2));
     if (table_full(run.types)) {
       report(run, DiagnosticKind::WARNING, kTableFullNote, in.line());
       break;
@@ -238,6 +247,7 @@ void register_derived_type(RunContext& run, const Reader& stream, const char* na
                            std::string_view base) {
   TypeTable& types = run.types;
   if (base == "SEQUENCE") return;
+  if (find_type(run, base) >= 0) check_room_for(run, name);
   if (table_full(types) && !types.derived_full_reported) {
     types.derived_full_reported = true;
     report(run, DiagnosticKind::WARNING, kTableFullNote, stream.line());

@@ -10,6 +10,7 @@
 #include "base/format.h"
 #include "base/reader.h"
 #include "base/run_context.h"
+#include "base/source_map.h"
 #include "base/writer.h"
 #include "tree/tree.h"
 
@@ -82,6 +83,22 @@ bool is_local_twin(const ObjectLine& held, const ObjectLine& next) {
          next.access == held.access && held.parent_uid == held.uid && next.parent_uid == next.uid;
 }
 
+// A note on two lines of one name belongs to the file of a pulled-in module
+// when either line comes from one: alone, the input would not have met it.
+void report_duplicate(RunContext& run, const char* format, const ObjectLine& held,
+                      const ObjectLine& next) {
+  SourceMap& map = run.sources;
+  if (!map.pulled_in()) {
+    report(run, DiagnosticKind::VERBOSE_NOTE, format, next.name.c_str());
+    return;
+  }
+  int next_segment = map.segment_of_module(next.uid);
+  int held_segment = map.segment_of_module(held.uid);
+  map.current = map.is_input(next_segment) ? held_segment : next_segment;
+  report(run, DiagnosticKind::VERBOSE_NOTE, format, next.name.c_str());
+  map.current = map.input_segment();
+}
+
 }  // namespace
 
 // Lines of one name arrive together (the input is sorted), so one pending
@@ -112,11 +129,9 @@ void reduce_tree(RunContext& run, const std::string& tre_path, const std::string
       write_row(out, kNarrowRow, pending, duplicate_mark);
       duplicate_mark = 0;
     } else if (is_repeat(pending, next)) {
-      report(run, DiagnosticKind::VERBOSE_NOTE, "NOTE: Duplicate object name '%s' ignored.\n",
-             next.name.c_str());
+      report_duplicate(run, "NOTE: Duplicate object name '%s' ignored.\n", pending, next);
     } else if (is_local_twin(pending, next) && !run.options.nomerge) {
-      report(run, DiagnosticKind::VERBOSE_NOTE, "NOTE: Merging duplicate object name '%s'.\n",
-             next.name.c_str());
+      report_duplicate(run, "NOTE: Merging duplicate object name '%s'.\n", pending, next);
     } else {
       write_row(out, kWideRow, pending, 1);
       duplicate_mark = 1;

@@ -54,6 +54,51 @@ INSTANTIATE_TEST_SUITE_P(AllKinds, ReportKinds,
                                            KindCase{K::VERBOSE_REMARK, true, true, true, 0},
                                            KindCase{K::UNCOUNTED, false, true, true, 0}));
 
+// With modules compiled ahead of the input, a note belongs to the file being
+// read: the input's keep their rule and their own line numbers, those of a
+// pulled-in file show only under -verbose, after its path, and never count.
+struct Attributed {
+  std::string printed;
+  int counted;
+};
+
+Attributed report_in(int segment, bool verbose, bool pedantic, DiagnosticKind kind,
+                     const char* format, long line = 0) {
+  RunContext run;
+  run.options.verbose = verbose;
+  run.options.pedantic = pedantic;
+  run.sources.segments = {{"mibs/A-MIB.txt", 1, true}, {"in.mib", 41, false}};
+  run.sources.current = segment;
+  ::testing::internal::CaptureStderr();
+  report(run, kind, format, line);
+  return {::testing::internal::GetCapturedStderr(), run.error_count};
+}
+
+TEST(ReportSegments, TheInputsNotesKeepTheirRuleAndTheirLine) {
+  Attributed a = report_in(1, false, true, K::DOUBLE_ERROR, "!? - NOTE: x (Near line: %ld)\n", 52);
+  EXPECT_EQ("!? - NOTE: x (Near line: 12)\n", a.printed);
+  EXPECT_EQ(2, a.counted);
+  a = report_in(1, false, false, K::UNCOUNTED, "!? - NOTE: q (After line: %ld)\n", 41);
+  EXPECT_EQ("!? - NOTE: q (After line: 1)\n", a.printed);
+  a = report_in(1, false, true, K::VERBOSE_NOTE, "NOTE: quiet %ld\n");
+  EXPECT_EQ("", a.printed);
+  EXPECT_EQ(0, a.counted);
+  a = report_in(1, true, true, K::VERBOSE_NOTE, "NOTE: shown %ld\n", 45);
+  EXPECT_EQ("NOTE: shown 45\n", a.printed);
+  EXPECT_EQ(1, a.counted);
+}
+
+TEST(ReportSegments, APulledInFilesNotesShowOnlyUnderVerboseAndNeverCount) {
+  Attributed a = report_in(0, false, true, K::ERROR, "!? - NOTE: x (Near line: %ld)\n", 7);
+  EXPECT_EQ("", a.printed);
+  EXPECT_EQ(0, a.counted);
+  a = report_in(0, true, true, K::DOUBLE_ERROR, "!? - NOTE: x (Near line: %ld)\n", 7);
+  EXPECT_EQ("mibs/A-MIB.txt: !? - NOTE: x (Near line: 7)\n", a.printed);
+  EXPECT_EQ(0, a.counted);
+  a = report_in(0, true, false, K::VERBOSE_REMARK, "NOTE: no line %ld\n");
+  EXPECT_EQ("mibs/A-MIB.txt: NOTE: no line 0\n", a.printed);
+}
+
 TEST(ErrorCount, SaturatesInsteadOfOverflowing) {
   RunContext run;
   run.error_count = 2147483647;

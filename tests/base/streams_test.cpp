@@ -59,6 +59,39 @@ TEST(ReaderLines, StayRightAcrossRefillsSpansAndSeeks) {
   EXPECT_EQ(in.line(), after - 1);
 }
 
+// A limit ends the input at the start of a line, as if the file ended
+// there, wherever the line lies in the buffer; moving it on resumes.
+TEST(ReaderLimit, EndsTheInputAtALineAndResumes) {
+  ScratchDir dir;
+  std::string first(kPastOneBuffer, 'a');
+  Reader in;
+  ASSERT_TRUE(in.open(dir.write("f", first + "\nb\nc\nd")));
+  auto rest = [&in] {
+    std::string text;
+    in.take_rest([&text](const char* data, size_t size) { text.append(data, size); });
+    return text;
+  };
+  in.limit_to_line(2);
+  EXPECT_EQ(first + "\n", rest());
+  EXPECT_EQ(EOF, in.get());
+  EXPECT_EQ(2, in.line());
+  in.limit_to_line(2);  // at the reading position: still the end
+  EXPECT_EQ(EOF, in.get());
+  in.limit_to_line(4);
+  EXPECT_EQ('b', in.get());
+  in.unget();
+  EXPECT_EQ("b\nc\n", rest());
+  EXPECT_EQ(4, in.line());
+  in.limit_to_line(0);
+  EXPECT_EQ("d", rest());
+  // A limit set before the first read, and one past the end.
+  ASSERT_TRUE(in.open(dir.file("f")));
+  in.limit_to_line(1);
+  EXPECT_EQ(EOF, in.get());
+  in.limit_to_line(9);
+  EXPECT_EQ(first.size() + 6, rest().size());
+}
+
 TEST(ReaderWords, ATokenAcrossARefillKeepsItsLastCharacters) {
   ScratchDir dir;
   // A token that starts before the end of the first buffer and ends after.

@@ -208,5 +208,38 @@ TEST(ImportClause, GivesUpWhenTheImportTableIsFull) {
   }
 }
 
+// With files compiled ahead of the input, each file starts with the seeded
+// table; names it imports from a module of an earlier file are kept apart,
+// so that the file has all the table's room for its own modules' names, as
+// it would alone, and objects hanging from them still get their module.
+TEST(ImportClause, NamesFromEarlierFilesTakeNoRoomInTheTable) {
+  ScratchDir dir;
+  Options options;
+  options.verbose = true;
+  RunContext run = make_run(dir, options);
+  add_module(run, "EARLY-MIB");  // uid 1, a file compiled before
+  start_import_file(run);
+  add_module(run, "OWN-MIB");  // uid 2, the file's own
+  std::string clause;
+  for (int i = 0; i < 60; ++i)
+    clause += " e" + std::to_string(i) + " ,";
+  clause += " last FROM EARLY-MIB own FROM OWN-MIB ; next\n";
+  Reader in;
+  ASSERT_TRUE(in.open(dir.write("fm5", clause)));
+  ::testing::internal::CaptureStderr();
+  read_import_clause(run, in);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  ASSERT_EQ(run.imports.import_count(), 9);
+  EXPECT_EQ(run.imports.entries[8].name, "own");
+  EXPECT_EQ(parent_module_uid(run, "own"), 2);
+  EXPECT_EQ(parent_module_uid(run, "e0"), 1);
+  EXPECT_EQ(parent_module_uid(run, "e48"), 1);
+  EXPECT_EQ(parent_module_uid(run, "e49"), 2);  // the 50th name of a group is dropped
+  EXPECT_EQ(parent_module_uid(run, "mib-2"), 2);
+  start_import_file(run);
+  EXPECT_EQ(run.imports.import_count(), 8);
+  EXPECT_EQ(parent_module_uid(run, "e0"), 2);
+}
+
 }  // namespace
 }  // namespace telvane::tables

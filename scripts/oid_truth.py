@@ -1,0 +1,245 @@
+#!/usr/bin/env python3
+"""Measures the object identifiers of compiled MIBs against an independent tool.
+
+Usage: scripts/oid_truth.py [--telvane BIN] [--show BIN] [--corpus DIR] [--list N]
+
+Compiles every file below the corpus folders ietf, iana and net-snmp alone,
+with -I naming the three folders, and for each object of the file's own
+modules compares the OID that `telvane-show oid NAME` prints with the one that
+`snmptranslate -M DIRS -m ALL -On MODULE::NAME` prints (the Debian package
+`snmp`). The objects of a file's own modules are the rows of the database
+whose module is one of the modules that the run compiled from the file itself
+(the -verbose lines "Processing: NAME" after the pulled-in modules, listed by
+"Importing module NAME").
+
+Prints the share of objects that are numeric and equal, every object whose
+numbers differ, and the others counted by cause, with a few names each. Skips
+itself (exit status 0, a note on standard error) when snmptranslate is not
+installed. Exit status: 0 when no object has a different number, 1 when one
+does, 2 on a usage error.
+
+Environment: JOBS (files measured in parallel, default 2).
+"""
+import argparse
+import collections
+import concurrent.futures
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+DEFAULT_CORPUS = os.path.join(os.path.dirname(REPO), "shared", "corpus")
+FOLDERS = ["ietf", "iana", "net-snmp"]
+NUMERIC = re.compile(r"^\.?[0-9]+(\.[0-9]+)*$")
+# The name that the compiler gives a value assignment without a declaration
+# head that it knows (NOTIFICATION-GROUP, for one): no object of the module.
+UNKNOWN = "Unknown"
+UNKNOWN_CAUSE = "rows named 'Unknown' (a value whose declaration head the compiler does not know)"
+
+
+def run(argv, cwd=None, env=None):
+    proc = subprocess.run(argv, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    return proc.returncode, proc.stdout.decode("latin-1"), proc.stderr.decode("latin-1")
+
+
+def read_database(path):
+    """The object rows (name, uid) and the module names by uid of a vorn.mdb."""
+    with open(path, "rb") as f:
+        f.readline()
+        words = f.read().decode("latin-1").split()
+    objects, indexes, values = int(words[0]), int(words[1]), int(words[2])
+    pos = 3
+    rows = []
+    for _ in range(objects):
+        rows.append((words[pos + 1], int(words[pos + 3])))
+        pos += 8
+    modules = {}
+    index_rows = [words[pos + 3 * i:pos + 3 * i + 3] for i in range(indexes)]
+    pos += 3 * indexes
+    value_words = words[pos:pos + values]
+    for first, count, name in index_rows:
+        if name.strip('"') != "mcCurrentMIB":
+            continue
+        for value in value_words[int(first):int(first) + int(count)]:
+            m = re.match(r"^(.*)\((\d+)\)$", value)
+            if m:
+                modules[int(m.group(2)) - 1] = m.group(1)
+    return rows, modules
+
+
+def own_module_uids(stderr):
+    """uids of the modules that the run compiled from the input file itself."""
+    processed = re.findall(r"^Processing: (\S+)$", stderr, re.M)
+    imported = len(re.findall(r"^Importing module ", stderr, re.M))
+    return set(range(imported + 1, len(processed) + 1))
+
+
+def telvane_oids(show, db, names):
+    """name -> list of (oid, module tag or None) as telvane-show prints them."""
+    found = collections.defaultdict(list)
+    for start in range(0, len(names), 200):
+        _, out, _ = run([show, "-f", db, "oid"] + names[start:start + 200])
+        for line in out.splitlines():
+            parts = line.split()
+            if len(parts) >= 2:
+                tag = parts[2].strip("[]") if len(parts) > 2 else None
+                found[parts[0]].append((parts[1], tag))
+    return found
+
+
+def reference_oids(dirs, queries):
+    """MODULE::NAME -> numeric OID, or None where snmptranslate knows none.
+    snmptranslate stops at the first name it does not know, so the list is
+    given again from the one after it."""
+    result = {}
+    rest = list(queries)
+    while rest:
+        _, out, err = run(["snmptranslate", "-M", ":".join(dirs), "-m", "ALL", "-On"] + rest)
+        answers = [line.strip() for line in out.splitlines() if line.strip()]
+        for query, oid in zip(rest, answers):
+            result[query] = oid.lstrip(".")
+        rest = rest[len(answers):]
+        if rest:
+            result[rest[0]] = None
+            rest = rest[1:]
+    return result
+
+
+def measure_file(args, path, scratch):
+    """(file, list of (module, name, telvane oid, reference oid, cause))."""
+    work = tempfile.mkdtemp(dir=scratch)
+    try:
+        env = dict(os.environ, TMP=work)
+        env.pop("TEMP", None)
+        db = os.path.join(work, "vorn.mdb")
+        argv = [args.telvane, "-verbose"]
+        for folder in FOLDERS:
+            argv += ["-I", os.path.join(args.corpus, folder)]
+        status, _, err = run(argv + ["-out", db, path], cwd=work, env=env)
+        if not os.path.exists(db):
+            return path, [("", "", None, None, "no database (status %d)" % status)]
+        rows, modules = read_database(db)
+        own = own_module_uids(err)
+        objects = [(modules.get(uid, "?"), name) for name, uid in rows if uid in own]
+        names = sorted({name for _, name in objects})
+        shown = telvane_oids(args.show, db, names)
+        queries = ["%s::%s" % o for o in objects if o[1] != UNKNOWN]
+        dirs = [os.path.join(args.corpus, folder) for folder in FOLDERS]
+        reference = reference_oids(dirs, queries)
+        with open(path, "rb") as f:
+            source = f.read().decode("latin-1")
+        results = []
+        for module, name in objects:
+            candidates = shown.get(name, [])
+            mine = [oid for oid, tag in candidates if tag in (None, module)]
+            oid = mine[0] if mine else None
+            ref = reference.get("%s::%s" % (module, name))
+            results.append((module, name, oid, ref, cause_of(oid, ref, len(mine), name, source)))
+        return path, results
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+# The names that the SMI fixes above every module; a database holds a row
+# of them only when the SMI module itself is the input.
+SMI_TOP = {"ccitt", "iso", "joint-iso-ccitt", "org", "dod", "internet"}
+
+
+def cause_of(oid, ref, rows, name, source):
+    if name == UNKNOWN:
+        return UNKNOWN_CAUSE
+    if oid is not None and ref is not None and NUMERIC.match(oid):
+        if rows > 1:
+            return "equal" if oid == ref else "several rows of one name in one module"
+        return "equal" if oid == ref else "DIFFERENT NUMBER"
+    if oid is None:
+        return "telvane-show finds no such object"
+    if ref is None:
+        return ("snmptranslate knows no such object (with -m ALL it may take another revision of"
+                " the module from another folder)")
+    top = oid.split(".")[0]
+    if top in SMI_TOP:
+        return ("chain stops at the SMI's own '%s' (the SMI module compiled as the input;"
+                " telvane-show numbers it once issue 19 is in)" % top)
+    components = value_components(source, top)
+    if components is not None and components > 2:
+        return ("chain stops at '%s', whose value has %d components (the compiler takes"
+                " { parent number } only)" % (top, components))
+    return "chain stops at '%s', defined nowhere in the compilation" % top
+
+
+def value_components(source, name):
+    """The number of components of the value assigned to `name` in the
+    source text, or None when no assignment of it is found."""
+    m = re.search(r"(?ms)^\s*%s\s.*?::=\s*\{([^}]*)\}" % re.escape(name), source)
+    if not m:
+        return None
+    return len(re.findall(r"[A-Za-z0-9-]+(?:\s*\(\s*\d+\s*\))?", m.group(1)))
+
+
+def corpus_files(corpus):
+    files = []
+    for folder in FOLDERS:
+        root = os.path.join(corpus, folder)
+        for name in sorted(os.listdir(root)):
+            path = os.path.join(root, name)
+            if os.path.isfile(path):
+                files.append(path)
+    return files
+
+
+def report(results, list_count):
+    total = sum(len(r) for _, r in results)
+    by_cause = collections.defaultdict(list)
+    for path, rows in results:
+        for module, name, oid, ref, cause in rows:
+            by_cause[cause].append((os.path.relpath(path, os.path.dirname(os.path.dirname(path))),
+                                    module, name, oid, ref))
+    equal = len(by_cause.get("equal", []))
+    named = total - len(by_cause.get(UNKNOWN_CAUSE, []))
+    print("files: %d  objects: %d  numeric and equal: %d (%.2f %%; %.2f %% of the %d that are"
+          " not rows named '%s')" % (len(results), total, equal, 100.0 * equal / max(total, 1),
+                                     100.0 * equal / max(named, 1), named, UNKNOWN))
+    for cause, rows in sorted(by_cause.items(), key=lambda item: -len(item[1])):
+        if cause == "equal":
+            continue
+        shown = rows if cause == "DIFFERENT NUMBER" else rows[:list_count]
+        print("%6d  %s" % (len(rows), cause))
+        for path, module, name, oid, ref in shown:
+            print("          %s %s::%s telvane %s reference %s" % (path, module, name, oid, ref))
+    return len(by_cause.get("DIFFERENT NUMBER", []))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--telvane", default=os.path.join(REPO, "build", "telvane"))
+    parser.add_argument("--show", default=os.path.join(REPO, "build", "telvane-show"))
+    parser.add_argument("--corpus", default=DEFAULT_CORPUS)
+    parser.add_argument("--list", type=int, default=5, help="names shown per cause")
+    args = parser.parse_args()
+    if shutil.which("snmptranslate") is None:
+        print("oid_truth: snmptranslate is not installed (Debian package snmp); skipped",
+              file=sys.stderr)
+        return 0
+    for binary in (args.telvane, args.show):
+        if not os.access(binary, os.X_OK):
+            print("oid_truth: not an executable file: %s" % binary, file=sys.stderr)
+            return 2
+    args.corpus = os.path.abspath(args.corpus)
+    files = corpus_files(args.corpus)
+    jobs = int(os.environ.get("JOBS", "2"))
+    scratch = tempfile.mkdtemp(prefix="oid_truth.")
+    try:
+        with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+            results = list(pool.map(lambda p: measure_file(args, p, scratch), files))
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+    return 1 if report(results, args.list) else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

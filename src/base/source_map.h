@@ -1,0 +1,77 @@
+// The files of one compilation: with -I and -m the modules that the input
+// imports are compiled ahead of it, their files one after the other in the
+// same work files. Since the text passes keep every line feed, line N of
+// fm1 to fm5 falls in exactly one file; the map says which, so that a note
+// can name its own file's line and a pass can read one file at a time.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/reader.h"
+
+namespace telvane {
+
+struct SourceSegment {
+  std::string path;        // the file the lines come from
+  long first_line = 1;     // its first line in the work files fm1 to fm5
+  bool pulled_in = false;  // found on the import path, not the input itself
+};
+
+struct SourceMap {
+  // The pulled-in files in the order they are compiled, then the input.
+  // Empty when nothing is pulled in: the input alone, line for line.
+  std::vector<SourceSegment> segments;
+  // The segment that the pass is reading; notes are attributed to it.
+  int current = 0;
+  // The segment that each module uid was compiled from (by uid).
+  std::vector<int> module_segment;
+
+  bool pulled_in() const { return segments.size() > 1; }
+  // Whether the notes of the moment belong to a pulled-in file.
+  bool reading_pulled_in() const {
+    return pulled_in() && segments[static_cast<size_t>(current)].pulled_in;
+  }
+  int input_segment() const { return static_cast<int>(segments.size()) - 1; }
+  // The segment that module `uid` was compiled from (the input's when not
+  // known).
+  int segment_of_module(int uid) const {
+    return uid >= 0 && uid < static_cast<int>(module_segment.size())
+               ? module_segment[static_cast<size_t>(uid)]
+               : input_segment();
+  }
+  // Whether segment `index` of for_each_segment is the input.
+  bool is_input(int index) const { return !pulled_in() || index == input_segment(); }
+  // The line of the segment being read that combined line `line` is.
+  long local_line(long line) const {
+    return pulled_in() ? line - segments[static_cast<size_t>(current)].first_line + 1 : line;
+  }
+};
+
+// Reads and drops everything before line `line` of `in`.
+inline void skip_to_line(Reader& in, long line) {
+  in.limit_to_line(line);
+  in.take_rest([](const char*, size_t) {});
+  in.limit_to_line(0);
+}
+
+// Runs `read_segment(index)` once for each file of the compilation in
+// order, with `in` ending at the end of that file's lines, so that nothing
+// that one file leaves open (a brace, an IMPORTS clause without its ";",
+// a quoted text) reads on into the next. With the input alone it runs once,
+// with no limit. The input is the current segment afterwards.
+template <typename ReadSegment>
+void for_each_segment(SourceMap& map, Reader& in, ReadSegment&& read_segment) {
+  if (!map.pulled_in()) {
+    read_segment(0);
+    return;
+  }
+  int count = static_cast<int>(map.segments.size());
+  for (int i = 0; i < count; ++i) {
+    map.current = i;
+    in.limit_to_line(i + 1 < count ? map.segments[static_cast<size_t>(i) + 1].first_line : 0);
+    read_segment(i);
+  }
+}
+
+}  // namespace telvane

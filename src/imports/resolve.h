@@ -1,0 +1,24 @@
+// With -I and -m, before the passes: finds the modules that the input
+// imports and does not define itself, then what those import, and so on,
+// and lays out the files to compile ahead of the input, every module before
+// the modules that import from it.
+#pragma once
+
+namespace telvane {
+struct RunContext;
+namespace imports {
+
+// Fills run.sources with the files to compile (the pulled-in files in
+// order, then the input), or leaves it empty when nothing is pulled in.
+// Under -verbose lists each module pulled in with its file and says where
+// modules import each other in a cycle. Reports the imported modules that
+// no directory holds: a warning of the input when the input imports it,
+// else a note of the pulled-in file that does. Ends the run (status 1,
+// before any work file exists) when a module named with -m cannot be
+// found, or when the modules together would not fit the module table.
+// Does nothing without -I and -m. The directories have been checked with
+// the command line.
+void resolve_imports(RunContext& run);
+
+}  // namespace imports
+}  // namespace telvane

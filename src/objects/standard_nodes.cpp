@@ -1,0 +1,71 @@
+// The standard nodes below the fixed root, written as root lines when the
+// compiled modules need them.
+#include "objects/standard_nodes.h"
+
+#include "base/writer.h"
+
+namespace telvane::objects {
+
+namespace {
+
+// In the layout of the root lines, with module uid 0: a node that a
+// compiled module defines itself is never written, so no source line of
+// the same name meets one of these in the reduction. Without -V2 the
+// SNMPv2 branches hang below "/" with the numbers that -V2 gives them.
+// Parents come before their children.
+struct StandardNode {
+  const char* name;
+  int parent;  // index of the parent among these, or -1
+  bool v2_branch;
+  const char* line;
+};
+
+constexpr StandardNode kStandardNodes[kStandardNodeCount] = {
+    {"mib-2", -1, false, "mib-2        5  3   mgmt     1  0 0\n"},
+    {"transmission", 0, false, "transmission 5  3   mib-2    10 0 0\n"},
+    {"security", -1, true, "security     5  3   /        5  0 0\n"},
+    {"snmpV2", -1, true, "snmpV2       5  3   /        6  0 0\n"},
+    {"snmpDomains", 3, true, "snmpDomains  5  3   snmpV2   1  0 0\n"},
+    {"snmpProxys", 3, true, "snmpProxys   5  3   snmpV2   2  0 0\n"},
+    {"snmpModules", 3, true, "snmpModules  5  3   snmpV2   3  0 0\n"},
+    {"zeroDotZero", -1, false, "zeroDotZero  5  3   0        0  0 0\n"},
+};
+
+// The standard node named `name`, or -1. Most names start with none of the
+// nodes' first letters and cost one compare.
+int node_named(const std::string& name) {
+  if (name.empty()) return -1;
+  char first = name[0];
+  if (first != 'm' && first != 't' && first != 's' && first != 'z') return -1;
+  for (int i = 0; i < kStandardNodeCount; ++i)
+    if (name == kStandardNodes[i].name) return i;
+  return -1;
+}
+
+}  // namespace
+
+void note_object_line(StandardNodeUse& use, const std::string& name, const std::string& parent) {
+  int node = node_named(name);
+  if (node >= 0) use.defined[node] = true;
+  node = node_named(parent);
+  if (node >= 0) use.hung_from[node] = true;
+}
+
+void write_standard_nodes(const StandardNodeUse& use, bool v2_branches, Writer& out) {
+  bool defined[kStandardNodeCount];
+  bool wanted[kStandardNodeCount];
+  for (int i = 0; i < kStandardNodeCount; ++i) {
+    defined[i] = use.defined[i] || (v2_branches && kStandardNodes[i].v2_branch);
+    wanted[i] = use.hung_from[i] && !defined[i];
+  }
+  // A node that is written hangs from its parent in turn; children come
+  // after their parents, so one walk from the end settles the chains.
+  for (int i = kStandardNodeCount - 1; i >= 0; --i) {
+    int parent = kStandardNodes[i].parent;
+    if (wanted[i] && parent >= 0 && !defined[parent]) wanted[parent] = true;
+  }
+  for (int i = 0; i < kStandardNodeCount; ++i)
+    if (wanted[i]) out.puts(kStandardNodes[i].line);
+}
+
+}  // namespace telvane::objects

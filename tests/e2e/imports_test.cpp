@@ -1,0 +1,303 @@
+// End-to-end runs with -I and -m: the modules that the input imports are
+// found in small directories written for these tests and compiled ahead of
+// it. What the runs print, what they count and the OIDs of the database.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/harness.h"
+
+namespace telvane::e2e {
+namespace {
+
+Invocation with_args(std::vector<std::string> args) {
+  Invocation invocation;
+  invocation.args = std::move(args);
+  return invocation;
+}
+
+// The progress lines of a -verbose run, from the first pass to the last.
+const std::string kPassesToObjects =
+    "Removing major comments.\n"
+    "Formatting input file.\n"
+    "Removing inline comments.\n"
+    "Stripping input documentation.\n"
+    "Formatting input file.\n";
+const std::string kTypesAndObjects =
+    "Parsing table entry definitions.\n"
+    "Parsing objects.\n";
+const std::string kSortToEnums =
+    "Sorting data.\n"
+    "Reducing MIB data.\n"
+    "Sorting data.\n"
+    "Parsing enumerated types.\n";
+
+// "NAME OID" of each name, as telvane-show prints them for the database
+// in the run directory.
+std::string oids(const Sandbox& box, std::vector<std::string> names) {
+  Invocation show;
+  show.program = TELVANE_SHOW_BINARY;
+  show.args = {"oid"};
+  show.args.insert(show.args.end(), names.begin(), names.end());
+  RunResult result = box.run(show);
+  return result.out + result.err;
+}
+
+constexpr const char* kAMib =
+    "A-MIB DEFINITIONS ::= BEGIN\n"
+    "IMPORTS mib-2 FROM SNMPv2-SMI;\n"
+    "aRoot OBJECT IDENTIFIER ::= { mib-2 900 }\n"
+    "END\n";
+constexpr const char* kBMib =
+    "B-MIB DEFINITIONS ::= BEGIN\n"
+    "IMPORTS aRoot FROM A-MIB;\n"
+    "bNode OBJECT IDENTIFIER ::= { aRoot 1 }\n"
+    "END\n";
+
+TEST(Imports, ModulesComeBeforeTheirImportersAndTheOidsReachTheRoot) {
+  Sandbox box;
+  box.make_dir("mibs");
+  box.write("mibs/A-MIB.txt", kAMib);
+  box.write("mibs/B-MIB.mib", kBMib);
+  box.write("in.mib", module_text("IN-MIB",
+                                  "IMPORTS bNode FROM B-MIB aRoot FROM A-MIB;\n"
+                                  "inObj OBJECT IDENTIFIER ::= { bNode 5 }\n"));
+  RunResult result = box.run(with_args({"-verbose", "-I", "mibs", "in.mib"}));
+  EXPECT_EQ(1, result.status);
+  EXPECT_EQ(banner() + "Creating local file 'vorn.mdb' - Standby ...\n" +
+                "Importing module A-MIB from 'mibs/A-MIB.txt'\n" +
+                "Importing module B-MIB from 'mibs/B-MIB.mib'\n" + kPassesToObjects +
+                kTypesAndObjects + "Processing: A-MIB\nProcessing: B-MIB\nProcessing: IN-MIB\n" +
+                kSortToEnums + kVornWarning + "Telvane: 1 error(s).\nFile created.\n",
+            result.err);
+  EXPECT_EQ(
+      "inObj 1.3.6.1.2.1.900.1.5\n"
+      "bNode 1.3.6.1.2.1.900.1\n"
+      "aRoot 1.3.6.1.2.1.900\n",
+      oids(box, {"inObj", "bNode", "aRoot"}));
+}
+
+TEST(Imports, ACycleIsCompiledInTheOrderFirstMetAndSaidUnderVerbose) {
+  Sandbox box;
+  box.make_dir("mibs");
+  box.write("mibs/C1-MIB",
+            module_text("C1-MIB", "IMPORTS c2 FROM C2-MIB;\nc1 OBJECT IDENTIFIER ::= { c2 1 }\n"));
+  box.write("mibs/C2-MIB",
+            module_text("C2-MIB",
+                        "IMPORTS c1 FROM C1-MIB;\nc2 OBJECT IDENTIFIER ::= { enterprises 2 }\n"));
+  box.write("in.mib", module_text("IN-MIB", "IMPORTS c2 FROM C2-MIB;\n"));
+  RunResult result = box.run(with_args({"-check", "-verbose", "-I", "mibs", "in.mib"}));
+  EXPECT_EQ(1, result.status);
+  EXPECT_EQ(banner() + "Importing module C2-MIB from 'mibs/C2-MIB'\n" +
+                "Importing module C1-MIB from 'mibs/C1-MIB'\n" +
+                "NOTE: Import cycle among C2-MIB, C1-MIB: compiled in the order first met.\n" +
+                kPassesToObjects + kTypesAndObjects + "Processing: C2-MIB\n" +
+                // C1-MIB comes later: for C2-MIB it is unknown.
+                "mibs/C2-MIB: NOTE: Reference to unknown import 'C1-MIB'\n" +
+                "Processing: C1-MIB\nProcessing: IN-MIB\n" + kSortToEnums + kVornWarning +
+                "Telvane: 1 error(s).\n",
+            result.err);
+  result = box.run(with_args({"-check", "-I", "mibs", "in.mib"}));
+  EXPECT_EQ(banner() + kVornWarning + "Telvane: 1 error(s).\n", result.err);
+}
+
+TEST(Imports, AModuleThatNoDirectoryHoldsIsAWarningOfTheInput) {
+  Sandbox box;
+  box.make_dir("mibs");
+  box.write("in.mib", module_text("IN-MIB", "IMPORTS ciscoMgmt FROM CISCO-SMI;\n"));
+  const std::string note = "!? - NOTE: Module 'CISCO-SMI' not found in the import directories\n";
+  RunResult result = box.run(with_args({"-check", "-I", "mibs", "in.mib"}));
+  EXPECT_EQ(1, result.status);
+  EXPECT_EQ(banner() + note + kVornWarning + "Telvane: 1 error(s).\n", result.err);
+  result = box.run(with_args({"-check", "-pedantic", "-I", "mibs", "in.mib"}));
+  EXPECT_EQ(2, result.status);
+  EXPECT_EQ(banner() + note + kVornWarning + "Telvane: 2 error(s).\n", result.err);
+}
+
+// The notes of a pulled-in module: not shown and not counted; under
+// -verbose shown after its file with that file's line, still not counted.
+// The input's own notes keep their line in the input.
+TEST(Imports, NotesOfAPulledInModuleAreItsOwnAndNeverCount) {
+  Sandbox box;
+  box.make_dir("mibs");
+  box.write("mibs/BAD-MIB.txt",
+            "BAD-MIB DEFINITIONS ::= BEGIN\n"
+            "IMPORTS mib-2 FROM SNMPv2-SMI;\n"
+            "badRoot OBJECT IDENTIFIER ::= { mib-2 902 }\n"
+            "}\n"
+            "badOdd OBJECT IDENTIFIER ::= { badRoot 1 2 }\n"
+            "END\n");
+  box.write("in.mib", module_text("IN-MIB",
+                                  "IMPORTS badRoot FROM BAD-MIB;\n"
+                                  "inObj OBJECT IDENTIFIER ::= { badRoot 1 }\n"
+                                  "inBad OBJECT IDENTIFIER ::= { inObj -1 }\n"));
+  const std::string own = "!? - NOTE: Bad object number for instance (Near line: 4)\n";
+  RunResult alone = box.run(with_args({"-check", "-pedantic", "in.mib"}));
+  EXPECT_EQ(banner() + own + kVornWarning + "Telvane: 2 error(s).\n", alone.err);
+  RunResult result = box.run(with_args({"-check", "-pedantic", "-I", "mibs", "in.mib"}));
+  EXPECT_EQ(2, result.status);
+  EXPECT_EQ(alone.err, result.err);
+  result = box.run(with_args({"-check", "-pedantic", "-verbose", "-I", "mibs", "in.mib"}));
+  EXPECT_EQ(2, result.status);
+  EXPECT_EQ(banner() + "Importing module BAD-MIB from 'mibs/BAD-MIB.txt'\n" + kPassesToObjects +
+                "mibs/BAD-MIB.txt: !? - NOTE: Unmatched '}' bracket (Near line: 4)\n" +
+                kTypesAndObjects + "Processing: BAD-MIB\n" +
+                "mibs/BAD-MIB.txt: !? - NOTE: Improper assignment format (Near line: 5)\n" +
+                "Processing: IN-MIB\n" + own + kSortToEnums + kVornWarning +
+                "Telvane: 2 error(s).\n",
+            result.err);
+}
+
+// What a pulled-in file leaves open (a quoted text, an enumeration, a
+// brace, an IMPORTS clause, a module without END, a last line without its
+// line feed) ends with that file: the input compiles as it would alone.
+TEST(Imports, WhatAPulledInFileLeavesOpenEndsWithIt) {
+  Sandbox box;
+  box.make_dir("mibs");
+  box.write("mibs/HAZ-MIB.txt",
+            "HAZ-MIB DEFINITIONS ::= BEGIN\n"
+            "IMPORTS mib-2 FROM SNMPv2-SMI;\n"
+            "hazRoot OBJECT IDENTIFIER ::= { mib-2 901 }\n"
+            "hazText OBJECT-TYPE SYNTAX INTEGER { a(1)\n"
+            "  DESCRIPTION \"never closed\n"
+            "-- not a comment inside the text\n");
+  box.write("mibs/OPEN-MIB.txt",
+            "OPEN-MIB DEFINITIONS ::= BEGIN\n"
+            "openRoot OBJECT IDENTIFIER ::= { enterprises 903 }\n"
+            "IMPORTS mib-2 FROM SNMPv2-SMI openRoot");
+  const std::string input =
+      module_text("IN-MIB",
+                  "IMPORTS hazRoot FROM HAZ-MIB openRoot FROM OPEN-MIB;\n"
+                  "inObj OBJECT IDENTIFIER ::= { hazRoot 7 }\n"
+                  "inEnum OBJECT-TYPE SYNTAX INTEGER { b(2) } ACCESS read-only\n"
+                  "  ::= { inObj 1 }\n");
+  box.write("in.mib", input);
+  RunResult result = box.run(with_args({"-pedantic", "-I", "mibs", "in.mib"}));
+  EXPECT_EQ(1, result.status);
+  EXPECT_EQ(banner() + "Creating local file 'vorn.mdb' - Standby ...\n" + kVornWarning +
+                "Telvane: 1 error(s).\nFile created.\n",
+            result.err);
+  EXPECT_EQ("inObj 1.3.6.1.2.1.901.7\ninEnum 1.3.6.1.2.1.901.7.1\n",
+            oids(box, {"inObj", "inEnum"}));
+  Invocation enums;
+  enums.program = TELVANE_SHOW_BINARY;
+  enums.args = {"enums", "inEnum"};
+  EXPECT_EQ("inEnum b(2)\n", box.run(enums).out);
+}
+
+// The note of a quoted text that the input never closes names the input's
+// line, and is looked for in the input, not in the modules ahead of it.
+TEST(Imports, AnUnclosedQuoteOfTheInputIsTheInputsNote) {
+  Sandbox box;
+  box.make_dir("mibs");
+  box.write("mibs/A-MIB.txt", kAMib);
+  box.write("in.mib", module_text("IN-MIB",
+                                  "IMPORTS aRoot FROM A-MIB;\n"
+                                  "inObj OBJECT IDENTIFIER ::= { aRoot 1 }\n"
+                                  "inText OBJECT-TYPE DESCRIPTION \"never closed\n\n"));
+  const std::string expected = banner() +
+                               "!? - NOTE: Unbalanced double quote mark (After line: 4)\n" +
+                               kVornWarning + "Telvane: 3 error(s).\n";
+  EXPECT_EQ(expected, box.run(with_args({"-check", "-pedantic", "in.mib"})).err);
+  EXPECT_EQ(expected, box.run(with_args({"-check", "-pedantic", "-I", "mibs", "in.mib"})).err);
+}
+
+TEST(Imports, ExtraModulesAreCompiledFromTheDirectories) {
+  Sandbox box;
+  box.make_dir("mibs");
+  box.write("mibs/A-MIB.txt", kAMib);
+  box.write("mibs/B-MIB.mib", kBMib);
+  box.write("in.mib", module_text("IN-MIB"));
+  RunResult result = box.run(with_args({"-I", "mibs", "-m", "B-MIB", "in.mib"}));
+  EXPECT_EQ(1, result.status) << result.err;
+  EXPECT_EQ("bNode 1.3.6.1.2.1.900.1\n", oids(box, {"bNode"}));
+}
+
+TEST(Imports, AnExtraModuleThatNoDirectoryHoldsEndsTheRunBeforeAnyWork) {
+  Sandbox box;
+  box.make_dir("mibs");
+  box.write("in.mib", module_text("IN-MIB"));
+  RunResult result = box.run(with_args({"-I", "mibs", "-m", "NOPE-MIB", "in.mib"}));
+  EXPECT_EQ(1, result.status);
+  EXPECT_EQ(banner() + "Creating local file 'vorn.mdb' - Standby ...\n" +
+                "!? - Module 'NOPE-MIB' not found in the import directories - Exiting.\n",
+            result.err);
+  EXPECT_EQ(std::vector<std::string>{}, list_tree(box.tmp()));
+  EXPECT_EQ((std::vector<std::string>{"in.mib", "mibs/"}), list_tree(box.cwd()));
+}
+
+TEST(Imports, ADirectoryThatCannotBeReadEndsTheRunBeforeAnyWork) {
+  Sandbox box;
+  box.write("in.mib", module_text("IN-MIB"));
+  box.write("plain", "");
+  for (const char* dir : {"nodir", "plain"}) {
+    RunResult result = box.run(with_args({"-I", ".", "-I", dir, "in.mib"}));
+    EXPECT_EQ(1, result.status);
+    EXPECT_EQ(banner() + "!? - Cannot read directory '" + dir + "' - Exiting.\n", result.err);
+    EXPECT_EQ(std::vector<std::string>{}, list_tree(box.tmp()));
+  }
+}
+
+TEST(Imports, AnOptionWithoutItsArgumentIsAUsageError) {
+  Sandbox box;
+  box.write("in.mib", module_text("IN-MIB"));
+  for (const char* option : {"-I", "-m", "-Include", "-module"}) {
+    RunResult result = box.run(with_args({"in.mib", option}));
+    EXPECT_EQ(1, result.status);
+    std::string missing =
+        option[1] == 'I' ? "!? - No import directory specified.\n" : "!? - No module specified.\n";
+    EXPECT_EQ(banner() + missing + "Type 'telvane -help' for help.\n", result.err);
+  }
+}
+
+// A lone module under the nodes of the SMI: with -I the database holds the
+// standard nodes it hangs from, so its OIDs are whole, with and without
+// -V2; nodes that nothing hangs from stay out.
+TEST(Imports, ALoneModuleUnderMib2GetsWholeOids) {
+  Sandbox box;
+  box.make_dir("mibs");
+  box.write("mibs/OTHER-MIB", module_text("OTHER-MIB"));
+  box.write("in.mib", module_text("LONE-MIB",
+                                  "IMPORTS mib-2, transmission, snmpModules FROM SNMPv2-SMI\n"
+                                  "  DisplayString FROM SNMPv2-TC;\n"
+                                  "loneRoot OBJECT IDENTIFIER ::= { mib-2 4711 }\n"
+                                  "loneName OBJECT-TYPE SYNTAX DisplayString ACCESS read-only\n"
+                                  "  ::= { loneRoot 1 }\n"
+                                  "loneLink OBJECT IDENTIFIER ::= { transmission 4711 }\n"
+                                  "loneModule OBJECT IDENTIFIER ::= { snmpModules 4711 }\n"));
+  const std::string whole =
+      "loneName 1.3.6.1.2.1.4711.1\n"
+      "loneLink 1.3.6.1.2.1.10.4711\n"
+      "loneModule 1.3.6.1.6.3.4711\n";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-I", "mibs", "in.mib"},
+        std::vector<std::string>{"-V2", "-I", "mibs", "in.mib"}}) {
+    SCOPED_TRACE(args[0]);
+    RunResult result = box.run(with_args(args));
+    EXPECT_EQ(1, result.status) << result.err;
+    EXPECT_EQ(whole, oids(box, {"loneName", "loneLink", "loneModule"}));
+    EXPECT_EQ("telvane-show: no object named 'zeroDotZero'\n", oids(box, {"zeroDotZero"}));
+    if (args[0] != "-V2") {
+      EXPECT_EQ("telvane-show: no object named 'snmpDomains'\n", oids(box, {"snmpDomains"}));
+    }
+  }
+  RunResult alone = box.run(with_args({"in.mib"}));
+  EXPECT_EQ(1, alone.status) << alone.err;
+  EXPECT_EQ("loneName mib-2.4711.1\n", oids(box, {"loneName"}));
+}
+
+// With -I, a module that hangs nothing from the nodes of the SMI and
+// imports nothing that is found gives the database it gives alone.
+TEST(Imports, NothingNeededNothingAdded) {
+  Sandbox box;
+  box.make_dir("mibs");
+  box.write("in.mib", module_text("FOO-MIB", "foo OBJECT IDENTIFIER ::= { enterprises 99 }\n"));
+  box.run(with_args({"in.mib"}));
+  std::string alone = read_file(box.path("vorn.mdb")).value_or("<missing>");
+  box.run(with_args({"-I", "mibs", "in.mib"}));
+  EXPECT_EQ(alone, read_file(box.path("vorn.mdb")).value_or("<missing>"));
+}
+
+}  // namespace
+}  // namespace telvane::e2e
