@@ -530,13 +530,20 @@ NameLookup look_up_name(const ObjectTree& tree, std::string_view text, Named& na
   named.rows.assign(rows.begin(), rows.end());
   named.heading = heading_of(tree, text);
   if (!named.rows.empty() || named.heading >= 0) return NameLookup::kFound;
-  std::string_view module = module_part(text);
-  if (module.empty()) return NameLookup::kUnknownName;
-  int uid = module_uid(tree, module);
-  if (uid < 0) return NameLookup::kUnknownModule;
-  for (int row : rows_named(tree, text.substr(module.size() + 2)))
-    if (tree.db->objects[row].uid == uid) named.rows.push_back(row);
-  return named.rows.empty() ? NameLookup::kUnknownName : NameLookup::kFound;
+  // Each "::" in turn: a module or an object of a file from anywhere may
+  // hold one itself.
+  bool any_module = false;
+  for (size_t colons = text.find("::"); colons != std::string_view::npos;
+       colons = text.find("::", colons + 1)) {
+    int uid = colons == 0 ? -1 : module_uid(tree, text.substr(0, colons));
+    if (uid < 0) continue;
+    any_module = true;
+    for (int row : rows_named(tree, text.substr(colons + 2)))
+      if (tree.db->objects[row].uid == uid) named.rows.push_back(row);
+    if (!named.rows.empty()) return NameLookup::kFound;
+  }
+  if (!any_module && !module_part(text).empty()) return NameLookup::kUnknownModule;
+  return NameLookup::kUnknownName;
 }
 
 OidLookup find_oid(const ObjectTree& tree, const std::string& oid, Node& node, std::string& rest) {
