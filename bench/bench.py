@@ -13,12 +13,12 @@ of input, the peak memory and telvane's time as a fraction of the other
 tool's. Then it compiles every file of the corpus one at a time (the batch),
 with the same tools in turn, times an empty module against /bin/true, checks
 the performance targets and prints one PASS/FAIL line for each. A separate
-section times telvane-show: a database of 5,000 objects, loaded and asked for
-one OID.
+section times telvane-show: a database of 5,000 objects, loaded and asked
+each command (--show-only runs that section alone).
 
 Usage: python3 bench/bench.py [--runs N] [--corpus DIR] [--largest N]
                               [--batch-rounds N] [--no-build] [--binary PATH]
-                              [--baseline PATH] [--quick]
+                              [--baseline PATH] [--quick] [--show-only]
 The exit status is 0 when every checked target passes, 1 otherwise.
 """
 import argparse
@@ -404,7 +404,7 @@ def check_targets(inputs, results, batch, empty, tools_missing, have_corpus):
 
 
 # ---------------------------------------------------------------------------
-# telvane-show: a database of 5,000 objects loads and answers one `oid`.
+# telvane-show: a database of 5,000 objects loads and answers each command.
 #
 # The compiler's sorter refuses 5,000 object lines, so this section writes
 # the database itself, in the form telvane writes: the eight fixed root
@@ -431,17 +431,20 @@ SHOW_BUILTIN_ENUMS = [
     ("mcCurrentMIB", ["ROOT-MIB(1)", "BENCH-MIB(2)"]),
 ]
 SHOW_COLUMNS_PER_TABLE = 20
+SHOW_MODULE_OID = "1.3.6.1.4.1.4242.1"
 
 
 def write_show_database(path):
-    """Writes the 5,000-object database; returns the name of the last
-    object written, a column at the bottom of the tree, which the timed
-    `oid` asks for."""
+    """Writes the 5,000-object database; returns what the timed commands
+    ask for: the last object written (a column at the bottom of the tree)
+    and its OID, the first table, and the last column that has an
+    enumeration."""
     rows = list(SHOW_ROOT_ROWS)
     rows.append((4242, "benchMIB", 0, 1, 5, 3, "enterprises"))
     rows.append((1, "benchObjects", 1, 1, 5, 3, "benchMIB"))
     enumerated = []
     table = 0
+    deepest_oid = None
     while len(rows) < SHOW_OBJECTS:
         table += 1
         rows.append((table, "benchTable%d" % table, 1, 1, 48, 3, "benchObjects"))
@@ -453,6 +456,7 @@ def write_show_database(path):
             kind = col % 5
             rows.append((col, name, 1, 1, (2, 4, 65, 3, 2)[kind], 1 + col % 2,
                          "benchEntry%d" % table))
+            deepest_oid = "%s.%d.1.%d" % (SHOW_MODULE_OID, table, col)
             if kind == 0:
                 enumerated.append(name)
     deepest = rows[-1][1]
@@ -473,16 +477,35 @@ def write_show_database(path):
     tokens += values
     with open(path, "w") as out:
         out.write("VORN V4.3/E Telvane\n" + "".join(t + " " for t in tokens))
-    return deepest
+    return {"deepest": deepest, "deepest_oid": deepest_oid, "table": "benchTable1",
+            "enumerated": enumerated[-1]}
+
+
+def show_commands(asked):
+    """The timed commands, each as (label, arguments after -f DB): every
+    command of telvane-show, with what makes it work hardest on this
+    database (the whole tree, a pattern that matches about half the names
+    and sorts them by OID)."""
+    return [
+        ("tree", ["tree"]),
+        ("tree NAME", ["tree", asked["table"]]),
+        ("oid", ["oid", asked["deepest"]]),
+        ("name", ["name", asked["deepest_oid"] + ".7"]),
+        ("describe", ["describe", asked["deepest"]]),
+        ("describe OID", ["describe", asked["deepest_oid"]]),
+        ("find", ["find", "benchcolumn1*"]),
+        ("enums", ["enums", asked["enumerated"]]),
+        ("check", ["check"]),
+    ]
 
 
 def bench_show(show, bench_dir, runs):
-    """Times `telvane-show -f DB oid NAME` on the 5,000-object database,
+    """Times every command of telvane-show on the 5,000-object database,
     interleaved with the same program on a database without records (its
-    start: loading, argument parsing, the empty file), and prints both and
-    the target's PASS/FAIL line: the load and the answer beyond the start.
-    Returns whether the target passes (True when telvane-show is not built:
-    skipped)."""
+    start: loading, argument parsing, the empty file), and prints each and
+    one PASS/FAIL line per command: the load and the answer beyond the
+    start. Returns whether every target passes (True when telvane-show is
+    not built: skipped)."""
     print()
     print("telvane-show: %s" % show)
     if not os.access(show, os.X_OK):
@@ -492,16 +515,18 @@ def bench_show(show, bench_dir, runs):
     work_dir = os.path.join(bench_dir, "work")
     os.makedirs(work_dir, exist_ok=True)
     db = os.path.join(bench_dir, "show-5000.mdb")
-    name = write_show_database(db)
+    asked = write_show_database(db)
     empty = os.path.join(bench_dir, "show-empty.mdb")
     with open(empty, "w") as out:
         out.write("VORN V4.3/E Telvane\n0 0 0 ")
-    commands = {"5000": [show, "-f", db, "oid", name], "empty": [show, "-f", empty, "check"]}
+    commands = {label: [show, "-f", db] + args for label, args in show_commands(asked)}
+    commands["start"] = [show, "-f", empty, "check"]
     out_path = os.path.join(work_dir, "show.out")
     err_path = os.path.join(work_dir, "show.err")
     runs = max(runs, 21)
     times = {key: [] for key in commands}
-    log("Measuring telvane-show on %d objects (%d runs) ..." % (SHOW_OBJECTS, runs))
+    log("Measuring telvane-show on %d objects (%d runs of %d commands) ..."
+        % (SHOW_OBJECTS, runs, len(commands)))
     for run in range(runs + 1):  # the first round only warms the caches
         for key, argv in commands.items():
             wall, _, status = run_once(argv, dict(os.environ), out_path, err_path)
@@ -511,14 +536,24 @@ def bench_show(show, bench_dir, runs):
                 return False
             if run > 0:
                 times[key].append(wall)
-    full, start = statistics.median(times["5000"]) * 1e3, statistics.median(times["empty"]) * 1e3
-    print("database of %d objects (%.0f KB), `oid %s`: median %.2f ms, fastest %.2f ms"
-          % (SHOW_OBJECTS, os.path.getsize(db) / 1024.0, name, full, min(times["5000"]) * 1e3))
-    print("the same program on a database without records: median %.2f ms, fastest %.2f ms"
-          % (start, min(times["empty"]) * 1e3))
-    print("(%d runs of each, interleaved, after one warm-up round)" % runs)
-    return check("telvane-show load + one oid on %d objects beyond its start, median ms"
-                 % SHOW_OBJECTS, full - start, SHOW_MAX_MS, full - start <= SHOW_MAX_MS)
+    start = statistics.median(times["start"]) * 1e3
+    print("database of %d objects (%.0f KB); %d runs of each command, interleaved, after one "
+          "warm-up round" % (SHOW_OBJECTS, os.path.getsize(db) / 1024.0, runs))
+    print("%-14s %-44s %10s %10s %12s" % ("command", "arguments", "median ms", "fastest ms",
+                                          "beyond start"))
+    for key, argv in commands.items():
+        median = statistics.median(times[key]) * 1e3
+        shown = " ".join(argv[3:]) if key != "start" else "check on a database without records"
+        print("%-14s %-44s %10.2f %10.2f %12s" % (key, shown[:44], median, min(times[key]) * 1e3,
+                                                 "" if key == "start" else "%.2f" % (median - start)))
+    ok = True
+    for key in commands:
+        if key == "start":
+            continue
+        beyond = statistics.median(times[key]) * 1e3 - start
+        ok &= check("telvane-show %s on %d objects beyond its start, median ms"
+                    % (key, SHOW_OBJECTS), beyond, SHOW_MAX_MS, beyond <= SHOW_MAX_MS)
+    return ok
 
 
 def main():
@@ -539,11 +574,19 @@ def main():
                     "(its work files), the directory where its database lands and io-floor's "
                     "work directory (default: TMP as it is, and build-release/bench/work)")
     ap.add_argument("--quick", action="store_true", help="3 runs, no corpus files, no batch")
+    ap.add_argument("--show-only", action="store_true",
+                    help="only the telvane-show section (builds unless --no-build)")
     a = ap.parse_args()
     if a.quick:
         a.runs, a.largest, a.batch_rounds, a.empty_runs = 3, 0, 0, 21
 
     build_dir = os.path.abspath(a.build_dir)
+    if a.show_only:
+        if not a.no_build:
+            build(build_dir)
+        ok = bench_show(os.path.join(build_dir, "telvane-show"), os.path.join(build_dir, "bench"),
+                        a.runs)
+        return 0 if ok else 1
     if a.binary:
         binary = os.path.abspath(a.binary)
     elif a.no_build:

@@ -258,18 +258,33 @@ bool mark_matches(const ObjectTree& tree, const Pattern& pattern, std::vector<ch
   return any;
 }
 
+// A row or heading that `find` lists, and where the sort key of its OID
+// lies in the buffer of keys.
 struct Listed {
   Node node;
-  OidParts oid;
   std::string_view name;
+  size_t key = 0, numbers_at = 0, end = 0;
 };
 
-bool listed_before(const Listed& a, const Listed& b) {
-  if (oid_before(a.oid, b.oid)) return true;
-  if (oid_before(b.oid, a.oid)) return false;
-  if (a.name != b.name) return a.name < b.name;
-  if ((a.node.row >= 0) != (b.node.row >= 0)) return a.node.row >= 0;
-  return a.node.row < b.node.row || (a.node.row == b.node.row && a.node.heading < b.node.heading);
+void list(const ObjectTree& tree, Node node, std::string_view name, std::string& keys,
+          std::vector<Listed>& found) {
+  Listed item{node, name, keys.size(), 0, 0};
+  append_oid_key(tree, node, keys, item.numbers_at);
+  item.end = keys.size();
+  found.push_back(item);
+}
+
+// In OID order; of equal OIDs by name, rows before headings, then in file
+// order.
+void sort_listed(const std::string& keys, std::vector<Listed>& found) {
+  std::string_view all = keys;
+  std::sort(found.begin(), found.end(), [all](const Listed& a, const Listed& b) {
+    std::string_view x = all.substr(a.key, a.end - a.key), y = all.substr(b.key, b.end - b.key);
+    if (x != y) return x < y;
+    if (a.name != b.name) return a.name < b.name;
+    if ((a.node.row >= 0) != (b.node.row >= 0)) return a.node.row >= 0;
+    return a.node.row < b.node.row || (a.node.row == b.node.row && a.node.heading < b.node.heading);
+  });
 }
 
 // "NAME OID", and " [MODULE]" for a row whose name stands in several.
@@ -427,19 +442,23 @@ bool print_matches(const ObjectTree& tree, const std::vector<std::string>& patte
   for (const std::string& text : patterns)
     if (!mark_matches(tree, split_pattern(text), rows, headings))
       why.push_back("no name matches " + quoted(text));
-  std::vector<Listed> listed;
-  for (size_t r = 0; r < rows.size(); ++r) {
-    Node node{static_cast<int>(r), -1};
-    if (rows[r]) listed.push_back(Listed{node, oid_parts(tree, node), tree.db->objects[r].name});
-  }
-  for (size_t h = 0; h < headings.size(); ++h) {
-    Node node{-1, static_cast<int>(h)};
-    if (headings[h]) listed.push_back(Listed{node, oid_parts(tree, node), tree.headings[h]});
-  }
-  std::sort(listed.begin(), listed.end(), listed_before);
-  for (const Listed& item : listed) {
-    bool several = item.node.row >= 0 && rows_named(tree, item.name).size() > 1;
-    write_oid_line(tree, item.name, item.node, oid_text(item.oid), several, out);
+  std::vector<Listed> found;
+  std::string keys;
+  for (size_t r = 0; r < rows.size(); ++r)
+    if (rows[r]) list(tree, Node{static_cast<int>(r), -1}, tree.db->objects[r].name, keys, found);
+  for (size_t h = 0; h < headings.size(); ++h)
+    if (headings[h]) list(tree, Node{-1, static_cast<int>(h)}, tree.headings[h], keys, found);
+  sort_listed(keys, found);
+  std::string line;
+  for (const Listed& item : found) {
+    line.assign(item.name);
+    line += ' ';
+    std::string_view key = std::string_view(keys).substr(item.key, item.end - item.key);
+    append_oid_of_key(key, item.numbers_at - item.key, line);
+    if (item.node.row >= 0 && rows_named(tree, item.name).size() > 1)
+      line += " [" + module_name(tree, tree.db->objects[item.node.row].uid) + "]";
+    line += '\n';
+    out.write(line);
   }
   return why.empty();
 }

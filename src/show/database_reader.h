@@ -9,7 +9,6 @@
 // "name(number)"; nothing else. Numbers are plain decimal.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,24 +20,6 @@ inline constexpr std::string_view kHeaderTag = "VORN V4.3/E";
 
 // Type code of a branch: a node that only holds other nodes.
 constexpr int kBranchType = 5;
-
-// Holds the characters of the names and values of a database in blocks
-// that never move, so the records can point into them.
-class TextArena {
- public:
-  TextArena() = default;
-  TextArena(TextArena&& other) noexcept { *this = std::move(other); }
-  TextArena& operator=(TextArena&& other) noexcept;
-
-  // A lasting copy of `text`.
-  std::string_view keep(std::string_view text);
-
- private:
-  static constexpr size_t kBlockSize = 1 << 16;
-  std::vector<std::unique_ptr<char[]>> blocks_;
-  char* next_ = nullptr;
-  size_t left_ = 0;
-};
 
 struct ObjectRecord {
   int number = 0;  // the object's number under its parent
@@ -57,12 +38,13 @@ struct IndexRecord {
   std::string_view name;  // object or type name
 };
 
-// The records point into `text`, which moves along with the database.
+// The records point into `bytes`, the file after its header line, read
+// whole: a vector keeps its storage when the database moves.
 struct Database {
   std::vector<ObjectRecord> objects;
   std::vector<IndexRecord> indexes;
   std::vector<std::string_view> values;
-  TextArena text;
+  std::vector<char> bytes;
 };
 
 enum class ReadStatus { kOk, kCannotOpen, kCannotRead, kUnsound };

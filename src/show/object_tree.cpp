@@ -3,6 +3,7 @@
 #include "show/object_tree.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <functional>
 
@@ -39,6 +40,9 @@ constexpr FixedName kFixedNames[] = {
     {"snmpModules", "1.3.6.1.6.3"},
     {"zeroDotZero", "0.0"},
 };
+
+// Room for the digits of a number of an OID.
+constexpr size_t kMostDigits = 24;
 
 // What the root rows stand for.
 const std::vector<long long> kRootNumbers = {1, 3, 6, 1};
@@ -250,6 +254,10 @@ void place_anchors(ObjectTree& tree) {
   std::stable_sort(tree.anchors.begin(), tree.anchors.end(), [](const Anchor& a, const Anchor& b) {
     return a.numbers.size() < b.numbers.size();
   });
+  tree.heading_anchor.assign(tree.headings.size(), -1);
+  for (size_t a = 0; a < tree.anchors.size(); ++a)
+    if (tree.anchors[a].node.heading >= 0)
+      tree.heading_anchor[tree.anchors[a].node.heading] = static_cast<int>(a);
 }
 
 // The module names: value number N of the first mcCurrentMIB record names
@@ -474,8 +482,13 @@ OidParts oid_parts(const ObjectTree& tree, Node node) {
       heading = heading_of(tree, top.parent);
     }
   }
-  if (heading >= 0 && !heading_numbers(tree.headings[heading], parts.numbers))
-    parts.top = tree.headings[heading];
+  if (heading >= 0) {
+    int anchor = tree.heading_anchor[heading];
+    if (anchor >= 0)
+      parts.numbers = tree.anchors[anchor].numbers;
+    else
+      parts.top = tree.headings[heading];
+  }
   for (auto it = chain.rbegin(); it != chain.rend(); ++it)
     parts.numbers.push_back(tree.db->objects[*it].number);
   return parts;
@@ -483,9 +496,11 @@ OidParts oid_parts(const ObjectTree& tree, Node node) {
 
 std::string oid_text(const OidParts& parts) {
   std::string text(parts.top);
+  char digits[kMostDigits];
   for (long long n : parts.numbers) {
     if (!text.empty()) text += '.';
-    text += std::to_string(n);
+    char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    text.append(digits, end);
   }
   return text;
 }
@@ -498,11 +513,59 @@ std::string oid_of(const ObjectTree& tree, Node node) {
   return oid_text(oid_parts(tree, node));
 }
 
-bool oid_before(const OidParts& a, const OidParts& b) {
-  if (a.top.empty() != b.top.empty()) return a.top.empty();
-  if (a.top != b.top) return a.top < b.top;
-  return std::lexicographical_compare(a.numbers.begin(), a.numbers.end(), b.numbers.begin(),
-                                      b.numbers.end());
+void append_oid_key(const ObjectTree& tree, Node node, std::string& keys, size_t& numbers_at) {
+  int top_row = -1;
+  for (int r = node.row; r >= 0; r = tree.parent[r])
+    top_row = r;
+  int heading = node.heading;
+  const std::vector<long long>* first = nullptr;
+  if (top_row >= 0 && is_root(tree.db->objects[top_row]))
+    first = &kRootNumbers;
+  else if (top_row >= 0)
+    heading = heading_of(tree, tree.db->objects[top_row].parent);
+  if (heading >= 0 && tree.heading_anchor[heading] >= 0)
+    first = &tree.anchors[tree.heading_anchor[heading]].numbers;
+  // A leading 0 or 1 puts the OIDs all in numbers first; a name ends in a
+  // NUL so that it sorts before a longer one.
+  keys += first != nullptr ? '\0' : '\1';
+  if (first == nullptr) {
+    std::string_view top = tree.headings[heading];
+    keys.append(top.data(), top.size());
+    keys += '\0';
+  }
+  numbers_at = keys.size();
+  auto append = [&keys](long long n) {
+    unsigned long long u = static_cast<unsigned long long>(n);
+    const char bytes[] = {static_cast<char>(u >> 24 & 0xff), static_cast<char>(u >> 16 & 0xff),
+                          static_cast<char>(u >> 8 & 0xff), static_cast<char>(u & 0xff)};
+    keys.append(bytes, sizeof bytes);
+  };
+  if (first != nullptr)
+    for (long long n : *first)
+      append(n);
+  // The chain's numbers, from the top down: written from the node up, then
+  // turned round four bytes at a time.
+  size_t chain_at = keys.size();
+  bool skip_root = top_row >= 0 && is_root(tree.db->objects[top_row]);
+  for (int r = node.row; r >= 0; r = tree.parent[r])
+    if (!(skip_root && r == top_row)) append(tree.db->objects[r].number);
+  for (size_t lo = chain_at, hi = keys.size() - 4; lo < hi; lo += 4, hi -= 4)
+    std::swap_ranges(keys.begin() + lo, keys.begin() + lo + 4, keys.begin() + hi);
+}
+
+void append_oid_of_key(std::string_view key, size_t numbers_at, std::string& text) {
+  bool first = key[0] == '\0';
+  if (!first) text.append(key.substr(1, numbers_at - 2));
+  char digits[kMostDigits];
+  for (size_t i = numbers_at; i + 4 <= key.size(); i += 4) {
+    unsigned long long n = 0;
+    for (size_t b = 0; b < 4; ++b)
+      n = n << 8 | static_cast<unsigned char>(key[i + b]);
+    if (!first) text += '.';
+    first = false;
+    char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    text.append(digits, end);
+  }
 }
 
 std::string module_name(const ObjectTree& tree, int uid) {

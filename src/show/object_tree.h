@@ -73,6 +73,8 @@ struct ObjectTree {
   // The root rows and the headings whose OID is known in numbers, the
   // shorter OIDs first, rows before headings.
   std::vector<Anchor> anchors;
+  // The anchor of each heading, or -1 when its number is not known.
+  std::vector<int> heading_anchor;
   // The module of each uid, from the built-in enumeration mcCurrentMIB.
   std::vector<std::string_view> module_names;
 };
@@ -113,9 +115,13 @@ std::string oid_text(const OidParts& parts);
 // "1.3.6.1.4.1.99.1", "1.3.6.1.2.1.2.2.1.1", "acmeProducts.3.1".
 std::string oid_of(const ObjectTree& tree, int row);
 std::string oid_of(const ObjectTree& tree, Node node);
-// Orders OIDs: those all in numbers first, then by the leading name; then
-// number by number, a prefix before what lies below it.
-bool oid_before(const OidParts& a, const OidParts& b);
+// Appends to `keys` bytes that sort as the OID of `node` does among OIDs:
+// those all in numbers first, then by the leading name; then number by
+// number, a prefix before what lies below it. `numbers_at` gets where the
+// numbers start in `keys`. Meant for sorting thousands of OIDs in one
+// buffer; append_oid_of_key appends one to `text` as an OID is written.
+void append_oid_key(const ObjectTree& tree, Node node, std::string& keys, size_t& numbers_at);
+void append_oid_of_key(std::string_view key, size_t numbers_at, std::string& text);
 
 // The name of module `uid`, or "module N" when mcCurrentMIB names none.
 std::string module_name(const ObjectTree& tree, int uid);
