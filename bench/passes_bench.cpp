@@ -195,7 +195,7 @@ void BM_WriteDatabase(benchmark::State& state) {
 // every parsing pass does for each token.
 void BM_ReadAndPushTokens(benchmark::State& state) {
   Chain& c = chain();
-  char token[normalise::kTokenMax];
+  char token[kTokenMax];
   for (auto _ : state) {
     Reader in;
     in.open(c[WorkFile::fm5]);

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "base/file_failures.h"
 #include "base/run_context.h"
 
 namespace telvane {
@@ -113,11 +112,6 @@ void fatal(int status, const char* format, ...) {
   std::vfprintf(stderr, format, args);
   va_end(args);
   end_process(FatalEnd{status, false});
-}
-
-void fail(const FileFailure& failure, const std::string& path) {
-  std::fprintf(stderr, failure.message, path.c_str());
-  end_process(FatalEnd{failure.status, false});
 }
 
 void out_of_memory() {

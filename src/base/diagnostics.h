@@ -3,8 +3,6 @@
 // process ends.
 #pragma once
 
-#include <string>
-
 namespace telvane {
 
 struct RunContext;

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "base/diagnostics.h"
+
 namespace telvane {
 
 struct FileFailure {
@@ -14,8 +16,11 @@ struct FileFailure {
   int status;
 };
 
-// Prints the failure's message for `path` and ends the run (fatal()).
-[[noreturn]] void fail(const FileFailure& failure, const std::string& path);
+// Prints the failure's message for `path` and ends the run with its status
+// through fatal().
+[[noreturn]] inline void fail(const FileFailure& failure, const std::string& path) {
+  fatal(failure.status, failure.message, path.c_str());
+}
 
 namespace failures {
 

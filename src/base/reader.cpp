@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstring>
 
 #include "base/bytes.h"
 #include "base/file_failures.h"
@@ -90,7 +89,7 @@ void Reader::seek(const Mark& m) {
 bool Reader::read_word(std::string& word) {
   word.clear();
   if (!skip_while(kSpaceBytes)) return false;
-  // Words are short: appended byte by byte, they cost no library call.
+  // The word's bytes come a buffer's run at a time, each run appended whole.
   take_while(kWordBytes, [&word](const char* data, size_t size) { word.append(data, size); });
   return true;
 }

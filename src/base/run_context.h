@@ -1,14 +1,15 @@
-// The state of one compilation: the options, the error counter, the work
-// files and the process-wide tables that the passes hand on to each other.
-// Every pass takes it as its first argument.
+// The state of one compilation that the passes hand on to each other: the
+// options, the error counter, the work files, the token history and the
+// tables. Every pass takes it as its first argument; what a pass needs only
+// while it runs (the object pass's declaration, the enumeration pass's
+// object name) it keeps to itself.
 #pragma once
 
 #include <array>
 #include <string>
 
-#include "normalise/token_history.h"
-#include "objects/object_decl.h"
-#include "tables/tables.h"
+#include "base/tables.h"
+#include "base/token_history.h"
 
 namespace telvane {
 
@@ -46,11 +47,10 @@ struct RunContext {
   Options options;
   int error_count = 0;  // only ever grows; saturates instead of overflowing
   WorkPaths work;
-  normalise::TokenHistory history;
+  TokenHistory history;
   TypeTable types;
   ModuleTable modules;
   ImportTable imports;
-  objects::ObjectDecl decl;
   int enum_total = 0;  // values written to the enumeration value list
 };
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/database_format.h"
 #include "base/diagnostics.h"
 #include "base/file_failures.h"
 #include "base/interrupt.h"
@@ -107,9 +108,14 @@ void check_input_name(const std::string& name) {
 }
 
 void choose_database_mode(Options& options) {
-  if (options.output_name.empty()) options.output_name = kDatabaseName;
+  if (options.output_name.empty()) options.output_name = kDefaultDatabaseName;
   std::fprintf(stderr, "Creating local file '%s' - Standby ...\n", options.output_name.c_str());
   options.database_mode = true;
+}
+
+void write_usage() {
+  for (const char* line : kUsageLines)
+    std::fputs(line, stderr);
 }
 
 }  // namespace
@@ -118,11 +124,6 @@ void write_banner() {
   std::fputs(kRuleLine, stderr);
   std::fputs("Telvane V4.3 : VORN MIB Data Compiler\n", stderr);
   std::fputs(kRuleLine, stderr);
-}
-
-void write_usage() {
-  for (const char* line : kUsageLines)
-    std::fputs(line, stderr);
 }
 
 void parse_options(int argc, char** argv, Options& options) {
@@ -154,6 +155,10 @@ void parse_options(int argc, char** argv, Options& options) {
   choose_database_mode(options);
 }
 
+namespace {
+
+// Reads the input name typed at the prompt from standard input. Line ends
+// and the end of input finish it; blanks and tabs vanish from it.
 std::string prompt_input_name() {
   std::string name = kDefaultInputName;
   int stored = 0;
@@ -168,13 +173,15 @@ std::string prompt_input_name() {
   return name;
 }
 
+}  // namespace
+
 void prompt_for_options(Options& options) {
   std::fputs("Enter the name of input ASN.1 file, CR for default.\n", stdout);
   std::fputs("ENTER - ASN.1 FILE (CR=ASN.1)> ", stdout);
   std::fflush(stdout);
   options.input_name = prompt_input_name();
   if (!path_exists(options.input_name)) fail(failures::kPromptedName, options.input_name);
-  options.output_name = kDatabaseName;
+  options.output_name = kDefaultDatabaseName;
   choose_database_mode(options);
 }
 

@@ -7,7 +7,6 @@
 #include "base/diagnostics.h"
 #include "base/reader.h"
 #include "base/run_context.h"
-#include "base/writer.h"
 #include "driver/work_files.h"
 #include "enums/enumerations.h"
 #include "normalise/passes.h"
@@ -96,7 +95,7 @@ int run_compilation(RunContext& run) {
   if (run.error_count > 0 || o.verbose || o.check || o.pedantic)
     std::fprintf(stderr, "%s: %d error(s).\n", "Telvane", run.error_count);
   if (o.database_mode && path_exists(o.output_name)) std::fputs("File created.\n", stderr);
-  return run.error_count > 255 ? 255 : run.error_count;
+  return run.error_count > kMaxExitStatus ? kMaxExitStatus : run.error_count;
 }
 
 }  // namespace telvane::driver

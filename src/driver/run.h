@@ -6,8 +6,11 @@ namespace telvane {
 struct RunContext;
 namespace driver {
 
+// The largest exit status a process can report.
+constexpr int kMaxExitStatus = 255;
+
 // Runs a compilation whose options are filled in. Returns the exit status:
-// the error count, at most 255.
+// the error count, at most kMaxExitStatus.
 int run_compilation(RunContext& run);
 
 // Passes 1 to 12 only (the work paths and tables must be set up).

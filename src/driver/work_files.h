@@ -2,9 +2,6 @@
 // directory, the ten paths in it, and their removal.
 #pragma once
 
-#include <cstddef>
-#include <string>
-
 namespace telvane {
 
 struct RunContext;

@@ -202,7 +202,7 @@ void index_enumerated_syntax(EnumPass& pass, const char* syntax) {
 
 // Applies the first rule that matches the newest tokens of the history.
 void apply_rules(EnumPass& pass) {
-  const normalise::TokenHistory& h = pass.run.history;
+  const TokenHistory& h = pass.run.history;
   if (token_is(h[0], "IDENTIFIER") && token_is(h[1], "OBJECT")) {
     pass.object_name = quoted(h[2]);
   } else if (token_is(h[0], "DESCRIPTION")) {
@@ -239,7 +239,7 @@ void extract_enumerations(RunContext& run, const std::string& fm5_path) {
 
   write_builtin_enumerations(run, index, values);
   EnumPass pass{run, in, index, values};
-  char token[normalise::kTokenMax];
+  char token[kTokenMax];
   while (normalise::read_token(in, token) == 0) {
     // Imported names are neither syntaxes nor object names.
     if (token_is(token, "IMPORTS")) {

@@ -1,7 +1,6 @@
 // Pass 4: keeps only the ASN.1 modules of the input, each under a
 // normalised header, and checks that headers and END words pair.
 #include <algorithm>
-#include <cstring>
 
 #include "base/char_class.h"
 #include "base/diagnostics.h"

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "normalise/token_history.h"
+#include "base/token_history.h"
 
 namespace telvane {
 
@@ -14,7 +14,7 @@ struct RunContext;
 namespace normalise {
 
 // A token longer than this keeps only its last kTokenKeep characters.
-constexpr size_t kTokenKeep = 257;
+constexpr size_t kTokenKeep = kTextMax - 2;
 
 // Keywords and names are compared exactly, case included, over the whole
 // token. Compared here byte by byte rather than with strcmp: keywords are

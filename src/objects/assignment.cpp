@@ -2,8 +2,6 @@
 #include "objects/assignment.h"
 
 #include <climits>
-#include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "base/char_class.h"
@@ -48,13 +46,14 @@ bool parse_object_number(const char* word, int& number) {
 }
 
 // NAME DEFINITIONS ::= BEGIN: the module becomes the current one.
-void handle_module_header(RunContext& run, const Reader& in) {
+void handle_module_header(ObjectPass& pass) {
+  RunContext& run = pass.run;
   const char* module = run.history[2];
   progress(run, "Processing: %s\n", module);
-  if (!is_clear(run.decl))
-    report(run, DiagnosticKind::VERBOSE_NOTE, kObscureDeclarationNote, in.line());
+  if (!is_clear(pass.decl))
+    report(run, DiagnosticKind::VERBOSE_NOTE, kObscureDeclarationNote, pass.in.line());
   tables::add_module(run, module);
-  reset_object_decl(run.decl);
+  reset_object_decl(pass.decl);
 }
 
 // NAME ::= TEXTUAL-CONVENTION ... SYNTAX BASE: everything up to SYNTAX is
@@ -77,15 +76,17 @@ void handle_textual_convention(RunContext& run, Reader& in, const char* keyword)
 // { PARENT NUMBER }: writes the object line of the declaration in hand.
 // Anything but exactly two components is refused and leaves the
 // declaration as it was (with the number just read, if any).
-void handle_object_value(RunContext& run, Reader& in, Writer& out) {
-  char parent[normalise::kTokenMax];
-  char number_word[normalise::kTokenMax];
-  char closing[normalise::kTokenMax];
+void handle_object_value(ObjectPass& pass) {
+  RunContext& run = pass.run;
+  Reader& in = pass.in;
+  char parent[kTokenMax];
+  char number_word[kTokenMax];
+  char closing[kTokenMax];
   normalise::read_token(in, parent);
   normalise::read_token(in, number_word);
   normalise::read_token(in, closing);
 
-  ObjectDecl& decl = run.decl;
+  ObjectDecl& decl = pass.decl;
   parse_object_number(number_word, decl.number);
   if (!token_is(closing, "}")) {
     report(run, DiagnosticKind::WARNING, "!? - NOTE: Improper assignment format (Near line: %ld)\n",
@@ -104,9 +105,9 @@ void handle_object_value(RunContext& run, Reader& in, Writer& out) {
   decl.parent = parent;
   if (decl.type == UNKNOWN)
     decl.type = classify_object_type(run, decl.name.c_str(), run.history[1]);
-  out.printf(kObjectLineFormat, decl.name.c_str(), decl.type, decl.access, decl.parent.c_str(),
-             decl.number, run.modules.current_module,
-             tables::parent_module_uid(run, decl.parent.c_str()));
+  pass.out.printf(kObjectLineFormat, decl.name.c_str(), decl.type, decl.access, decl.parent.c_str(),
+                  decl.number, run.modules.current_module,
+                  tables::parent_module_uid(run, decl.parent.c_str()));
   if (decl.name == kUnknownName)
     report(run, DiagnosticKind::WARNING,
            "!? - NOTE: OBJECT-TYPE missing in declaration (Near line: %ld)\n", in.line());
@@ -119,17 +120,17 @@ void handle_object_value(RunContext& run, Reader& in, Writer& out) {
 
 // History slot 0 is the assignment symbol, slot 1 the word before it and
 // slot 2 the one before that. The words read here never enter the history.
-void handle_assignment(RunContext& run, Reader& in, Writer& out) {
-  char word[normalise::kTokenMax];
-  normalise::read_token(in, word);
+void handle_assignment(ObjectPass& pass) {
+  char word[kTokenMax];
+  normalise::read_token(pass.in, word);
   if (token_is(word, "BEGIN"))
-    handle_module_header(run, in);
+    handle_module_header(pass);
   else if (token_is(word, "TEXTUAL-CONVENTION"))
-    handle_textual_convention(run, in, word);
+    handle_textual_convention(pass.run, pass.in, word);
   else if (word[0] == '{')
-    handle_object_value(run, in, out);
+    handle_object_value(pass);
   else
-    tables::register_derived_type(run, in, run.history[1], word);
+    tables::register_derived_type(pass.run, pass.in, pass.run.history[1], word);
 }
 
 }  // namespace telvane::objects

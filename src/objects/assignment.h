@@ -4,16 +4,15 @@
 #pragma once
 
 namespace telvane {
-struct RunContext;
-class Reader;
-class Writer;
 namespace objects {
+
+struct ObjectPass;
 
 // Handles one assignment after "::=" (or ":="), history slot 0 being the
 // assignment symbol: a module header, a textual convention, an object value
 // { parent number } (which writes the object line of the declaration in
-// hand to `out`) or a type assignment.
-void handle_assignment(RunContext& run, Reader& in, Writer& out);
+// hand to str) or a type assignment.
+void handle_assignment(ObjectPass& pass);
 
 }  // namespace objects
 }  // namespace telvane

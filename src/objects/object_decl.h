@@ -1,13 +1,18 @@
-// The object declaration being parsed, the fallback type classification and
-// the object line format shared by the object parser and the assignments.
+// The object pass's working state (the declaration being parsed), the
+// fallback type classification and the object line format, shared by the
+// object parser and the assignments.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "base/database_format.h"
+
 namespace telvane {
 
 struct RunContext;
+class Reader;
+class Writer;
 
 namespace objects {
 
@@ -18,9 +23,19 @@ inline constexpr const char* kUnknownName = "Unknown";
 struct ObjectDecl {
   int number = -1;                  // -1: none read yet
   std::string name = kUnknownName;  // no declaration head yet
-  std::uint8_t type = 0;            // UNKNOWN until a head or SYNTAX sets it
-  std::uint8_t access = 3;          // NO_ACCESS
+  std::uint8_t type = UNKNOWN;      // until a head or SYNTAX sets it
+  std::uint8_t access = NO_ACCESS;
   std::string parent = kUnknownName;
+};
+
+// The object pass in progress: the run, fm5 being read, str being written
+// and the declaration in hand. The pass keeps it to itself; only the tables
+// and the token history go on to later passes.
+struct ObjectPass {
+  RunContext& run;
+  Reader& in;
+  Writer& out;
+  ObjectDecl decl;
 };
 
 // A declaration head that meets a declaration which is not clear, or a

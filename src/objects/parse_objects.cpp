@@ -3,8 +3,6 @@
 // which writes the object lines of the work file str.
 #include "objects/parse_objects.h"
 
-#include <cstring>
-
 #include "base/char_class.h"
 #include "base/diagnostics.h"
 #include "base/file_failures.h"
@@ -23,23 +21,32 @@ namespace {
 
 using normalise::token_is;
 
-// The fixed top of the object tree, written before any source object. "/"
-// stands for internet; nmenv and nmAgentTable belong to the VORN program.
-// Their layout differs from the object line format on purpose: a root line
-// must sort after every source line of the same name, so that the
-// reduction keeps it.
-constexpr const char* kRootLines[] = {
-    "/            5  3   internet 1  0 0\n", "directory    5  3   /        1  0 0\n",
-    "mgmt         5  3   /        2  0 0\n", "experimental 5  3   /        3  0 0\n",
-    "private      5  3   /        4  0 0\n", "enterprises  5  3   private  1  0 0\n",
-    "nmenv        5  3   /        98 0 0\n", "nmAgentTable 48 3   /        99 0 0\n",
+// A line of the fixed top of the object tree: written before any source
+// object. Its layout differs from the object line format on purpose: a
+// root line must sort after every source line of the same name, so that
+// the reduction keeps it.
+struct RootLine {
+  const char* name;
+  TypeCode type;
+  const char* parent;
+  int number;
+};
+constexpr const char* kRootLineFormat = "%-12s %-2d %-3d %-8s %-2d 0 0\n";
+
+// "/" stands for internet; nmenv and nmAgentTable belong to the VORN
+// program. All are not accessible.
+constexpr RootLine kRootLines[] = {
+    {"/", BRANCH, "internet", 1}, {"directory", BRANCH, "/", 1},
+    {"mgmt", BRANCH, "/", 2},     {"experimental", BRANCH, "/", 3},
+    {"private", BRANCH, "/", 4},  {"enterprises", BRANCH, "private", 1},
+    {"nmenv", BRANCH, "/", 98},   {"nmAgentTable", SEQUENCE, "/", 99},
 };
 
 // The SNMPv2 branches, written only with -V2.
-constexpr const char* kV2RootLines[] = {
-    "security     5  3   /        5  0 0\n", "snmpV2       5  3   /        6  0 0\n",
-    "snmpDomains  5  3   snmpV2   1  0 0\n", "snmpProxys   5  3   snmpV2   2  0 0\n",
-    "snmpModules  5  3   snmpV2   3  0 0\n",
+constexpr RootLine kV2RootLines[] = {
+    {"security", BRANCH, "/", 5},         {"snmpV2", BRANCH, "/", 6},
+    {"snmpDomains", BRANCH, "snmpV2", 1}, {"snmpProxys", BRANCH, "snmpV2", 2},
+    {"snmpModules", BRANCH, "snmpV2", 3},
 };
 
 // Heads whose name stands right before the keyword and that declare a node
@@ -57,52 +64,57 @@ bool equals_any(const char* word, const char* const (&keywords)[N]) {
   return false;
 }
 
+void write_root_line(Writer& out, const RootLine& line) {
+  out.printf(kRootLineFormat, line.name, line.type, NO_ACCESS, line.parent, line.number);
+}
+
 void write_root_lines(const RunContext& run, Writer& out) {
-  for (const char* line : kRootLines)
-    out.puts(line);
+  for (const RootLine& line : kRootLines)
+    write_root_line(out, line);
   if (run.options.v2_branches)
-    for (const char* line : kV2RootLines)
-      out.puts(line);
+    for (const RootLine& line : kV2RootLines)
+      write_root_line(out, line);
 }
 
 // A head that meets an unfinished declaration says so; the head goes on.
-void report_if_not_clear(RunContext& run, const Reader& in) {
-  if (!is_clear(run.decl))
-    report(run, DiagnosticKind::QUIET_WARNING, kObscureDeclarationNote, in.line());
+void report_if_not_clear(ObjectPass& pass) {
+  if (!is_clear(pass.decl))
+    report(pass.run, DiagnosticKind::QUIET_WARNING, kObscureDeclarationNote, pass.in.line());
 }
 
 // Starts a new declaration: `type` is BRANCH for nodes without a value and
 // UNKNOWN for OBJECT-TYPE, whose SYNTAX fills it in.
-void start_declaration(RunContext& run, const Reader& in, const char* name, std::uint8_t type) {
-  run.decl.name = name;
-  report_if_not_clear(run, in);
-  clear_object_decl(run.decl);
-  run.decl.type = type;
+void start_declaration(ObjectPass& pass, const char* name, std::uint8_t type) {
+  pass.decl.name = name;
+  report_if_not_clear(pass);
+  clear_object_decl(pass.decl);
+  pass.decl.type = type;
 }
 
 // Passes over a brace block up to the first token that begins with "}";
 // nesting is not counted.
 void skip_block(Reader& in) {
-  char token[normalise::kTokenMax];
+  char token[kTokenMax];
   while (normalise::read_token(in, token) == 0)
     if (token[0] == '}') return;
 }
 
 // A trap has no place in the tree: its tokens up to and including its
 // "::=" are dropped, so it never reaches the assignment handling.
-void handle_trap(RunContext& run, Reader& in) {
-  char token[normalise::kTokenMax];
-  while (normalise::read_token(in, token) == 0)
+void handle_trap(ObjectPass& pass) {
+  char token[kTokenMax];
+  while (normalise::read_token(pass.in, token) == 0)
     if (token_is(token, "::=")) break;
-  report_if_not_clear(run, in);
-  clear_object_decl(run.decl);
+  report_if_not_clear(pass);
+  clear_object_decl(pass.decl);
 }
 
 // Drops the remains of a quoted description: white space, then a pair of
 // double quotes. Anything else is left for the token reader.
-void skip_description(RunContext& run, Reader& in) {
-  if (run.decl.number != -1)
-    report(run, DiagnosticKind::QUIET_WARNING, kObscureDeclarationNote, in.line());
+void skip_description(ObjectPass& pass) {
+  Reader& in = pass.in;
+  if (pass.decl.number != -1)
+    report(pass.run, DiagnosticKind::QUIET_WARNING, kObscureDeclarationNote, in.line());
   int c;
   do
     c = in.get();
@@ -115,10 +127,10 @@ void skip_description(RunContext& run, Reader& in) {
 
 // Only the listed spellings change the access; "READ-CREATE" and the words
 // for no access leave it as it is.
-void read_access(RunContext& run, Reader& in) {
-  char word[normalise::kTokenMax];
-  normalise::read_token(in, word);
-  std::uint8_t& access = run.decl.access;
+void read_access(ObjectPass& pass) {
+  char word[kTokenMax];
+  normalise::read_token(pass.in, word);
+  std::uint8_t& access = pass.decl.access;
   if (token_is(word, "read-only") || token_is(word, "READ-ONLY"))
     access = READ_ONLY;
   else if (token_is(word, "write-only") || token_is(word, "WRITE-ONLY"))
@@ -131,11 +143,12 @@ void read_access(RunContext& run, Reader& in) {
 // Only the first word of the syntax counts (OCTET of OCTET STRING); the
 // word never enters the history, so "SYNTAX OBJECT IDENTIFIER" cannot pass
 // for a branch head.
-void read_syntax(RunContext& run, Reader& in) {
-  ObjectDecl& decl = run.decl;
+void read_syntax(ObjectPass& pass) {
+  RunContext& run = pass.run;
+  ObjectDecl& decl = pass.decl;
   decl.type = UNKNOWN;
-  char word[normalise::kTokenMax];
-  normalise::read_token(in, word);
+  char word[kTokenMax];
+  normalise::read_token(pass.in, word);
   int index = tables::find_type(run, word);
   if (index >= 0)
     decl.type = run.types.entries[index].code;
@@ -143,41 +156,41 @@ void read_syntax(RunContext& run, Reader& in) {
     decl.type = classify_object_type(run, decl.name.c_str(), word);
 }
 
-// Acts on the newest token of the history (a..j): the first rule whose
-// keyword test holds decides.
-void dispatch_keyword(RunContext& run, Reader& in, Writer& out) {
-  const normalise::TokenHistory& h = run.history;
+// Acts on the newest token of the history: the first keyword test that
+// holds decides.
+void dispatch_keyword(ObjectPass& pass) {
+  const TokenHistory& h = pass.run.history;
   if (token_is(h[0], "IDENTIFIER") && token_is(h[1], "OBJECT")) {
-    start_declaration(run, in, h[2], BRANCH);
+    start_declaration(pass, h[2], BRANCH);
   } else if (equals_any(h[0], kBranchMacros)) {
-    start_declaration(run, in, h[1], BRANCH);
+    start_declaration(pass, h[1], BRANCH);
   } else if (token_is(h[0], "DESCRIPTION")) {
-    skip_description(run, in);
+    skip_description(pass);
   } else if (token_is(h[0], "OBJECT-TYPE")) {
-    start_declaration(run, in, h[1], UNKNOWN);
+    start_declaration(pass, h[1], UNKNOWN);
   } else if (token_is(h[0], "TRAP-TYPE")) {
-    handle_trap(run, in);
+    handle_trap(pass);
   } else if (equals_any(h[0], kAccessKeywords)) {
-    read_access(run, in);
+    read_access(pass);
   } else if (token_is(h[0], "SYNTAX")) {
-    read_syntax(run, in);
+    read_syntax(pass);
   } else if (token_is(h[0], ":=")) {
-    report(run, DiagnosticKind::WARNING, "!? - NOTE: Obscure assignment syntax (Near line: %ld)\n",
-           in.line());
-    handle_assignment(run, in, out);
+    report(pass.run, DiagnosticKind::WARNING,
+           "!? - NOTE: Obscure assignment syntax (Near line: %ld)\n", pass.in.line());
+    handle_assignment(pass);
   } else if (token_is(h[0], "::=")) {
-    handle_assignment(run, in, out);
+    handle_assignment(pass);
   }
 }
 
-void dispatch(RunContext& run, Reader& in, Writer& out, const char* token) {
+void dispatch(ObjectPass& pass, const char* token) {
   if (token_is(token, "IMPORTS")) {
-    tables::read_import_clause(run, in);
+    tables::read_import_clause(pass.run, pass.in);
   } else if (token[0] == '{') {
-    skip_block(in);
+    skip_block(pass.in);
   } else {
-    normalise::push_token(run, token);
-    dispatch_keyword(run, in, out);
+    normalise::push_token(pass.run, token);
+    dispatch_keyword(pass);
   }
 }
 
@@ -190,13 +203,13 @@ void parse_objects(RunContext& run, const std::string& fm5_path, const std::stri
   create_or_exit(out, str_path, failures::kParseOutput);
   progress(run, "Parsing objects.\n");
 
-  reset_object_decl(run.decl);
   write_root_lines(run, out);
+  ObjectPass pass{run, in, out, ObjectDecl()};
   // A token that the reader delivers together with the end of input is not
   // acted on; fm5 always ends with a line feed, so none is lost.
-  char token[normalise::kTokenMax];
+  char token[kTokenMax];
   while (normalise::read_token(in, token) == 0)
-    dispatch(run, in, out, token);
+    dispatch(pass, token);
   in.close();
   out.close();
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/char_class.h"
+#include "base/database_format.h"
 #include "base/diagnostics.h"
 #include "base/file_failures.h"
 #include "base/reader.h"
@@ -14,8 +15,8 @@ namespace telvane::output {
 
 namespace {
 
-// Everything before the rows of MIB_ref: banner, version marker, code
-// macros and the two structure declarations.
+// What comes before the rows of MIB_ref: the banner and version marker,
+// the code macros, then the aliases and the two structure declarations.
 constexpr const char kPreamble[] =
     "/*\n"
     "* * * * * * * * * * * * * * * * * * * * * * * * * * *\n"
@@ -25,23 +26,10 @@ constexpr const char kPreamble[] =
     "*\n"
     "*  * * * * * * * * * * * * * * * * * * * * * * * * * *\n"
     "*/\n"
-    "int VERSION_4_3_MIB_COMPILED_OUTPUT = 0;\n\n"
-    "#define UNKNOWN      0X00 \n"
-    "#define INTEGER      0X02 \n"
-    "#define DISP_STR     0X03 \n"
-    "#define STRING       0X04 \n"
-    "#define BRANCH       0X05 \n"
-    "#define OBJECT       0X06 \n"
-    "#define SEQUENCE     0X30 \n"
-    "#define IP_ADDR      0x60 \n"
-    "#define PHYS_ADDR    0x90 \n"
-    "#define COUNTER      0x41 \n"
-    "#define GAUGEVAL     0x42 \n"
-    "#define TIMEVAL      0x43 \n"
-    "#define READ_ONLY    0x01 \n"
-    "#define READ_WRITE   0x02 \n"
-    "#define NO_ACCESS    0x03 \n"
-    "#define WRITE_ONLY   0x04 \n"
+    "int VERSION_4_3_MIB_COMPILED_OUTPUT = 0;\n\n";
+
+// After the code macros: the aliases, the two structure declarations.
+constexpr const char kDeclarations[] =
     "\n"
     "#define TABLE        SEQUENCE\n"
     "#define ENTRY        BRANCH\n"
@@ -110,6 +98,23 @@ constexpr const char kEnumValuesHead[] =
 constexpr const char kEnumValuesTail[] =
     "    0\n};\n"
     "\n/* END OF FILE */\n";
+
+// "#define NAME 0X05 ", a macro for each type and access code. The codes
+// of the universal types (below 0x40) are written with a capital X, the
+// other type codes and the access codes with a small one, as the include
+// has always spelled them.
+void write_code_macro(Writer& out, const char* name, int code, bool capital_x) {
+  out.printf("#define %-12s ", name);
+  out.printf(capital_x ? "0X%02X \n" : "0x%02x \n", code);
+}
+
+void write_code_macros(Writer& out) {
+  constexpr int kFirstApplicationType = 0x40;
+  for (const TypeCodeName& type : kTypeCodeNames)
+    write_code_macro(out, type.name, type.code, type.code < kFirstApplicationType);
+  for (const AccessCodeName& access : kAccessCodeNames)
+    write_code_macro(out, access.name, access.code, false);
+}
 
 // Writes the inside of a quoted name so that it stands in a C string
 // literal: a backslash or a double quote is escaped, and a '?' after a '?'
@@ -187,27 +192,27 @@ void write_c_include(RunContext& run) {
   out.use_stdout();
 
   out.puts(kPreamble);
+  write_code_macros(out);
+  out.puts(kDeclarations);
   out.puts(kObjectsHead);
   copy_work_file(out, work[WorkFile::tre], failures::kWorkFileInput);
   out.puts(kObjectsTail);
-  out.flush();
 
   out.puts(kTreeIndexHead);
   copy_work_file(out, work[WorkFile::trx], failures::kWorkFileInput);
   out.puts(kTreeIndexTail);
-  out.flush();
 
   out.puts(kEnumIndexHead);
   copy_work_file(out, work[WorkFile::enx], failures::kWorkFileInput);
   out.put('\n');
   out.printf(kEnumIndexClosingRow, run.enum_total);
   out.puts(kEnumIndexTail);
-  out.flush();
 
   out.puts(kEnumValuesHead);
   copy_work_file(out, work[WorkFile::enm], failures::kIncludeValueList);
   out.puts(kEnumValuesTail);
-  out.flush();
+  // Standard output stays open; what is buffered goes out here.
+  out.close();
 }
 
 }  // namespace telvane::output

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/database_format.h"
 #include "base/diagnostics.h"
 #include "base/file_failures.h"
 #include "base/interrupt.h"
@@ -18,9 +19,6 @@
 namespace telvane::output {
 
 namespace {
-
-// The version tag and the notice that make up the header line.
-constexpr const char kHeaderLine[] = "VORN V4.3/E Telvane\n";
 
 // Words of an object row after its opening "{": number, name, parent_uid,
 // uid, flags, type, access and parent, each followed by a separator, the
@@ -58,6 +56,14 @@ void put_unquoted(Writer& out, const std::string& token) {
     put_token(out, "", 0);
   else
     put_token(out, token.data() + 1, token.size() - 2);
+}
+
+// The tag, a blank and the notice.
+void write_header_line(Writer& out) {
+  out.write(kDatabaseTag.data(), kDatabaseTag.size());
+  out.put(' ');
+  out.write(kDatabaseNotice.data(), kDatabaseNotice.size());
+  out.put('\n');
 }
 
 long count_line_feeds(const std::string& path) {
@@ -209,7 +215,7 @@ void write_database(RunContext& run, const std::string& path) {
   Writer out;
   create_temporary(path, out, temp_path);
 
-  out.puts(kHeaderLine);
+  write_header_line(out);
   out.printf("%ld ", count_line_feeds(work[WorkFile::tre]));
   out.printf("%ld ", count_line_feeds(work[WorkFile::enx]));
   out.printf("%ld ", count_value_records(work[WorkFile::enm]));

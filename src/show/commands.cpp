@@ -6,33 +6,12 @@
 #include <vector>
 
 #include "base/char_class.h"
+#include "base/database_format.h"
 #include "show/name_pattern.h"
 
 namespace telvane::show {
 
 namespace {
-
-struct Code {
-  int code;
-  const char* name;
-};
-
-constexpr Code kTypeNames[] = {
-    {0x00, "UNKNOWN"},  {0x02, "INTEGER"}, {0x03, "DISP_STR"}, {0x04, "STRING"},
-    {0x05, "BRANCH"},   {0x06, "OBJECT"},  {0x30, "SEQUENCE"}, {0x41, "COUNTER"},
-    {0x42, "GAUGEVAL"}, {0x43, "TIMEVAL"}, {0x60, "IP_ADDR"},  {0x90, "PHYS_ADDR"},
-};
-
-constexpr Code kAccessNames[] = {
-    {1, "read-only"},
-    {2, "read-write"},
-    {3, "not-accessible"},
-    {4, "write-only"},
-};
-
-// The access code of what holds no value of its own: branches, tables,
-// rows.
-constexpr int kNotAccessible = 3;
 
 // The check line lists this many of the names not in the database, the
 // most frequent first.
@@ -43,11 +22,10 @@ constexpr size_t kMissingNamesShown = 5;
 // stands.
 constexpr std::string_view kNamesNoModuleDefines[] = {"ccitt", "iso", "joint-iso-ccitt", kInternet};
 
-template <size_t N>
-std::string code_name(const Code (&table)[N], int code) {
-  for (const Code& entry : table)
-    if (entry.code == code) return entry.name;
-  return std::to_string(code);
+// The name of a type or access code; a number that is no code is written
+// in decimal.
+std::string code_name(const char* name, int code) {
+  return name != nullptr ? name : std::to_string(code);
 }
 
 constexpr size_t kIndentStep = 2;
@@ -73,8 +51,9 @@ void write_node(const ObjectTree& tree, int row, size_t depth, Writer& out) {
   write_indent(out, depth);
   write_view(out, o.name);
   out.printf("(%d)", o.number);
-  if (o.type != kBranchType) {
-    out.write("  " + type_name(o.type) + " " + access_name(o.access));
+  if (o.type != BRANCH) {
+    out.write("  " + code_name(type_code_name(o.type), o.type) + " " +
+              code_name(access_code_word(o.access), o.access));
   }
   out.put('\n');
 }
@@ -169,7 +148,7 @@ bool resolve_target(const ObjectTree& tree, const std::string& text, Named& name
 // Whether the OID reaches far enough: all of it is known, or what is left
 // follows an object that holds a value (an instance of it).
 bool reaches(const ObjectTree& tree, Node node, const std::string& rest) {
-  return rest.empty() || (node.row >= 0 && tree.db->objects[node.row].access != kNotAccessible);
+  return rest.empty() || (node.row >= 0 && tree.db->objects[node.row].access != NO_ACCESS);
 }
 
 void write_enum_values(const Database& db, const IndexRecord& r, Writer& out) {
@@ -207,8 +186,8 @@ void describe_row(const ObjectTree& tree, int row, Writer& out) {
   write_field(out, "oid", oid_of(tree, node));
   write_field(out, "module", module_name(tree, o.uid));
   write_field(out, "parent", o.parent);
-  write_field(out, "type", type_name(o.type));
-  write_field(out, "access", access_name(o.access));
+  write_field(out, "type", code_name(type_code_name(o.type), o.type));
+  write_field(out, "access", code_name(access_code_word(o.access), o.access));
   write_field(out, "children", std::to_string(child_count(tree, node)));
   write_enums_named(*tree.db, o.name, "enums:", out);
 }
@@ -344,14 +323,6 @@ std::string missing_names_text(const ObjectTree& tree) {
 }
 
 }  // namespace
-
-std::string type_name(int code) {
-  return code_name(kTypeNames, code);
-}
-
-std::string access_name(int code) {
-  return code_name(kAccessNames, code);
-}
 
 void print_tree(const ObjectTree& tree, Writer& out) {
   for (size_t h = 0; h < tree.headings.size(); ++h)

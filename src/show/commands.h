@@ -13,10 +13,6 @@
 
 namespace telvane::show {
 
-// Names of the type and access codes; an unknown code is its decimal number.
-std::string type_name(int code);
-std::string access_name(int code);
-
 // The whole tree: each heading alone on its line, the tree below it
 // indented by two blanks per level.
 void print_tree(const ObjectTree& tree, Writer& out);

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "base/char_class.h"
+#include "base/database_format.h"
 #include "base/reader.h"
 
 namespace telvane::show {
@@ -117,11 +117,11 @@ bool read_header(Parser& p) {
   }
   if (p.in.failed()) return read_failed(p);
   std::string_view line = shown;
-  bool tag = line.substr(0, kHeaderTag.size()) == kHeaderTag &&
-             (line.size() == kHeaderTag.size() || line[kHeaderTag.size()] == ' ');
+  bool tag = line.substr(0, kDatabaseTag.size()) == kDatabaseTag &&
+             (line.size() == kDatabaseTag.size() || line[kDatabaseTag.size()] == ' ');
   if (tag) return true;
   return fault(p, Place{"header", 0},
-               "expected '" + std::string(kHeaderTag) + "', found " + quote_bytes(shown, length));
+               "expected '" + std::string(kDatabaseTag) + "', found " + quote_bytes(shown, length));
 }
 
 bool read_objects(Parser& p, int count, Database& db) {

@@ -1,12 +1,6 @@
-// Reads a database file that telvane wrote back into memory, and tells
-// exactly where a file that is not such a database goes wrong.
-//
-// The file: a header line "VORN V4.3/E" (a blank and a notice may follow),
-// then blank-separated tokens: the counts N_obj N_idx N_val; N_obj object
-// records "number name parent_uid uid flags type access parent"; N_idx
-// enumeration index records "first_value count name", where first_value
-// is the 0-based position of the record's first value; N_val values
-// "name(number)"; nothing else. Numbers are plain decimal.
+// Reads a database file that telvane wrote (its form is described in
+// base/database_format.h) back into memory, and tells exactly where a file
+// that is not such a database goes wrong.
 #pragma once
 
 #include <string>
@@ -14,12 +8,6 @@
 #include <vector>
 
 namespace telvane::show {
-
-// The version tag that opens the header line.
-inline constexpr std::string_view kHeaderTag = "VORN V4.3/E";
-
-// Type code of a branch: a node that only holds other nodes.
-constexpr int kBranchType = 5;
 
 struct ObjectRecord {
   int number = 0;  // the object's number under its parent

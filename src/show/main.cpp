@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/database_format.h"
 #include "base/writer.h"
 #include "show/commands.h"
 #include "show/database_reader.h"
@@ -28,7 +29,6 @@ constexpr int kSomeNotFound = 1;
 constexpr int kTrouble = 2;  // usage, a file that cannot be read, or not sound
 
 constexpr const char* kProgram = "telvane-show";
-constexpr const char* kDefaultFile = "vorn.mdb";
 
 constexpr const char* kHelp =
     "Usage: telvane-show [-f FILE] COMMAND [ARGUMENT...]\n"
@@ -66,7 +66,7 @@ constexpr const char* kHelp =
     "database that cannot be read or is not sound.\n";
 
 struct Command {
-  std::string file = kDefaultFile;
+  std::string file = kDefaultDatabaseName;
   bool file_given = false;
   std::string verb;
   std::vector<std::string> args;

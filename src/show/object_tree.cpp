@@ -6,6 +6,7 @@
 #include <charconv>
 #include <climits>
 #include <functional>
+#include <iterator>
 
 #include "base/char_class.h"
 
@@ -43,9 +44,6 @@ constexpr FixedName kFixedNames[] = {
 
 // Room for the digits of a number of an OID.
 constexpr size_t kMostDigits = 24;
-
-// What the root rows stand for.
-const std::vector<long long> kRootNumbers = {1, 3, 6, 1};
 
 // Module uids beyond this are named "module N": a file may state any uid,
 // and the table of names must not grow with it.
@@ -96,6 +94,13 @@ bool heading_numbers(std::string_view name, std::vector<long long>& numbers) {
   numbers.push_back(value);
   return true;
 }
+
+// What the root rows stand for: the numbers of `internet`.
+const std::vector<long long> kRootNumbers = [] {
+  std::vector<long long> numbers;
+  heading_numbers(kInternet, numbers);
+  return numbers;
+}();
 
 // Whether heading `a` comes before `b`: `internet` first, then byte order.
 bool heading_before(std::string_view a, std::string_view b) {

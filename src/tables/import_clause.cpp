@@ -11,15 +11,11 @@
 #include "base/diagnostics.h"
 #include "base/reader.h"
 #include "base/run_context.h"
-#include "base/writer.h"
 #include "tables/module_table.h"
 
 namespace telvane::tables {
 
 namespace {
-
-// A clause word keeps at most this many characters.
-constexpr size_t kImportWordChars = kImportWordMax - 2;
 
 // Names waiting for their FROM; the 50th and later names of a group are
 // skipped without a message.

@@ -1,13 +1,21 @@
 // The IMPORTS clause: records imported names with the uid of their module.
 #pragma once
 
+#include <cstddef>
+
+#include "base/bytes.h"
+#include "base/token_history.h"
+
 namespace telvane {
 struct RunContext;
 class Reader;
 namespace tables {
 
-// Word size of the clause reader: at most 258 characters and a NUL.
-constexpr int kImportWordMax = 260;
+// A clause word keeps at most this many characters.
+constexpr size_t kImportWordChars = kTextMax - 1;
+// Size of a clause word's buffer: a token buffer, room for the longest
+// word, its NUL and one byte more.
+constexpr size_t kImportWordMax = kTokenMax;
 
 // Reads the next word of a clause into `buffer` (kImportWordMax bytes):
 // commas and white space separate words, ";" is a word of its own. 0, or -1

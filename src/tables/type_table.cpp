@@ -154,6 +154,14 @@ constexpr PredefinedGroup kPredefinedGroups[] = {
     group(IP_ADDR, kIpAddressNames), group(PHYS_ADDR, kPhysAddressNames),
 };
 
+// A type as the listing names it: ENUMVAL for an enumerated one, else the
+// name of its code (NODEF for a code without one).
+const char* listed_type_name(const TypeEntry& entry) {
+  if (entry.enum_count != 0) return "ENUMVAL";
+  const char* name = type_code_name(entry.code);
+  return name != nullptr ? name : "NODEF";
+}
+
 constexpr const char* kTableFullNote = "!? - NOTE: Type definition table full (Near line: %ld)\n";
 
 bool table_full(const TypeTable& types) {
@@ -205,7 +213,7 @@ void scan_entry_types(RunContext& run, const std::string& fm5_path) {
   open_or_exit(in, fm5_path, failures::kParseInput);
   progress(run, "Parsing table entry definitions.\n");
 
-  char token[normalise::kTokenMax];
+  char token[kTokenMax];
   while (normalise::read_token(in, token) == 0) {
     normalise::push_token(run, token);
     // The first bytes are tested inline, which rules out most tokens.
@@ -253,41 +261,10 @@ void list_types(RunContext& run) {
   for (int i = types.predefined_count; i < types.type_count(); ++i) {
     const TypeEntry& entry = types.entries[i];
     out.printf("%-30s ::= ", entry.name.c_str());
-    out.puts(entry.enum_count != 0 ? "ENUMVAL" : type_code_name(entry.code));
+    out.puts(listed_type_name(entry));
     out.put('\n');
   }
   out.close();
-}
-
-const char* type_code_name(int code) {
-  switch (code) {
-    case UNKNOWN:
-      return "UNKNOWN";
-    case INTEGER:
-      return "INTEGER";
-    case DISP_STR:
-      return "DISP_STR";
-    case STRING:
-      return "STRING";
-    case BRANCH:
-      return "BRANCH";
-    case OBJECT:
-      return "OBJECT";
-    case SEQUENCE:
-      return "SEQUENCE";
-    case COUNTER:
-      return "COUNTER";
-    case GAUGEVAL:
-      return "GAUGEVAL";
-    case TIMEVAL:
-      return "TIMEVAL";
-    case IP_ADDR:
-      return "IP_ADDR";
-    case PHYS_ADDR:
-      return "PHYS_ADDR";
-    default:
-      return "NODEF";
-  }
 }
 
 }  // namespace telvane::tables

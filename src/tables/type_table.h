@@ -27,9 +27,5 @@ void register_derived_type(RunContext& run, const Reader& stream, const char* na
 // Writes the types that the input added to standard output.
 void list_types(RunContext& run);
 
-// The name of a type code as the listing and the C include spell it, or
-// "NODEF".
-const char* type_code_name(int code);
-
 }  // namespace tables
 }  // namespace telvane

@@ -23,7 +23,7 @@ constexpr const char* kWideRow = "{ %10d , %-40s , %3d , %3d , %3d , %3d , %3d ,
 
 // One object line. The codes and uids keep only their low eight bits, as
 // the one-byte fields of the output do.
-struct ObjectRecord {
+struct ObjectLine {
   std::string name;
   std::string parent;
   int number = 0;
@@ -33,7 +33,7 @@ struct ObjectRecord {
   std::uint8_t parent_uid = 0;
 };
 
-enum class ReadResult { kRecord, kEnd, kIncomplete };
+enum class LineRead { kLine, kEnd, kIncomplete };
 
 bool read_byte(Reader& in, std::uint8_t& field) {
   int value;
@@ -46,11 +46,11 @@ bool read_byte(Reader& in, std::uint8_t& field) {
 // white space (line ends included) between them. kEnd when the input ends
 // before the name; kIncomplete when a later field is missing or a number
 // field holds something else.
-ReadResult read_record(Reader& in, ObjectRecord& r) {
-  if (!in.read_word(r.name)) return ReadResult::kEnd;
+LineRead read_object_line(Reader& in, ObjectLine& r) {
+  if (!in.read_word(r.name)) return LineRead::kEnd;
   bool whole = read_byte(in, r.type) && read_byte(in, r.access) && in.read_word(r.parent) &&
                in.read_int(r.number) && read_byte(in, r.uid) && read_byte(in, r.parent_uid);
-  return whole ? ReadResult::kRecord : ReadResult::kIncomplete;
+  return whole ? LineRead::kLine : LineRead::kIncomplete;
 }
 
 // Sets `text` to `name` in double quotes. The texts are reused from row to
@@ -62,7 +62,7 @@ const char* quote_into(std::string& text, const std::string& name) {
   return text.c_str();
 }
 
-void write_row(Writer& out, const char* form, const ObjectRecord& r, int flags) {
+void write_row(Writer& out, const char* form, const ObjectLine& r, int flags) {
   static std::string desc;
   static std::string parent;
   out.printf(form, r.number, quote_into(desc, r.name), r.parent_uid, r.uid, flags, r.type, r.access,
@@ -70,13 +70,13 @@ void write_row(Writer& out, const char* form, const ObjectRecord& r, int flags) 
 }
 
 // The same node defined again under the same parent by the same module.
-bool is_repeat(const ObjectRecord& held, const ObjectRecord& next) {
+bool is_repeat(const ObjectLine& held, const ObjectLine& next) {
   return next.parent == held.parent && next.parent_uid == held.parent_uid;
 }
 
 // One node that two modules each define for themselves (neither imports
 // the parent) with the same number, type and access.
-bool is_local_twin(const ObjectRecord& held, const ObjectRecord& next) {
+bool is_local_twin(const ObjectLine& held, const ObjectLine& next) {
   return next.parent == held.parent && next.number == held.number && next.type == held.type &&
          next.access == held.access && held.parent_uid == held.uid && next.parent_uid == next.uid;
 }
@@ -96,15 +96,14 @@ void reduce_tree(RunContext& run, const std::string& tre_path, const std::string
   Writer out;
   create_or_exit(out, str_path, failures::kWorkFileOutput);
 
-  ObjectRecord pending;
-  ObjectRecord next;
+  ObjectLine pending;
+  ObjectLine next;
   bool have_pending = false;
   int duplicate_mark = 0;
   for (;;) {
-    ReadResult result = read_record(in, next);
-    if (result == ReadResult::kEnd) break;
-    if (result == ReadResult::kIncomplete)
-      fatal(1, "!? - File: %s incomplete.\n", tre_path.c_str());
+    LineRead result = read_object_line(in, next);
+    if (result == LineRead::kEnd) break;
+    if (result == LineRead::kIncomplete) fatal(1, "!? - File: %s incomplete.\n", tre_path.c_str());
     if (!have_pending) {
       have_pending = true;
       duplicate_mark = 0;

@@ -38,7 +38,7 @@ void read_lines(Reader& in, std::string& text, std::vector<size_t>& ends) {
       if (!kLineEnds[static_cast<unsigned char>(data[i])]) continue;
       ends.push_back(text.size() + i);
       if (ends.size() >= static_cast<size_t>(kMaxLines))
-        fatal(1, "!? - Too many MIB definitions (>5000). Exiting ...\n");
+        fatal(1, "!? - Too many MIB definitions (>%d). Exiting ...\n", kMaxLines);
     }
     text.append(data, size);
   });

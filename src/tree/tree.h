@@ -8,8 +8,9 @@ namespace telvane {
 struct RunContext;
 namespace tree {
 
-// A work file may hold at most this many lines (empty lines included):
-// "Too many MIB definitions (>5000)".
+// The sort ends the run when a work file reaches this many lines (empty
+// lines included): "Too many MIB definitions (>5000)". At most
+// kMaxLines - 1 lines are sorted.
 constexpr int kMaxLines = 5000;
 
 // Passes 8 and 10: sorts the lines of `in_path` into `out_path` in unsigned

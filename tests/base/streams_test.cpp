@@ -67,7 +67,7 @@ TEST(ReaderWords, ATokenAcrossARefillKeepsItsLastCharacters) {
     token += static_cast<char>('a' + i % 26);
   Reader in;
   ASSERT_TRUE(in.open(dir.write("f", head + token + "\nnext")));
-  char buffer[normalise::kTokenMax];
+  char buffer[kTokenMax];
   EXPECT_EQ(normalise::read_token(in, buffer), 0);
   EXPECT_EQ(std::string(buffer), token.substr(token.size() - normalise::kTokenKeep));
   EXPECT_EQ(in.line(), 2);

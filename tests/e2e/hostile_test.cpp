@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "base/database_format.h"
 #include "e2e/harness.h"
+#include "show/database_reader.h"
 
 namespace telvane::e2e {
 namespace {
@@ -196,7 +198,8 @@ TEST(Flood, ThreeHundredModuleHeaders) {
   EXPECT_EQ(1, o.run.status);
   EXPECT_EQ(database_run_err(repeated("!? - NOTE: MIB name table is full.\n", 46), 1), o.run.err);
   // Twelve built-in values and one per module table slot (255).
-  EXPECT_EQ(0u, o.db.find("VORN V4.3/E Telvane\n8 4 267 "));
+  EXPECT_EQ(
+      0u, o.db.find(std::string(kDatabaseTag) + " " + std::string(kDatabaseNotice) + "\n8 4 267 "));
   std::string modules = "ROOT-MIB(1) ";
   for (int uid = 1; uid <= 253; ++uid)
     modules += "M" + std::to_string(uid) + "-MIB(" + std::to_string(uid + 1) + ") ";
@@ -317,37 +320,32 @@ TEST(EveryByte, InsideAModuleInEveryMode) {
 // ---------------------------------------------------------------------------
 // Names that the rules keep but that a reader of the outputs trips over.
 
-// The tokens of a database after its header line, split at the blanks.
-std::vector<std::string> database_tokens(const std::string& db) {
-  std::vector<std::string> tokens;
-  size_t start = db.find('\n');
-  if (start == std::string::npos) return tokens;
-  for (++start; start < db.size();) {
-    size_t blank = db.find(' ', start);
-    if (blank == std::string::npos) blank = db.size();
-    tokens.push_back(db.substr(start, blank - start));
-    start = blank + 1;
-  }
-  return tokens;
-}
-
 // The value name a/*b is kept by the enumeration pass; the database once
-// announced 14 values and carried 15. Read as its reader does: the three
-// counts, then exactly that many records and nothing after them.
+// announced 14 values and carried 15. Read by telvane-show's reader, which
+// insists on the three counts, then exactly that many records and nothing
+// after them.
 TEST(AwkwardNames, ValueCountOfTheDatabaseAgreesWithItsRecords) {
-  Outcome o = compile(
+  Sandbox box;
+  box.write(
+      "in.mib",
       module_text("X-MIB", "x OBJECT-TYPE SYNTAX INTEGER { a/*b(1) } ::= { enterprises 1 }\n"));
-  EXPECT_EQ(1, o.run.status) << o.run.describe();
-  std::vector<std::string> tokens = database_tokens(o.db);
-  ASSERT_GE(tokens.size(), 3u);
+  Invocation invocation;
+  invocation.args = {"in.mib"};
+  RunResult ended = box.run(invocation);
+  EXPECT_EQ(1, ended.status) << ended.describe();
+  show::Database db;
+  show::ReadResult read = show::read_database(box.path("vorn.mdb"), db);
+  ASSERT_EQ(show::ReadStatus::kOk, read.status) << read.text;
   // Eight root rows and x; four built-in index rows and x's; twelve fixed
   // values, the two modules and a/*b(1).
-  EXPECT_EQ((std::vector<std::string>{"9", "5", "15"}),
-            std::vector<std::string>(tokens.begin(), tokens.begin() + 3));
-  ASSERT_EQ(3u + 9 * 8 + 5 * 3 + 15, tokens.size());
-  EXPECT_EQ("a/*b(1)", tokens.back());
-  EXPECT_EQ((std::vector<std::string>{"14", "1", "x"}),
-            std::vector<std::string>(tokens.end() - 15 - 3, tokens.end() - 15));
+  EXPECT_EQ(9u, db.objects.size());
+  ASSERT_EQ(5u, db.indexes.size());
+  ASSERT_EQ(15u, db.values.size());
+  EXPECT_EQ("a/*b(1)", db.values.back());
+  const show::IndexRecord& last = db.indexes.back();
+  EXPECT_EQ(14, last.first);
+  EXPECT_EQ(1, last.count);
+  EXPECT_EQ("x", last.name);
 }
 
 // Object names q\, w"z" (the quote pass leaves a lone " as the name) and x*/

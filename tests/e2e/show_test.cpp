@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "base/database_format.h"
 #include "e2e/harness.h"
 
 namespace telvane::e2e {
 namespace {
 
-constexpr const char* kHeader = "VORN V4.3/E Telvane\n";
+const std::string kHeader = std::string(kDatabaseTag) + " " + std::string(kDatabaseNotice) + "\n";
 
 // The module of the lookups: an enterprises branch of its own (a second
 // row for that name under -nomerge), a named, a textual-convention and an

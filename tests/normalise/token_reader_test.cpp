@@ -1,4 +1,4 @@
-// The token reader and the token history.
+// The token reader.
 #include "normalise/token_reader.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ std::vector<std::pair<int, std::string>> tokens_of(const std::string& text) {
   Reader in;
   EXPECT_TRUE(in.open(dir.write("t", text)));
   std::vector<std::pair<int, std::string>> out;
-  char buffer[normalise::kTokenMax];
+  char buffer[kTokenMax];
   for (;;) {
     int result = normalise::read_token(in, buffer);
     out.emplace_back(result, buffer);
@@ -41,7 +41,7 @@ TEST(ReadToken, LeavesTheStreamJustBehindTheEndingByte) {
   testing::ScratchDir dir;
   Reader in;
   ASSERT_TRUE(in.open(dir.write("t", "ab\n\ncd")));
-  char buffer[normalise::kTokenMax];
+  char buffer[kTokenMax];
   ASSERT_EQ(normalise::read_token(in, buffer), 0);
   EXPECT_EQ(in.line(), 2);
   EXPECT_EQ(in.get(), '\n');
@@ -56,28 +56,6 @@ TEST(ReadToken, LongTokenKeepsItsLast257Characters) {
   EXPECT_EQ(t[0].second, long_token.substr(300 - normalise::kTokenKeep));
   EXPECT_EQ(t[1].second, "x");
   EXPECT_EQ(tokens_of(std::string(257, 'q') + "\n")[0].second, std::string(257, 'q'));
-}
-
-TEST(TokenHistory, KeepsTheTwentyNewestTokens) {
-  normalise::TokenHistory history;
-  EXPECT_STREQ(history[0], "");
-  for (int i = 1; i <= 21; ++i)
-    history.push(("A" + std::to_string(i)).c_str());
-  EXPECT_STREQ(history[0], "A21");
-  EXPECT_STREQ(history[1], "A20");
-  EXPECT_STREQ(history[19], "A2");
-}
-
-TEST(TokenHistory, IgnoresEmptyAndOverlongTexts) {
-  normalise::TokenHistory history;
-  history.push("::=");
-  history.push("BEGIN");
-  history.push("");
-  history.push(std::string(260, 'x').c_str());
-  EXPECT_STREQ(history[0], "BEGIN");
-  EXPECT_STREQ(history[1], "::=");
-  history.push(std::string(259, 'y').c_str());
-  EXPECT_EQ(std::string(history[0]), std::string(259, 'y'));
 }
 
 }  // namespace

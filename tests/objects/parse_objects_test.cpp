@@ -201,41 +201,46 @@ TEST(ParseObjects, ImportedParentsCarryTheUidOfTheirModule) {
   EXPECT_EQ(result.err, "");
 }
 
-TEST(ParseObjects, ResetsTheDeclarationWhenItStarts) {
+// A declaration that one pass leaves unfinished (type and number set) does
+// not reach the next pass: each starts with a clear declaration.
+TEST(ParseObjects, EachPassStartsWithAClearDeclaration) {
   ScratchDir dir;
   Options options;
   options.verbose = true;
   RunContext run = make_run(dir, options);
-  run.decl.type = 2;
-  run.decl.number = 4;
+  auto unfinished = run_object_pass(run, "y OBJECT-TYPE SYNTAX INTEGER ::= { foo 4 5 }\n");
+  EXPECT_EQ(unfinished.objects, "");
   auto result = run_object_pass(run, "x OBJECT IDENTIFIER ::= { foo 1 }\n");
   EXPECT_EQ(result.err, "Parsing objects.\n");
   EXPECT_EQ(result.objects, object_line("x", 5, 3, "foo", 1, 0, 0));
 }
 
+// A "::=" that came with the end of input would read an empty type name
+// and report it; the same "::=" ended by a line feed does.
 TEST(ParseObjects, ATokenEndedByTheEndOfInputIsNotActedOn) {
   ScratchDir dir;
   RunContext run = make_run(dir);
   run_object_pass(run, "x OBJECT-TYPE");
-  EXPECT_EQ(run.decl.name, "Unknown");
   EXPECT_STREQ(run.history[0], "x");
+  auto cut = run_object_pass(run, "T ::=");
+  EXPECT_EQ(cut.err, "");
+  EXPECT_STREQ(run.history[0], "T");
+  auto ended = run_object_pass(run, "T ::=\n");
+  EXPECT_EQ(ended.err, "!? - NOTE: Unknown type declaration '' (Near line: 2)\n");
+  EXPECT_STREQ(run.history[0], "::=");
   run_object_pass(run, "y OBJECT-TYPE\n");
-  EXPECT_EQ(run.decl.name, "y");
   EXPECT_STREQ(run.history[0], "OBJECT-TYPE");
 }
 
+// The refused value leaves name, type, access and the number just read in
+// place: a second value without a number writes them all.
 TEST(ParseObjects, ARefusedValueLeavesTheDeclarationAsItWas) {
   ScratchDir dir;
   RunContext run = make_run(dir);
-  auto result =
-      run_object_pass(run, "x OBJECT-TYPE SYNTAX Counter ACCESS read-only ::= { foo 5 6 }\n");
-  EXPECT_EQ(result.objects, "");
+  auto result = run_object_pass(
+      run, "x OBJECT-TYPE SYNTAX Counter ACCESS read-only ::= { foo 5 6 }\n::= { bar abc }\n");
+  EXPECT_EQ(result.objects, object_line("x", COUNTER, READ_ONLY, "bar", 5, 0, 0));
   EXPECT_EQ(result.err, "!? - NOTE: Improper assignment format (Near line: 1)\n");
-  EXPECT_EQ(run.decl.name, "x");
-  EXPECT_EQ(run.decl.type, COUNTER);
-  EXPECT_EQ(run.decl.access, READ_ONLY);
-  EXPECT_EQ(run.decl.parent, "Unknown");
-  EXPECT_EQ(run.decl.number, 5);
 }
 
 }  // namespace

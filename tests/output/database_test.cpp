@@ -6,13 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <string_view>
 
 #include "output/work_files_fixture.h"
 #include "output/writers.h"
+#include "show/database_reader.h"
 
 namespace telvane {
 namespace {
@@ -26,7 +27,8 @@ using testing::source_value;
 using testing::value_comment;
 using testing::WorkFiles;
 
-constexpr const char kOldDatabase[] = "VORN V4.3/E Telvane\n1 0 0 1 old 0 0 0 5 3 / ";
+const std::string kHeader = testing::database_header();
+const std::string kOldDatabase = kHeader + "1 0 0 1 old 0 0 0 5 3 / ";
 
 std::set<std::string> entries_of(const std::string& dir) {
   std::set<std::string> names;
@@ -47,22 +49,22 @@ TEST(DatabaseWriter, WritesTheFooMibExample) {
   std::string db = dir.file("vorn.mdb");
   output::write_database(run, db);
   EXPECT_EQ(testing::read_file(db),
-            "VORN V4.3/E Telvane\n"
-            "10 5 16 "
-            "1 / 0 0 0 5 3 internet "
-            "1 directory 0 0 0 5 3 / "
-            "1 enterprises 0 0 0 5 3 private "
-            "1 fooStatus 1 1 0 2 1 foo "
-            "2 mgmt 0 0 0 5 3 / "
-            "3 experimental 0 0 0 5 3 / "
-            "4 private 0 0 0 5 3 / "
-            "98 nmenv 0 0 0 5 3 / "
-            "99 foo 0 1 0 5 3 enterprises "
-            "99 nmAgentTable 0 0 0 48 3 / "
-            "0 4 EntryStatus 4 6 RowStatus 10 2 TruthValue 12 2 mcCurrentMIB 14 2 fooStatus "
-            "valid(1) creatRequest(2) underCreation(3) invalid(4) "
-            "active(1) notInService(2) notReady(3) createAndGo(4) createAndWait(5) distroy(6) "
-            "true(1) false(2) ROOT-MIB(1) FOO-MIB(2) up(1) down(2) ");
+            kHeader +
+                "10 5 16 "
+                "1 / 0 0 0 5 3 internet "
+                "1 directory 0 0 0 5 3 / "
+                "1 enterprises 0 0 0 5 3 private "
+                "1 fooStatus 1 1 0 2 1 foo "
+                "2 mgmt 0 0 0 5 3 / "
+                "3 experimental 0 0 0 5 3 / "
+                "4 private 0 0 0 5 3 / "
+                "98 nmenv 0 0 0 5 3 / "
+                "99 foo 0 1 0 5 3 enterprises "
+                "99 nmAgentTable 0 0 0 48 3 / "
+                "0 4 EntryStatus 4 6 RowStatus 10 2 TruthValue 12 2 mcCurrentMIB 14 2 fooStatus "
+                "valid(1) creatRequest(2) underCreation(3) invalid(4) "
+                "active(1) notInService(2) notReady(3) createAndGo(4) createAndWait(5) distroy(6) "
+                "true(1) false(2) ROOT-MIB(1) FOO-MIB(2) up(1) down(2) ");
   EXPECT_EQ(entries_of(dir.path()), kAfterRun);
 }
 
@@ -91,19 +93,19 @@ TEST(DatabaseWriter, ReadsEveryRowFormAndValueLayout) {
   install(run, f);
   std::string db = dir.file("vorn.mdb");
   output::write_database(run, db);
-  EXPECT_EQ(testing::read_file(db),
-            "VORN V4.3/E Telvane\n5 2 3 "
-            "0 zeroRow 0 0 0 5 3 / "
-            "7 dupName 1 1 1 2 2 parentA "
-            "7 dupName 2 2 1 2 2 parentB "
-            "1000 " +
-                long_name + " 120 120 0 4 1 " + long_parent +
-                " "
-                "2147483647 big 254 254 1 65 4 x "
-                "0 2 shortName 2 1 " +
-                long_enum +
-                " "
-                "a(1) b(2) last(9) ");
+  EXPECT_EQ(testing::read_file(db), kHeader +
+                                        "5 2 3 "
+                                        "0 zeroRow 0 0 0 5 3 / "
+                                        "7 dupName 1 1 1 2 2 parentA "
+                                        "7 dupName 2 2 1 2 2 parentB "
+                                        "1000 " +
+                                        long_name + " 120 120 0 4 1 " + long_parent +
+                                        " "
+                                        "2147483647 big 254 254 1 65 4 x "
+                                        "0 2 shortName 2 1 " +
+                                        long_enum +
+                                        " "
+                                        "a(1) b(2) last(9) ");
 }
 
 TEST(DatabaseWriter, CountsOnlyValueLinesOfTheValueList) {
@@ -118,64 +120,56 @@ TEST(DatabaseWriter, CountsOnlyValueLinesOfTheValueList) {
   std::string db = dir.file("vorn.mdb");
   output::write_database(run, db);
   std::string text = testing::read_file(db);
-  EXPECT_EQ(text.substr(0, 27), "VORN V4.3/E Telvane\n10 5 2 ");
+  EXPECT_EQ(text.substr(0, kHeader.size() + 7), kHeader + "10 5 2 ");
   EXPECT_EQ(text.substr(text.size() - 10), "a(1) b(2) ");
 }
 
-// The records as the database's reader takes them apart.
+// The records of a database as telvane-show's reader takes them apart,
+// as lists of tokens.
 struct ReadBack {
   std::vector<std::vector<std::string>> objects;  // eight tokens each
   std::vector<std::vector<std::string>> indexes;  // three tokens each
   std::vector<std::string> values;
 };
 
-bool is_decimal(const std::string& token) {
-  if (token.empty()) return false;
-  for (char c : token)
-    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-  return true;
-}
-
-// Checks the layout a reader relies on and splits the file into records.
-ReadBack read_back(const std::string& text) {
-  ReadBack db;
+// The layout that the reader does not insist on: the header line exactly
+// as written, the only line, and every token, the last one too, followed
+// by exactly one blank and free of tabs and double quotes.
+void expect_written_layout(const std::string& text) {
   size_t line_end = text.find('\n');
-  EXPECT_EQ(text.substr(0, line_end), "VORN V4.3/E Telvane");
+  EXPECT_EQ(text.substr(0, line_end + 1), kHeader);
   std::string body = text.substr(line_end + 1);
   EXPECT_EQ(body.find('\n'), std::string::npos) << "the header line is the only line";
   EXPECT_EQ(body.back(), ' ');
-  std::vector<std::string> tokens;
-  for (size_t start = 0; start < body.size();) {
+  size_t token = 1;
+  for (size_t start = 0; start < body.size(); ++token) {
     size_t blank = body.find(' ', start);
-    tokens.push_back(body.substr(start, blank - start));
-    EXPECT_TRUE(!tokens.back().empty() && tokens.back().find_first_of("\t\"") == std::string::npos)
-        << "token " << tokens.size() << ": '" << tokens.back() << "'";
+    std::string t = body.substr(start, blank - start);
+    EXPECT_TRUE(!t.empty() && t.find_first_of("\t\"") == std::string::npos)
+        << "token " << token << ": '" << t << "'";
     start = blank + 1;
   }
-  EXPECT_GE(tokens.size(), 3u);
-  if (tokens.size() < 3) return db;
-  for (int i = 0; i < 3; ++i)
-    EXPECT_TRUE(is_decimal(tokens[i])) << tokens[i];
-  size_t n_obj = std::stoul(tokens[0]), n_idx = std::stoul(tokens[1]),
-         n_val = std::stoul(tokens[2]);
-  EXPECT_EQ(tokens.size(), 3 + 8 * n_obj + 3 * n_idx + n_val);
-  if (tokens.size() != 3 + 8 * n_obj + 3 * n_idx + n_val) return db;
-  auto next = tokens.begin() + 3;
-  for (size_t i = 0; i < n_obj; ++i, next += 8) {
-    db.objects.emplace_back(next, next + 8);
-    for (int k : {0, 2, 3, 4, 5, 6})
-      EXPECT_TRUE(is_decimal(next[k])) << "object " << i << " token " << k << ": " << next[k];
-  }
-  for (size_t i = 0; i < n_idx; ++i, next += 3) {
-    db.indexes.emplace_back(next, next + 3);
-    bool numbers = is_decimal(next[0]) && is_decimal(next[1]);
-    EXPECT_TRUE(numbers) << "index " << i;
-    if (numbers) {
-      EXPECT_LE(std::stoul(next[0]) + std::stoul(next[1]), n_val) << "index " << i << " range";
-    }
-  }
-  db.values.assign(next, tokens.end());
-  return db;
+}
+
+// Reads the database at `path` with telvane-show's reader, which checks
+// the counts, the numbers where numbers belong, that every index range
+// lies within the values and that nothing follows the last record.
+ReadBack read_back(const std::string& path) {
+  expect_written_layout(testing::read_file(path));
+  show::Database db;
+  show::ReadResult result = show::read_database(path, db);
+  EXPECT_EQ(result.status, show::ReadStatus::kOk) << result.text;
+  ReadBack back;
+  for (const show::ObjectRecord& o : db.objects)
+    back.objects.push_back({std::to_string(o.number), std::string(o.name),
+                            std::to_string(o.parent_uid), std::to_string(o.uid),
+                            std::to_string(o.flags), std::to_string(o.type),
+                            std::to_string(o.access), std::string(o.parent)});
+  for (const show::IndexRecord& r : db.indexes)
+    back.indexes.push_back({std::to_string(r.first), std::to_string(r.count), std::string(r.name)});
+  for (std::string_view value : db.values)
+    back.values.emplace_back(value);
+  return back;
 }
 
 TEST(DatabaseWriter, FooMibReadsBackAsItsReaderExpects) {
@@ -183,7 +177,7 @@ TEST(DatabaseWriter, FooMibReadsBackAsItsReaderExpects) {
   RunContext run = testing::make_run(dir);
   install(run, testing::foo_mib());
   output::write_database(run, dir.file("vorn.mdb"));
-  ReadBack db = read_back(testing::read_file(dir.file("vorn.mdb")));
+  ReadBack db = read_back(dir.file("vorn.mdb"));
   ASSERT_EQ(db.objects.size(), 10u);
   ASSERT_EQ(db.indexes.size(), 5u);
   ASSERT_EQ(db.values.size(), 16u);
@@ -204,7 +198,7 @@ TEST(DatabaseWriter, ValueCountAgreesWithAValueNamedLikeACommentOpener) {
   f.enm += value_comment("x") + source_value("a/*b(1)");
   install(run, f);
   output::write_database(run, dir.file("vorn.mdb"));
-  ReadBack db = read_back(testing::read_file(dir.file("vorn.mdb")));
+  ReadBack db = read_back(dir.file("vorn.mdb"));
   ASSERT_EQ(db.values.size(), 17u);
   EXPECT_EQ(db.values[16], "a/*b(1)");
   EXPECT_EQ(db.indexes.back(), (std::vector<std::string>{"16", "1", "x"}));
@@ -250,7 +244,7 @@ TEST(DatabaseWriter, LargeTablesReadBackWhole) {
   }
   install(run, f);
   output::write_database(run, dir.file("vorn.mdb"));
-  ReadBack db = read_back(testing::read_file(dir.file("vorn.mdb")));
+  ReadBack db = read_back(dir.file("vorn.mdb"));
   ASSERT_EQ(db.objects.size(), rows.size());
   for (size_t i = 0; i < rows.size(); ++i) {
     const Row& r = rows[i];
@@ -274,7 +268,7 @@ TEST(DatabaseWriter, ReplacesAnExistingDatabaseWithThePlainFileMode) {
   mode_t saved = umask(027);
   output::write_database(run, db);
   umask(saved);
-  EXPECT_EQ(testing::read_file(db).substr(0, 28), "VORN V4.3/E Telvane\n10 5 16 ");
+  EXPECT_EQ(testing::read_file(db).substr(0, kHeader.size() + 8), kHeader + "10 5 16 ");
   struct stat info;
   ASSERT_EQ(stat(db.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
@@ -294,8 +288,8 @@ TEST_F(DatabaseWriterDeathTest, WritesARelativeTargetInTheCurrentDirectory) {
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "");
-  EXPECT_EQ(testing::read_file(dir.file("vorn.mdb")).substr(0, 28),
-            "VORN V4.3/E Telvane\n10 5 16 ");
+  EXPECT_EQ(testing::read_file(dir.file("vorn.mdb")).substr(0, kHeader.size() + 8),
+            kHeader + "10 5 16 ");
   EXPECT_EQ(entries_of(dir.path()), kAfterRun);
 }
 

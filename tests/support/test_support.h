@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/database_format.h"
 #include "base/run_context.h"
 
 namespace telvane::testing {
@@ -32,5 +33,10 @@ void write_file(const std::string& path, const std::string& content);
 // A run context whose work files lie in `dir`, with the tables set up as at
 // start-up (init_tables).
 RunContext make_run(const ScratchDir& dir, const Options& options = Options());
+
+// The header line that telvane writes at the top of a database.
+inline std::string database_header() {
+  return std::string(kDatabaseTag) + " " + std::string(kDatabaseNotice) + "\n";
+}
 
 }  // namespace telvane::testing

@@ -103,7 +103,7 @@ TEST_P(ImportClauses, RecordsNamesOfTheInputsOwnModules) {
     recorded.emplace_back(run.imports.entries[i].name, run.imports.entries[i].uid);
   EXPECT_EQ(recorded, c.recorded);
   EXPECT_EQ(run.error_count, 0);
-  char token[normalise::kTokenMax];
+  char token[kTokenMax];
   normalise::read_token(in, token);
   EXPECT_EQ(token, c.next_token);
 }
@@ -191,7 +191,7 @@ TEST(ImportClause, GivesUpWhenTheImportTableIsFull) {
     EXPECT_EQ(run.imports.entries[48].name, "n40");
     EXPECT_EQ(run.error_count, pedantic ? 1 : 0);
 
-    char token[normalise::kTokenMax];
+    char token[kTokenMax];
     normalise::read_token(in, token);
     EXPECT_STREQ(token, "rest");
     normalise::read_token(in, token);  // FROM

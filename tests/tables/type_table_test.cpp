@@ -298,15 +298,5 @@ TEST(ListTypesDeathTest, AFailedWriteEndsTheRun) {
       ::testing::ExitedWithCode(1), "Cannot write 'standard output' - Exiting\\.");
 }
 
-TEST(TypeCodeName, SpellsEveryCodeAndNodefForOthers) {
-  const std::pair<int, const char*> names[] = {
-      {0x00, "UNKNOWN"},  {0x02, "INTEGER"}, {0x03, "DISP_STR"}, {0x04, "STRING"},
-      {0x05, "BRANCH"},   {0x06, "OBJECT"},  {0x30, "SEQUENCE"}, {0x41, "COUNTER"},
-      {0x42, "GAUGEVAL"}, {0x43, "TIMEVAL"}, {0x60, "IP_ADDR"},  {0x90, "PHYS_ADDR"},
-      {0x01, "NODEF"},    {0x07, "NODEF"},   {0xFF, "NODEF"},    {-1, "NODEF"}};
-  for (const auto& n : names)
-    EXPECT_STREQ(type_code_name(n.first), n.second) << n.first;
-}
-
 }  // namespace
 }  // namespace telvane::tables

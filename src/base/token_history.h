@@ -6,7 +6,7 @@
 
 #include "base/bytes.h"
 
-namespace telvane::normalise {
+namespace telvane {
 
 // Size of every token buffer and history slot: the longest text and a NUL.
 constexpr size_t kTokenMax = kTextMax + 1;
@@ -23,7 +23,7 @@ class TokenHistory {
   // token[i] for i in 0..19; slots never written read as "".
   const char* operator[](int i) const { return slots_[(head_ + i) & (kRing - 1)]; }
 
-  // Enters `text` as token[0] when it holds 1 to 259 characters; otherwise
+  // Enters `text` as token[0] when it holds 1 to kTextMax characters; otherwise
   // leaves the history unchanged.
   void push(const char* text);
 
@@ -34,4 +34,4 @@ class TokenHistory {
   int head_ = 0;
 };
 
-}  // namespace telvane::normalise
+}  // namespace telvane

@@ -1,9 +1,9 @@
 // The token history.
-#include "normalise/token_history.h"
+#include "base/token_history.h"
 
 #include <cstring>
 
-namespace telvane::normalise {
+namespace telvane {
 
 void TokenHistory::push(const char* text) {
   // strnlen finds the end of a short token faster than a byte loop, and
@@ -16,4 +16,4 @@ void TokenHistory::push(const char* text) {
   slot[size] = '\0';
 }
 
-}  // namespace telvane::normalise
+}  // namespace telvane

@@ -1,5 +1,5 @@
-// The type, module and import tables shared by the parsing passes and the
-// writers: type and access codes, and the table records.
+// The records of the type, module and import tables that the parsing
+// passes fill and the later passes and writers read.
 #pragma once
 
 #include <array>
@@ -8,30 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/database_format.h"
+
 namespace telvane {
-
-// One-byte type codes, as written to the object rows and the C include.
-enum TypeCode : std::uint8_t {
-  UNKNOWN = 0x00,
-  INTEGER = 0x02,
-  DISP_STR = 0x03,
-  STRING = 0x04,
-  BRANCH = 0x05,
-  OBJECT = 0x06,
-  SEQUENCE = 0x30,
-  COUNTER = 0x41,
-  GAUGEVAL = 0x42,
-  TIMEVAL = 0x43,
-  IP_ADDR = 0x60,
-  PHYS_ADDR = 0x90,
-};
-
-enum AccessCode : std::uint8_t {
-  READ_ONLY = 0x01,
-  READ_WRITE = 0x02,
-  NO_ACCESS = 0x03,
-  WRITE_ONLY = 0x04,
-};
 
 struct TypeEntry {
   std::string name;
@@ -61,7 +40,7 @@ struct ModuleTable {
 };
 
 struct ImportEntry {
-  std::string name;  // at most 259 characters
+  std::string name;  // a clause word: at most kTextMax - 1 characters
   int uid = 0;
 };
 
