@@ -2,6 +2,7 @@
 #include "show/commands.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -237,33 +238,84 @@ bool mark_matches(const ObjectTree& tree, const Pattern& pattern, std::vector<ch
   return any;
 }
 
-// A row or heading that `find` lists, and where the sort key of its OID
-// lies in the buffer of keys.
+// Whether `a`, whose OID has the sort key `key_a`, comes before `b` in
+// the list of `find`: in OID order; of equal OIDs by name, rows before
+// headings, then in file order.
+bool listed_before(const ObjectTree& tree, Node a, std::string_view key_a, Node b,
+                   std::string_view key_b) {
+  if (key_a != key_b) return key_a < key_b;
+  std::string_view x = name_of(tree, a), y = name_of(tree, b);
+  if (x != y) return x < y;
+  if ((a.row >= 0) != (b.row >= 0)) return a.row >= 0;
+  return a.row < b.row || (a.row == b.row && a.heading < b.heading);
+}
+
+// Whether the tree order lists the nodes that `listed` takes in the order
+// of `find`, as it does unless siblings share a number or anchors nest.
+// Only two keys are kept, whatever the number of nodes.
+bool in_listed_order(const ObjectTree& tree, const std::function<bool(Node)>& listed) {
+  std::string previous, key;
+  Node before;
+  bool ordered = true;
+  size_t numbers_at = 0;
+  visit_in_tree_order(tree, [&](Node node) {
+    if (!ordered || !listed(node)) return;
+    key.clear();
+    append_oid_key(tree, node, key, numbers_at);
+    if (before.found() && !listed_before(tree, before, previous, node, key)) ordered = false;
+    previous.swap(key);
+    before = node;
+  });
+  return ordered;
+}
+
+// A node that `find` lists, and where the sort key of its OID lies in the
+// buffer of keys.
 struct Listed {
   Node node;
-  std::string_view name;
   size_t key = 0, numbers_at = 0, end = 0;
 };
 
-void list(const ObjectTree& tree, Node node, std::string_view name, std::string& keys,
-          std::vector<Listed>& found) {
-  Listed item{node, name, keys.size(), 0, 0};
-  append_oid_key(tree, node, keys, item.numbers_at);
-  item.end = keys.size();
-  found.push_back(item);
+// The nodes that `listed` takes, sorted into the order of `find`.
+std::vector<Listed> sorted_nodes(const ObjectTree& tree, const std::function<bool(Node)>& listed,
+                                 std::string& keys) {
+  std::vector<Listed> found;
+  visit_in_tree_order(tree, [&](Node node) {
+    if (!listed(node)) return;
+    Listed item{node, keys.size(), 0, 0};
+    append_oid_key(tree, node, keys, item.numbers_at);
+    item.end = keys.size();
+    found.push_back(item);
+  });
+  std::string_view all = keys;
+  std::sort(found.begin(), found.end(), [&tree, all](const Listed& a, const Listed& b) {
+    return listed_before(tree, a.node, all.substr(a.key, a.end - a.key), b.node,
+                         all.substr(b.key, b.end - b.key));
+  });
+  return found;
 }
 
-// In OID order; of equal OIDs by name, rows before headings, then in file
-// order.
-void sort_listed(const std::string& keys, std::vector<Listed>& found) {
-  std::string_view all = keys;
-  std::sort(found.begin(), found.end(), [all](const Listed& a, const Listed& b) {
-    std::string_view x = all.substr(a.key, a.end - a.key), y = all.substr(b.key, b.end - b.key);
-    if (x != y) return x < y;
-    if (a.name != b.name) return a.name < b.name;
-    if ((a.node.row >= 0) != (b.node.row >= 0)) return a.node.row >= 0;
-    return a.node.row < b.node.row || (a.node.row == b.node.row && a.node.heading < b.node.heading);
-  });
+// "NAME OID", and " [MODULE]" for a row whose name other rows share.
+void write_listed(const ObjectTree& tree, Node node, std::string_view key, size_t numbers_at,
+                  const std::vector<char>& shared, std::string& oid, Writer& out) {
+  oid.clear();
+  append_oid_of_key(key, numbers_at, oid);
+  write_view(out, name_of(tree, node));
+  out.put(' ');
+  out.write(oid);
+  if (node.row >= 0 && shared[node.row])
+    out.write(" [" + module_name(tree, tree.db->objects[node.row].uid) + "]");
+  out.put('\n');
+}
+
+// Whether each row's name stands in other rows too.
+std::vector<char> shared_names(const ObjectTree& tree) {
+  std::vector<char> shared(tree.db->objects.size());
+  for (size_t g = 0; g + 1 < tree.name_start.size(); ++g)
+    if (tree.name_start[g + 1] - tree.name_start[g] > 1)
+      for (int i = tree.name_start[g]; i < tree.name_start[g + 1]; ++i)
+        shared[tree.by_name[i]] = true;
+  return shared;
 }
 
 // "NAME OID", and " [MODULE]" for a row whose name stands in several.
@@ -413,23 +465,25 @@ bool print_matches(const ObjectTree& tree, const std::vector<std::string>& patte
   for (const std::string& text : patterns)
     if (!mark_matches(tree, split_pattern(text), rows, headings))
       why.push_back("no name matches " + quoted(text));
-  std::vector<Listed> found;
-  std::string keys;
-  for (size_t r = 0; r < rows.size(); ++r)
-    if (rows[r]) list(tree, Node{static_cast<int>(r), -1}, tree.db->objects[r].name, keys, found);
-  for (size_t h = 0; h < headings.size(); ++h)
-    if (headings[h]) list(tree, Node{-1, static_cast<int>(h)}, tree.headings[h], keys, found);
-  sort_listed(keys, found);
-  std::string line;
-  for (const Listed& item : found) {
-    line.assign(item.name);
-    line += ' ';
-    std::string_view key = std::string_view(keys).substr(item.key, item.end - item.key);
-    append_oid_of_key(key, item.numbers_at - item.key, line);
-    if (item.node.row >= 0 && rows_named(tree, item.name).size() > 1)
-      line += " [" + module_name(tree, tree.db->objects[item.node.row].uid) + "]";
-    line += '\n';
-    out.write(line);
+  auto listed = [&rows, &headings](Node node) {
+    return node.row >= 0 ? rows[node.row] != 0 : headings[node.heading] != 0;
+  };
+  std::vector<char> shared = shared_names(tree);
+  std::string keys, oid;
+  size_t numbers_at = 0;
+  // Mostly the tree is in OID order already: then the nodes are written as
+  // they are visited, without a list of them.
+  if (in_listed_order(tree, listed)) {
+    visit_in_tree_order(tree, [&](Node node) {
+      if (!listed(node)) return;
+      keys.clear();
+      append_oid_key(tree, node, keys, numbers_at);
+      write_listed(tree, node, keys, numbers_at, shared, oid, out);
+    });
+  } else {
+    for (const Listed& item : sorted_nodes(tree, listed, keys))
+      write_listed(tree, item.node, std::string_view(keys).substr(item.key, item.end - item.key),
+                   item.numbers_at - item.key, shared, oid, out);
   }
   return why.empty();
 }

@@ -9,15 +9,18 @@
 
 namespace telvane::show {
 
+// The eight tokens of an object record, which the file holds in the order
+// number, name, parent_uid, uid, flags, type, access, parent; the two names
+// are held first, which leaves no padding between the fields.
 struct ObjectRecord {
-  int number = 0;  // the object's number under its parent
   std::string_view name;
-  int parent_uid = 0;  // module uid of the parent's module
-  int uid = 0;         // module uid of the declaring module
-  int flags = 0;       // 1 when the name stands in more than one row
+  std::string_view parent;  // the parent's name
+  int number = 0;           // the object's number under its parent
+  int parent_uid = 0;       // module uid of the parent's module
+  int uid = 0;              // module uid of the declaring module
+  int flags = 0;            // 1 when the name stands in more than one row
   int type = 0;
   int access = 0;
-  std::string_view parent;  // the parent's name
 };
 
 struct IndexRecord {

@@ -67,10 +67,17 @@ bool matches_pattern(std::string_view pattern, std::string_view name) {
   size_t star = std::string_view::npos, star_name = 0;
   while (n < name.size()) {
     size_t next = 0;
-    if (p < pattern.size() && pattern[p] == '*') {
+    char c = p < pattern.size() ? pattern[p] : '\0';
+    if (p < pattern.size() && c == '*') {
       star = ++p;
       star_name = n;
-    } else if (p < pattern.size() && match_one(pattern, p, name[n], next)) {
+    } else if (p < pattern.size() && c != '[' && c != '\\' &&
+               (c == '?' || lower(c) == lower(name[n]))) {
+      // A plain character or `?`, the common case, without a call.
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && (c == '[' || c == '\\') &&
+               match_one(pattern, p, name[n], next)) {
       p = next;
       ++n;
     } else if (star != std::string_view::npos) {

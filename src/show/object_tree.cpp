@@ -44,6 +44,8 @@ constexpr FixedName kFixedNames[] = {
 
 // Room for the digits of a number of an OID.
 constexpr size_t kMostDigits = 24;
+// The bytes of a number in a sort key: the numbers of rows fit an int.
+constexpr size_t kKeyBytes = 4;
 
 // Module uids beyond this are named "module N": a file may state any uid,
 // and the table of names must not grow with it.
@@ -159,12 +161,12 @@ size_t name_slot(const ObjectTree& tree, std::string_view name, FirstRow first_r
   }
 }
 
-// Groups the rows by name through a hash table of at least twice as many
-// slots as rows, so that a probe meets an empty slot soon.
+// Groups the rows by name through a hash table of at least half as many
+// slots again as rows, so that a probe meets an empty slot soon.
 void group_names(const Database& db, ObjectTree& tree) {
   size_t count = db.objects.size();
   size_t slots = 1;
-  while (slots < 2 * count)
+  while (slots < count + count / 2 + 1)
     slots <<= 1;
   tree.name_slots.assign(slots, -1);
   std::vector<int> first_row, group_of(count);
@@ -505,7 +507,7 @@ std::string oid_text(const OidParts& parts) {
   for (long long n : parts.numbers) {
     if (!text.empty()) text += '.';
     char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    text.append(digits, end);
+    text.append(digits, static_cast<size_t>(end - digits));
   }
   return text;
 }
@@ -520,15 +522,16 @@ std::string oid_of(const ObjectTree& tree, Node node) {
 
 void append_oid_key(const ObjectTree& tree, Node node, std::string& keys, size_t& numbers_at) {
   int top_row = -1;
-  for (int r = node.row; r >= 0; r = tree.parent[r])
+  size_t chain = 0;
+  for (int r = node.row; r >= 0; r = tree.parent[r], ++chain)
     top_row = r;
+  bool root = top_row >= 0 && is_root(tree.db->objects[top_row]);
   int heading = node.heading;
+  if (top_row >= 0 && !root) heading = heading_of(tree, tree.db->objects[top_row].parent);
   const std::vector<long long>* first = nullptr;
-  if (top_row >= 0 && is_root(tree.db->objects[top_row]))
-    first = &kRootNumbers;
-  else if (top_row >= 0)
-    heading = heading_of(tree, tree.db->objects[top_row].parent);
-  if (heading >= 0 && tree.heading_anchor[heading] >= 0)
+  if (root)
+    first = &kRootNumbers, --chain;
+  else if (heading >= 0 && tree.heading_anchor[heading] >= 0)
     first = &tree.anchors[tree.heading_anchor[heading]].numbers;
   // A leading 0 or 1 puts the OIDs all in numbers first; a name ends in a
   // NUL so that it sorts before a longer one.
@@ -539,38 +542,67 @@ void append_oid_key(const ObjectTree& tree, Node node, std::string& keys, size_t
     keys += '\0';
   }
   numbers_at = keys.size();
-  auto append = [&keys](long long n) {
+  size_t count = (first != nullptr ? first->size() : 0) + chain;
+  keys.resize(numbers_at + kKeyBytes * count);
+  auto put = [&keys](size_t at, long long n) {
     unsigned long long u = static_cast<unsigned long long>(n);
-    const char bytes[] = {static_cast<char>(u >> 24 & 0xff), static_cast<char>(u >> 16 & 0xff),
-                          static_cast<char>(u >> 8 & 0xff), static_cast<char>(u & 0xff)};
-    keys.append(bytes, sizeof bytes);
+    for (size_t b = 0; b < kKeyBytes; ++b)
+      keys[at + b] = static_cast<char>(u >> (8 * (kKeyBytes - 1 - b)) & 0xff);
   };
+  size_t at = numbers_at;
   if (first != nullptr)
     for (long long n : *first)
-      append(n);
-  // The chain's numbers, from the top down: written from the node up, then
-  // turned round four bytes at a time.
-  size_t chain_at = keys.size();
-  bool skip_root = top_row >= 0 && is_root(tree.db->objects[top_row]);
-  for (int r = node.row; r >= 0; r = tree.parent[r])
-    if (!(skip_root && r == top_row)) append(tree.db->objects[r].number);
-  for (size_t lo = chain_at, hi = keys.size() - 4; lo < hi; lo += 4, hi -= 4)
-    std::swap_ranges(keys.begin() + lo, keys.begin() + lo + 4, keys.begin() + hi);
+      put(at, n), at += kKeyBytes;
+  // The chain from the node up, written from the end of the key back.
+  at = keys.size();
+  for (int r = node.row; r >= 0 && !(root && r == top_row); r = tree.parent[r]) {
+    at -= kKeyBytes;
+    put(at, tree.db->objects[r].number);
+  }
 }
 
 void append_oid_of_key(std::string_view key, size_t numbers_at, std::string& text) {
   bool first = key[0] == '\0';
   if (!first) text.append(key.substr(1, numbers_at - 2));
-  char digits[kMostDigits];
-  for (size_t i = numbers_at; i + 4 <= key.size(); i += 4) {
+  size_t count = (key.size() - numbers_at) / kKeyBytes;
+  size_t at = text.size();
+  text.resize(at + count * (kMostDigits + 1));
+  for (size_t i = numbers_at; i + kKeyBytes <= key.size(); i += kKeyBytes) {
     unsigned long long n = 0;
-    for (size_t b = 0; b < 4; ++b)
+    for (size_t b = 0; b < kKeyBytes; ++b)
       n = n << 8 | static_cast<unsigned char>(key[i + b]);
-    if (!first) text += '.';
+    if (!first) text[at++] = '.';
     first = false;
-    char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    text.append(digits, end);
+    at = static_cast<size_t>(std::to_chars(&text[at], &text[at] + kMostDigits, n).ptr - &text[0]);
   }
+  text.resize(at);
+}
+
+void visit_in_tree_order(const ObjectTree& tree, const std::function<void(Node)>& visit) {
+  std::vector<int> stack;
+  auto visit_below = [&](Node start) {
+    visit(start);
+    auto push = [&stack](Rows rows) {
+      for (const int* row = rows.end(); row != rows.begin();)
+        stack.push_back(*--row);
+    };
+    push(below(tree, start));
+    while (!stack.empty()) {
+      int row = stack.back();
+      stack.pop_back();
+      visit(Node{row, -1});
+      push(children(tree, row));
+    }
+  };
+  std::vector<const Anchor*> anchors;
+  for (const Anchor& anchor : tree.anchors)
+    anchors.push_back(&anchor);
+  std::stable_sort(anchors.begin(), anchors.end(),
+                   [](const Anchor* a, const Anchor* b) { return a->numbers < b->numbers; });
+  for (const Anchor* anchor : anchors)
+    visit_below(anchor->node);
+  for (size_t h = 0; h < tree.headings.size(); ++h)
+    if (tree.heading_anchor[h] < 0) visit_below(Node{-1, static_cast<int>(h)});
 }
 
 std::string module_name(const ObjectTree& tree, int uid) {

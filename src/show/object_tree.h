@@ -2,6 +2,7 @@
 // every node in order, lookups by name, and OIDs both ways.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -122,6 +123,13 @@ std::string oid_of(const ObjectTree& tree, Node node);
 // buffer; append_oid_of_key appends one to `text` as an OID is written.
 void append_oid_key(const ObjectTree& tree, Node node, std::string& keys, size_t& numbers_at);
 void append_oid_of_key(std::string_view key, size_t numbers_at, std::string& text);
+
+// Calls `visit` with every node once: the anchors by their OIDs, then the
+// other headings by name, each followed by the rows below it in the order
+// of children. That is OID order unless siblings share a number or an
+// anchor lies below another one, so a caller that needs OID order checks
+// it and sorts only then.
+void visit_in_tree_order(const ObjectTree& tree, const std::function<void(Node)>& visit);
 
 // The name of module `uid`, or "module N" when mcCurrentMIB names none.
 std::string module_name(const ObjectTree& tree, int uid);
