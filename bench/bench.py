@@ -16,9 +16,10 @@ the performance targets and prints one PASS/FAIL line for each. A separate
 section times telvane-show: a database of 5,000 objects, loaded and asked
 each command (--show-only runs that section alone).
 
-Usage: python3 bench/bench.py [--runs N] [--corpus DIR] [--largest N]
-                              [--batch-rounds N] [--no-build] [--binary PATH]
-                              [--baseline PATH] [--quick] [--show-only]
+Usage: python3 bench/bench.py [--runs N] [--quick] [--corpus DIR] [--largest N]
+                              [--batch-rounds N] [--empty-runs N] [--tmp DIR]
+                              [--build-dir DIR] [--no-build] [--binary PATH]
+                              [--baseline PATH] [--show-only]
 The exit status is 0 when every checked target passes, 1 otherwise.
 """
 import argparse
@@ -29,19 +30,20 @@ import subprocess
 import sys
 import time
 
+import generate
+
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-GENERATOR = os.path.join(REPO, "bench", "gen_mib.py")
 
 # Generated inputs: (name, generator arguments). The 4,900-object module is
 # the main comparison input; the compiler's sorter refuses 5,000 object
 # lines, so bigger inputs grow by their descriptions instead.
 GENERATED = [
-    ("gen-1000", ["--objects", "1000"]),
-    ("gen-2450", ["--objects", "2450"]),
-    ("gen-4900", ["--objects", "4900"]),
-    ("gen-4900-long", ["--objects", "4900", "--desc-lines", "LONG"]),
-    ("quiet-20000", ["--objects", "1000", "--quiet", "20000"]),
-    ("notes-20000", ["--objects", "1000", "--notes", "20000"]),
+    ("gen-1000", {"objects": 1000}),
+    ("gen-2450", {"objects": 2450}),
+    ("gen-4900", {"objects": 4900}),
+    ("gen-4900-long", {"objects": 4900, "desc_lines": "LONG"}),
+    ("quiet-20000", {"objects": 1000, "quiet": 20000}),
+    ("notes-20000", {"objects": 1000, "notes": 20000}),
 ]
 MAIN_INPUT = "gen-4900"
 
@@ -69,9 +71,9 @@ def build(build_dir):
     return os.path.join(build_dir, "telvane")
 
 
-def generate(path, args):
+def write_module(path, args):
     with open(path, "w") as out:
-        subprocess.check_call([sys.executable, GENERATOR] + args, stdout=out)
+        out.write(generate.module_text(**args))
     return os.path.getsize(path)
 
 
@@ -81,7 +83,7 @@ def long_desc_lines(inputs_dir, base_size):
     probe = os.path.join(inputs_dir, "probe.mib")
     best, best_gap = 3, None
     for lines in range(4, 20):
-        size = generate(probe, ["--objects", "4900", "--desc-lines", str(lines)])
+        size = write_module(probe, {"objects": 4900, "desc_lines": lines})
         gap = abs(size - 2 * base_size)
         if best_gap is None or gap < best_gap:
             best, best_gap = lines, gap
@@ -96,11 +98,10 @@ def make_inputs(inputs_dir):
     inputs = []
     base_size = None
     for name, args in GENERATED:
-        if "LONG" in args:
-            args = [str(long_desc_lines(inputs_dir, base_size)) if a == "LONG" else a
-                    for a in args]
+        if args.get("desc_lines") == "LONG":
+            args = dict(args, desc_lines=long_desc_lines(inputs_dir, base_size))
         path = os.path.join(inputs_dir, name + ".mib")
-        size = generate(path, args)
+        size = write_module(path, args)
         if name == MAIN_INPUT:
             base_size = size
         inputs.append({"name": name, "path": path, "size": size, "dirs": None})
@@ -406,100 +407,44 @@ def check_targets(inputs, results, batch, empty, tools_missing, have_corpus):
 # ---------------------------------------------------------------------------
 # telvane-show: a database of 5,000 objects loads and answers each command.
 #
-# The compiler's sorter refuses 5,000 object lines, so this section writes
-# the database itself, in the form telvane writes: the eight fixed root
-# objects, then a module of tables under enterprises.4242, the rows ordered
-# by number, then name; the four built-in enumerations and one shared
-# enumeration that a fifth of the columns point at.
+# The compiler's sorter refuses 5,000 object lines, so the database is
+# grown by bench/generate.py from the one that telvane compiles from the
+# 1,000-object module.
 
 SHOW_OBJECTS = 5000
+SHOW_SOURCE = "gen-1000"
 # "A few milliseconds": the load and the answer, beyond the program's start,
 # which on a loaded machine alone can take as long (the table shows both).
 SHOW_MAX_MS = 5.0
-
-SHOW_ROOT_ROWS = [  # number, name, parent_uid, uid, type, access, parent
-    (1, "/", 0, 0, 5, 3, "internet"), (1, "directory", 0, 0, 5, 3, "/"),
-    (2, "mgmt", 0, 0, 5, 3, "/"), (3, "experimental", 0, 0, 5, 3, "/"),
-    (4, "private", 0, 0, 5, 3, "/"), (1, "enterprises", 0, 0, 5, 3, "private"),
-    (98, "nmenv", 0, 0, 5, 3, "/"), (99, "nmAgentTable", 0, 0, 48, 3, "/"),
-]
-SHOW_BUILTIN_ENUMS = [
-    ("EntryStatus", ["valid(1)", "creatRequest(2)", "underCreation(3)", "invalid(4)"]),
-    ("RowStatus", ["active(1)", "notInService(2)", "notReady(3)", "createAndGo(4)",
-                   "createAndWait(5)", "distroy(6)"]),
-    ("TruthValue", ["true(1)", "false(2)"]),
-    ("mcCurrentMIB", ["ROOT-MIB(1)", "BENCH-MIB(2)"]),
-]
-SHOW_COLUMNS_PER_TABLE = 20
-SHOW_MODULE_OID = "1.3.6.1.4.1.4242.1"
+# What `find` is asked: the names of the tables whose number starts with 1,
+# about half of the database, listed in OID order.
+SHOW_PATTERN = "bencht1*"
 
 
-def write_show_database(path):
-    """Writes the 5,000-object database; returns what the timed commands
-    ask for: the last object written (a column at the bottom of the tree)
-    and its OID, the first table, and the last column that has an
-    enumeration."""
-    rows = list(SHOW_ROOT_ROWS)
-    rows.append((4242, "benchMIB", 0, 1, 5, 3, "enterprises"))
-    rows.append((1, "benchObjects", 1, 1, 5, 3, "benchMIB"))
-    enumerated = []
-    table = 0
-    deepest_oid = None
-    while len(rows) < SHOW_OBJECTS:
-        table += 1
-        rows.append((table, "benchTable%d" % table, 1, 1, 48, 3, "benchObjects"))
-        rows.append((1, "benchEntry%d" % table, 1, 1, 5, 3, "benchTable%d" % table))
-        for col in range(1, SHOW_COLUMNS_PER_TABLE + 1):
-            if len(rows) == SHOW_OBJECTS:
-                break
-            name = "benchColumn%dx%d" % (table, col)
-            kind = col % 5
-            rows.append((col, name, 1, 1, (2, 4, 65, 3, 2)[kind], 1 + col % 2,
-                         "benchEntry%d" % table))
-            deepest_oid = "%s.%d.1.%d" % (SHOW_MODULE_OID, table, col)
-            if kind == 0:
-                enumerated.append(name)
-    deepest = rows[-1][1]
-    rows.sort(key=lambda r: (r[0], r[1]))
-    indexes, values = [], []
-    for name, vals in SHOW_BUILTIN_ENUMS:
-        indexes.append((len(values), len(vals), name))
-        values += vals
-    level = len(values)
-    values += ["low(1)", "medium(2)", "high(3)"]
-    indexes += [(level, 3, name) for name in enumerated]
-    tokens = [str(len(rows)), str(len(indexes)), str(len(values))]
-    for number, name, parent_uid, uid, type_code, access, parent in rows:
-        tokens += [str(number), name, str(parent_uid), str(uid), "0", str(type_code),
-                   str(access), parent]
-    for first, count, name in indexes:
-        tokens += [str(first), str(count), name]
-    tokens += values
-    with open(path, "w") as out:
-        out.write("VORN V4.3/E Telvane\n" + "".join(t + " " for t in tokens))
-    return {"deepest": deepest, "deepest_oid": deepest_oid, "table": "benchTable1",
-            "enumerated": enumerated[-1]}
-
-
-def show_commands(asked):
+def show_commands(show, db, last):
     """The timed commands, each as (label, arguments after -f DB): every
     command of telvane-show, with what makes it work hardest on this
-    database (the whole tree, a pattern that matches about half the names
-    and sorts them by OID)."""
+    database (the whole tree, an object at the bottom of the tree, a
+    pattern that matches about half the names)."""
+    oid = subprocess.run([show, "-f", db, "oid", last], stdout=subprocess.PIPE,
+                         universal_newlines=True, check=True).stdout.split()[1]
+    _, rows, indexes, _ = generate.read_database(db)
+    enumerated = [i[2] for i in indexes if any(r[1] == i[2] for r in rows)][-1]
+    table = next(r[1] for r in rows if r[1].endswith("Table") and r[1].startswith("bench"))
     return [
         ("tree", ["tree"]),
-        ("tree NAME", ["tree", asked["table"]]),
-        ("oid", ["oid", asked["deepest"]]),
-        ("name", ["name", asked["deepest_oid"] + ".7"]),
-        ("describe", ["describe", asked["deepest"]]),
-        ("describe OID", ["describe", asked["deepest_oid"]]),
-        ("find", ["find", "benchcolumn1*"]),
-        ("enums", ["enums", asked["enumerated"]]),
+        ("tree NAME", ["tree", table]),
+        ("oid", ["oid", last]),
+        ("name", ["name", oid + ".7"]),
+        ("describe", ["describe", last]),
+        ("describe OID", ["describe", oid]),
+        ("find", ["find", SHOW_PATTERN]),
+        ("enums", ["enums", enumerated]),
         ("check", ["check"]),
     ]
 
 
-def bench_show(show, bench_dir, runs):
+def bench_show(show, binary, inputs, bench_dir, runs):
     """Times every command of telvane-show on the 5,000-object database,
     interleaved with the same program on a database without records (its
     start: loading, argument parsing, the empty file), and prints each and
@@ -514,12 +459,19 @@ def bench_show(show, bench_dir, runs):
         return True
     work_dir = os.path.join(bench_dir, "work")
     os.makedirs(work_dir, exist_ok=True)
+    compiled = os.path.join(bench_dir, "show-source.mdb")
+    source = next(i["path"] for i in inputs if i["name"] == SHOW_SOURCE)
+    # Status 1: the module is not VORN-MIB; the database is written all the same.
+    subprocess.call([binary, "-out", compiled, source], cwd=work_dir,
+                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     db = os.path.join(bench_dir, "show-5000.mdb")
-    asked = write_show_database(db)
+    text, last = generate.grown_database(compiled, SHOW_OBJECTS)
+    with open(db, "w") as out:
+        out.write(text)
     empty = os.path.join(bench_dir, "show-empty.mdb")
     with open(empty, "w") as out:
-        out.write("VORN V4.3/E Telvane\n0 0 0 ")
-    commands = {label: [show, "-f", db] + args for label, args in show_commands(asked)}
+        out.write(generate.empty_database(compiled))
+    commands = {label: [show, "-f", db] + args for label, args in show_commands(show, db, last)}
     commands["start"] = [show, "-f", empty, "check"]
     out_path = os.path.join(work_dir, "show.out")
     err_path = os.path.join(work_dir, "show.err")
@@ -539,13 +491,14 @@ def bench_show(show, bench_dir, runs):
     start = statistics.median(times["start"]) * 1e3
     print("database of %d objects (%.0f KB); %d runs of each command, interleaved, after one "
           "warm-up round" % (SHOW_OBJECTS, os.path.getsize(db) / 1024.0, runs))
-    print("%-14s %-44s %10s %10s %12s" % ("command", "arguments", "median ms", "fastest ms",
+    print("%-13s %-40s %10s %11s %13s" % ("command", "arguments", "median ms", "fastest ms",
                                           "beyond start"))
     for key, argv in commands.items():
         median = statistics.median(times[key]) * 1e3
-        shown = " ".join(argv[3:]) if key != "start" else "check on a database without records"
-        print("%-14s %-44s %10.2f %10.2f %12s" % (key, shown[:44], median, min(times[key]) * 1e3,
-                                                 "" if key == "start" else "%.2f" % (median - start)))
+        shown = " ".join(argv[3:]) if key != "start" else "check, database without records"
+        beyond = "" if key == "start" else "%.2f" % (median - start)
+        print("%-13s %-40s %10.2f %11.2f %13s"
+              % (key, shown[:40], median, min(times[key]) * 1e3, beyond))
     ok = True
     for key in commands:
         if key == "start":
@@ -574,19 +527,12 @@ def main():
                     "(its work files), the directory where its database lands and io-floor's "
                     "work directory (default: TMP as it is, and build-release/bench/work)")
     ap.add_argument("--quick", action="store_true", help="3 runs, no corpus files, no batch")
-    ap.add_argument("--show-only", action="store_true",
-                    help="only the telvane-show section (builds unless --no-build)")
+    ap.add_argument("--show-only", action="store_true", help="only the telvane-show section")
     a = ap.parse_args()
     if a.quick:
         a.runs, a.largest, a.batch_rounds, a.empty_runs = 3, 0, 0, 21
 
     build_dir = os.path.abspath(a.build_dir)
-    if a.show_only:
-        if not a.no_build:
-            build(build_dir)
-        ok = bench_show(os.path.join(build_dir, "telvane-show"), os.path.join(build_dir, "bench"),
-                        a.runs)
-        return 0 if ok else 1
     if a.binary:
         binary = os.path.abspath(a.binary)
     elif a.no_build:
@@ -595,6 +541,9 @@ def main():
         binary = build(build_dir)
     bench_dir = os.path.join(build_dir, "bench")
     inputs = make_inputs(os.path.join(bench_dir, "inputs"))
+    if a.show_only:
+        ok = bench_show(os.path.join(build_dir, "telvane-show"), binary, inputs, bench_dir, a.runs)
+        return 0 if ok else 1
 
     corpus = os.path.abspath(a.corpus)
     have_corpus = os.path.isdir(os.path.join(corpus, "ietf"))
@@ -636,7 +585,7 @@ def main():
           % (empty["telvane"]["cpu"] * 1e3, empty["telvane"]["wall"] * 1e3,
              empty["true"]["cpu"] * 1e3, empty["true"]["wall"] * 1e3))
     ok = check_targets(inputs, results, batch, empty, tools_missing, have_corpus)
-    ok &= bench_show(os.path.join(build_dir, "telvane-show"), bench_dir, a.runs)
+    ok &= bench_show(os.path.join(build_dir, "telvane-show"), binary, inputs, bench_dir, a.runs)
     return 0 if ok else 1
 
 

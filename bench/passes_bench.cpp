@@ -1,8 +1,9 @@
-// Pass-level micro-benchmarks: every pass of the compiler on one generated
-// module, each on the work file that the pass before it wrote, plus the
-// token reader and the writer's formatting alone. Reports bytes per second
-// of each pass's input. The module's size is set by TELVANE_BENCH_OBJECTS
-// (default 4900 objects with three description lines each).
+// Pass-level micro-benchmarks: every pass of the compiler on one module,
+// each on the work file that the pass before it wrote, plus the token
+// reader and the writer's formatting alone. Reports bytes per second of
+// each pass's input. The module is the file that TELVANE_BENCH_MIB names,
+// by default the 4,900-object module that bench/generate.py wrote when the
+// benchmark was built.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -27,36 +28,6 @@
 namespace telvane {
 namespace {
 
-// A module in the shape of bench/gen_mib.py's: tables of columns with
-// descriptions and enumerations.
-std::string make_module(int objects) {
-  std::string text =
-      "BENCH-MIB DEFINITIONS ::= BEGIN\n"
-      "IMPORTS enterprises FROM SNMPv2-SMI DisplayString FROM SNMPv2-TC;\n"
-      "benchObjects OBJECT IDENTIFIER ::= { enterprises 4242 }\n";
-  const char* syntaxes[] = {"Integer32", "DisplayString", "INTEGER { up(1), down(2) }"};
-  int made = 1;
-  for (int table = 1; made < objects; ++table) {
-    std::string t = "benchT" + std::to_string(table);
-    text += t + "Table OBJECT-TYPE\n    SYNTAX SEQUENCE OF " + t + "Entry\n" +
-            "    MAX-ACCESS not-accessible\n    STATUS current\n    DESCRIPTION \"A table.\"\n" +
-            "    ::= { benchObjects " + std::to_string(table) + " }\n";
-    text += t + "Entry OBJECT-TYPE\n    SYNTAX " + t + "Entry\n    MAX-ACCESS not-accessible\n" +
-            "    STATUS current\n    DESCRIPTION \"A row.\"\n    INDEX { " + t + "C1 }\n" +
-            "    ::= { " + t + "Table 1 }\n";
-    made += 2;
-    for (int c = 1; c <= 20 && made < objects; ++c, ++made) {
-      text += t + "C" + std::to_string(c) + " OBJECT-TYPE\n    SYNTAX " + syntaxes[c % 3] +
-              "\n    MAX-ACCESS read-only\n    STATUS current\n    DESCRIPTION\n" +
-              "        \"The value of this column, counted in units of the benchmark\n" +
-              "         and kept as text -- not a comment inside quotes -- for a\n" +
-              "         description of three lines.\"\n" + "    ::= { " + t + "Entry " +
-              std::to_string(c) + " }\n\n";
-    }
-  }
-  return text + "END\n";
-}
-
 long file_size(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) return 0;
@@ -75,16 +46,12 @@ struct Chain {
   std::string scratch;
 
   Chain() {
-    const char* objects = std::getenv("TELVANE_BENCH_OBJECTS");
+    const char* module = std::getenv("TELVANE_BENCH_MIB");
     driver::prepare_work_paths(run);
     tables::init_tables(run);
-    input = run.work.dir + "/bench.mib";
+    input = module != nullptr ? module : TELVANE_BENCH_DEFAULT_MIB;
     sorted_objects = run.work.dir + "/objects.sorted";
     scratch = run.work.dir + "/scratch";
-    Writer out;
-    out.create(input);
-    out.write(make_module(objects != nullptr ? std::atoi(objects) : 4900));
-    out.close();
     run.options.input_name = input;
     driver::run_passes(run);
     tables::init_tables(run);
@@ -93,7 +60,6 @@ struct Chain {
     tree::sort_lines(scratch, sorted_objects);
   }
   ~Chain() {
-    std::remove(input.c_str());
     std::remove(sorted_objects.c_str());
     std::remove(scratch.c_str());
     driver::remove_work_files(run);

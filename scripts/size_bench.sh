@@ -4,7 +4,7 @@
 #   scripts/size_bench.sh
 #
 # Builds telvane (RelWithDebInfo) in build-size/, generates each input with
-# bench/gen_mib.py (half long descriptions, half object values under
+# bench/generate.py (half long descriptions, half object values under
 # internet, so that both the text passes and the object pass grow with the
 # size; the number of object lines stays under the 5000-line limit of the
 # sort) and compiles it into a database. Prints seconds, seconds per MB and
@@ -35,7 +35,7 @@ for mb in "${sizes[@]}"; do
   desc_lines="$(awk -v s="${mb}" 'BEGIN {printf "%d", s * 1e6 / 2 / (4000 * 61)}')"
   quiet="$(awk -v s="${mb}" 'BEGIN {printf "%d", s * 1e6 / 2 / 52}')"
   input="${work}/in.mib"
-  python3 bench/gen_mib.py --objects 4000 --desc-lines "${desc_lines}" --quiet "${quiet}" \
+  python3 bench/generate.py --objects 4000 --desc-lines "${desc_lines}" --quiet "${quiet}" \
     >"${input}"
   bytes="$(stat -c %s "${input}")"
   status=0

@@ -1,0 +1,220 @@
+#!/usr/bin/env python3
+"""The inputs of the benchmarks: generated MIB modules and databases.
+
+A module has a branch, tables of twenty columns with descriptions,
+enumerated columns and textual conventions, so every pass of the compiler
+has work. --notes adds N declarations whose values the compiler refuses
+with a note (a bad object number), to measure the cost of diagnostics;
+--quiet adds N declarations of exactly the same size that the compiler
+passes over without a note (values under internet), the comparison input
+of the same size.
+
+A database of any number of objects, for telvane-show, is grown from a
+database that telvane compiled from such a module: its tables are copied
+under new table numbers until it holds the objects asked for. Everything
+else (the header, the codes, the fixed rows and enumerations) is what
+telvane wrote. No module can be compiled into a database of 5,000 objects
+or more, since the compiler's sorter refuses 5,000 object lines.
+
+Usage: generate.py --objects N [--desc-lines K] [--notes N] [--quiet N]
+                   [--name NAME] > out.mib
+       generate.py --objects N --database COMPILED.mdb > out.mdb
+bench/bench.py imports it; scripts/size_bench.sh and the pass benchmarks
+run it.
+"""
+import argparse
+import re
+import sys
+
+HEADER = """{name} DEFINITIONS ::= BEGIN
+
+IMPORTS
+    MODULE-IDENTITY, OBJECT-TYPE, Integer32, Counter32, enterprises
+        FROM SNMPv2-SMI
+    TEXTUAL-CONVENTION, DisplayString, RowStatus
+        FROM SNMPv2-TC;
+
+benchMIB MODULE-IDENTITY
+    LAST-UPDATED "202601010000Z"
+    ORGANIZATION "Telvane benchmarks"
+    CONTACT-INFO "none"
+    DESCRIPTION  "A generated module."
+    ::= {{ enterprises 4242 }}
+
+BenchLevel ::= TEXTUAL-CONVENTION
+    STATUS      current
+    DESCRIPTION "A generated enumeration."
+    SYNTAX      INTEGER {{ low(1), medium(2), high(3) }}
+
+benchObjects OBJECT IDENTIFIER ::= {{ benchMIB 1 }}
+"""
+
+COLUMN = """
+{col} OBJECT-TYPE
+    SYNTAX      {syntax}
+    MAX-ACCESS  {access}
+    STATUS      current
+    DESCRIPTION
+{desc}
+    ::= {{ {entry} {num} }}
+"""
+
+
+COLUMNS_PER_TABLE = 20
+
+TABLE = """
+-- table {n}
+{t} OBJECT-TYPE
+    SYNTAX      SEQUENCE OF BenchT{n}Entry
+    MAX-ACCESS  not-accessible
+    STATUS      current
+    DESCRIPTION "Table {n}."
+    ::= {{ benchObjects {n} }}
+
+{e} OBJECT-TYPE
+    SYNTAX      BenchT{n}Entry
+    MAX-ACCESS  not-accessible
+    STATUS      current
+    DESCRIPTION "Row of table {n}."
+    INDEX       {{ benchT{n}Index }}
+    ::= {{ {t} 1 }}
+
+BenchT{n}Entry ::= SEQUENCE {{ benchT{n}Index Integer32, benchT{n}Value Integer32 }}
+"""
+
+
+def description(k, seed):
+    words = ("the value of this column is counted in units of the generated "
+             "benchmark and -- not a comment inside quotes -- kept as text").split()
+    lines = []
+    for i in range(k):
+        line = " ".join(words[(seed + i + j) % len(words)] for j in range(10))
+        # A source line that starts with "--" is a comment line even inside
+        # a quoted text, and would take the closing quote with it.
+        if line.startswith("--"):
+            line = "and " + line
+        lines.append("        " + ('"' if i == 0 else ' ') + line)
+    lines[-1] += '"'
+    return "\n".join(lines)
+
+
+def module_text(objects, desc_lines=3, notes=0, quiet=0, name="BENCH-MIB"):
+    """The text of a generated module of `objects` objects."""
+    out = [HEADER.format(name=name)]
+    made = 1  # benchObjects
+    table = 0
+    syntaxes = ["Integer32", "Counter32", "DisplayString", "BenchLevel",
+                "INTEGER { up(1), down(2), testing(3) }", "RowStatus"]
+    while made < objects:
+        table += 1
+        t, e = "benchT%dTable" % table, "benchT%dEntry" % table
+        out.append(TABLE.format(n=table, t=t, e=e))
+        made += 2
+        for c in range(1, COLUMNS_PER_TABLE + 1):
+            if made >= objects:
+                break
+            syntax = syntaxes[(table + c) % len(syntaxes)]
+            access = "read-create" if c % 3 else "read-only"
+            out.append(COLUMN.format(col="benchT%dC%d" % (table, c), syntax=syntax,
+                                     access=access, entry=e, num=c,
+                                     desc=description(desc_lines, table * 31 + c)))
+            made += 1
+    for i in range(notes):
+        out.append("benchBad%d OBJECT IDENTIFIER ::= { benchObjects -1 }\n" % i)
+    # Same length as the line above: two more name characters, four more
+    # digits, and "internet" in place of "benchObjects -".
+    for i in range(quiet):
+        out.append("benchQuiet%d OBJECT IDENTIFIER ::= { internet 1000 }\n" % i)
+    out.append("\nEND\n")
+    return "".join(out)
+
+
+# ---------------------------------------------------------------------------
+# Databases.
+
+OBJECT_TOKENS = 8  # number name parent_uid uid flags type access parent
+INDEX_TOKENS = 3  # first_value count name
+TEMPLATE = re.compile(r"^benchT1(?=[A-Z])")  # the names of table 1
+
+
+def read_database(path):
+    """The header line and the three lists of records of a database."""
+    with open(path) as f:
+        header = f.readline()
+        tokens = f.read().split()
+    counts = [int(t) for t in tokens[:3]]
+    at = 3
+    objects = [tokens[at + i * OBJECT_TOKENS:at + (i + 1) * OBJECT_TOKENS]
+               for i in range(counts[0])]
+    at += counts[0] * OBJECT_TOKENS
+    indexes = [tokens[at + i * INDEX_TOKENS:at + (i + 1) * INDEX_TOKENS]
+               for i in range(counts[1])]
+    at += counts[1] * INDEX_TOKENS
+    values = tokens[at:at + counts[2]]
+    return header, objects, indexes, values
+
+
+def database_text(header, objects, indexes, values):
+    tokens = [str(len(objects)), str(len(indexes)), str(len(values))]
+    for record in objects + indexes:
+        tokens += record
+    tokens += values
+    return header + "".join(t + " " for t in tokens)
+
+
+def empty_database(compiled):
+    """A database without records, with the header that telvane wrote."""
+    header, _, _, _ = read_database(compiled)
+    return database_text(header, [], [], [])
+
+
+def grown_database(compiled, objects):
+    """The text of a database of exactly `objects` objects grown from the
+    database `compiled`, and the name of the last object added: a column at
+    the bottom of the tree. The rows of table 1 (the table, its entry and its
+    columns, with the index records of the columns) are copied as tables
+    2, 3, ... beyond the module's last, and the rows are ordered by number,
+    then name, as telvane orders them."""
+    header, rows, indexes, values = read_database(compiled)
+    template = [r for r in rows if TEMPLATE.match(r[1])]
+    template_indexes = [r for r in indexes if TEMPLATE.match(r[2])]
+    if not template or len(rows) > objects:
+        sys.exit("generate.py: %s has no table 1, or more than %d objects" % (compiled, objects))
+    table = max(int(r[0]) for r in rows if re.match(r"^benchT\d+Table$", r[1]))
+    last = None
+    while len(rows) < objects:
+        table += 1
+        prefix = "benchT%d" % table
+        for r in template:
+            if len(rows) == objects:
+                break
+            copy = [TEMPLATE.sub(prefix, t) for t in r]
+            if copy[1].endswith("Table"):
+                copy[0] = str(table)
+            rows.append(copy)
+            last = copy[1]
+        names = set(r[1] for r in rows[-len(template):])
+        indexes += [[i[0], i[1], TEMPLATE.sub(prefix, i[2])] for i in template_indexes
+                    if TEMPLATE.sub(prefix, i[2]) in names]
+    rows.sort(key=lambda r: (int(r[0]), (r[1] + '"').encode()))
+    return database_text(header, rows, indexes, values), last
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--objects", type=int, required=True)
+    ap.add_argument("--desc-lines", type=int, default=3)
+    ap.add_argument("--notes", type=int, default=0)
+    ap.add_argument("--quiet", type=int, default=0)
+    ap.add_argument("--name", default="BENCH-MIB")
+    ap.add_argument("--database", metavar="COMPILED.mdb",
+                    help="write a database of N objects grown from this one")
+    a = ap.parse_args()
+    if a.database:
+        sys.stdout.write(grown_database(a.database, a.objects)[0])
+    else:
+        sys.stdout.write(module_text(a.objects, a.desc_lines, a.notes, a.quiet, a.name))
+
+
+if __name__ == "__main__":
+    main()
