@@ -3,6 +3,7 @@
 // both ways; broken database files; usage errors and a failing output.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -683,6 +684,38 @@ TEST(ShowCommandLine, UsageErrorsHelpAndVersion) {
   EXPECT_EQ(0u, help.out.find("Usage: telvane-show [-f FILE] COMMAND [ARGUMENT...]\n"));
   for (const char* command : {"tree", "oid", "name", "describe", "find", "enums", "check"})
     EXPECT_NE(std::string::npos, help.out.find(std::string("\n  ") + command + " ")) << command;
+}
+
+// The round trip over a directory of MIB files takes that directory as an
+// argument, since a clone of the repository holds none: without it the
+// script says how to call it.
+TEST(ShowRoundTripScript, TakesTheDirectoryOfMibFiles) {
+  Sandbox box;
+  box.make_dir("mibs");
+  for (const char* name : {"FOO-MIB.mib", "VORN-MIB.mib"}) {
+    std::optional<std::string> text =
+        read_file(std::string(TELVANE_SOURCE_DIR) + "/examples/" + name);
+    ASSERT_TRUE(text);
+    box.write(std::string("mibs/") + name, *text);
+  }
+  std::string binary = TELVANE_BINARY;
+  Invocation invocation;
+  invocation.program = "/bin/bash";
+  invocation.args = {std::string(TELVANE_SOURCE_DIR) + "/scripts/show_round_trip.sh"};
+  RunResult usage = box.run(invocation);
+  EXPECT_EQ("", usage.out);
+  EXPECT_EQ("usage: scripts/show_round_trip.sh CORPUS_DIR [BUILD_DIR]\n", usage.err);
+  EXPECT_EQ(2, usage.status) << usage.describe();
+  invocation.args.push_back(box.path("mibs"));
+  invocation.args.push_back(binary.substr(0, binary.rfind('/')));
+  RunResult run = box.run(invocation);
+  // 10 objects in FOO-MIB's database, 17 in VORN-MIB's.
+  EXPECT_EQ(
+      "files: 2, databases written: 2 (none: 0), check passed: 2, objects looked up: 27, "
+      "failures: 0\n",
+      run.out);
+  EXPECT_EQ("", run.err);
+  EXPECT_EQ(0, run.status) << run.describe();
 }
 
 TEST(ShowOutput, AFailedWriteToStandardOutputIsAnError) {
