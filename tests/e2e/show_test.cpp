@@ -552,6 +552,19 @@ TEST(ShowLookups, DuplicateParentsFollowTheModule) {
                    0});
 }
 
+// A module name from a file may hold "::" itself: MODULE::NAME is tried at
+// each "::" in turn (found by fuzzing).
+TEST(ShowLookups, AModuleNameMayHoldColons) {
+  Sandbox box;
+  box.write("m.mdb", std::string(kHeader) +
+                         "2 1 2 1 / 0 0 0 5 3 internet 7 c 1 1 0 2 1 / "
+                         "0 2 mcCurrentMIB ROOT-MIB(1) A::B(2) ");
+  expect_run(box, {{"-f", "m.mdb", "oid", "A::B::c", "A::c"},
+                   "A::B::c 1.3.6.1.7\n",
+                   "telvane-show: no module named 'A'\n",
+                   1});
+}
+
 TEST(ShowCheck, SoundEdgeFilesPass) {
   Sandbox box;
   // No notice after the tag, no objects at all; then an index record that
