@@ -18,12 +18,13 @@ PASS/FAIL line for each. The module search of -I is timed in pairs: a
 directory of 4,000 files against one of only the needed files, and IF-MIB
 with -I over the corpus against its modules concatenated by hand. A separate
 section times telvane-show: a database of 5,000 objects, loaded and asked
-for one OID.
+each command (--show-only runs that section alone).
 
 Usage: python3 bench/bench.py [--runs N] [--quick] [--corpus DIR] [--largest N]
                               [--batch-rounds N] [--empty-runs N] [--tmp DIR]
                               [--build-dir DIR] [--no-build] [--binary PATH]
                               [--baseline PATH] [--passes] [--no-instructions]
+                              [--show-only]
 The exit status is 0 when every checked target passes, 1 otherwise.
 """
 import argparse
@@ -647,7 +648,7 @@ def bench_imports(binary, bench_dir, corpus, runs, work_dir):
 
 
 # ---------------------------------------------------------------------------
-# telvane-show: a database of 5,000 objects loads and answers one `oid`.
+# telvane-show: a database of 5,000 objects loads and answers each command.
 #
 # The compiler's sorter refuses 5,000 object lines, so the database is
 # grown by bench/generate.py from the one that telvane compiles from the
@@ -658,15 +659,41 @@ SHOW_SOURCE = "gen-1000"
 # "A few milliseconds": the load and the answer, beyond the program's start,
 # which on a loaded machine alone can take as long (the table shows both).
 SHOW_MAX_MS = 5.0
+# What `find` is asked: the names of the tables whose number starts with 1,
+# about half of the database, listed in OID order.
+SHOW_PATTERN = "bencht1*"
+
+
+def show_commands(show, db, last):
+    """The timed commands, each as (label, arguments after -f DB): every
+    command of telvane-show, with what makes it work hardest on this
+    database (the whole tree, an object at the bottom of the tree, a
+    pattern that matches about half the names)."""
+    oid = subprocess.run([show, "-f", db, "oid", last], stdout=subprocess.PIPE,
+                         universal_newlines=True, check=True).stdout.split()[1]
+    _, rows, indexes, _ = generate.read_database(db)
+    enumerated = [i[2] for i in indexes if any(r[1] == i[2] for r in rows)][-1]
+    table = next(r[1] for r in rows if r[1].endswith("Table") and r[1].startswith("bench"))
+    return [
+        ("tree", ["tree"]),
+        ("tree NAME", ["tree", table]),
+        ("oid", ["oid", last]),
+        ("name", ["name", oid + ".7"]),
+        ("describe", ["describe", last]),
+        ("describe OID", ["describe", oid]),
+        ("find", ["find", SHOW_PATTERN]),
+        ("enums", ["enums", enumerated]),
+        ("check", ["check"]),
+    ]
 
 
 def bench_show(show, binary, inputs, bench_dir, runs):
-    """Times `telvane-show -f DB oid NAME` on the 5,000-object database,
+    """Times every command of telvane-show on the 5,000-object database,
     interleaved with the same program on a database without records (its
-    start: loading, argument parsing, the empty file), and prints both and
-    the target's PASS/FAIL line: the load and the answer beyond the start.
-    Returns whether the target passes (True when telvane-show is not built:
-    skipped)."""
+    start: loading, argument parsing, the empty file), and prints each and
+    one PASS/FAIL line per command: the load and the answer beyond the
+    start. Returns whether every target passes (True when telvane-show is
+    not built: skipped)."""
     print()
     print("telvane-show: %s" % show)
     if not os.access(show, os.X_OK):
@@ -681,18 +708,20 @@ def bench_show(show, binary, inputs, bench_dir, runs):
     subprocess.call([binary, "-out", compiled, source], cwd=work_dir,
                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     db = os.path.join(bench_dir, "show-5000.mdb")
-    text, name = generate.grown_database(compiled, SHOW_OBJECTS)
+    text, last = generate.grown_database(compiled, SHOW_OBJECTS)
     with open(db, "w") as out:
         out.write(text)
     empty = os.path.join(bench_dir, "show-empty.mdb")
     with open(empty, "w") as out:
         out.write(generate.empty_database(compiled))
-    commands = {"5000": [show, "-f", db, "oid", name], "empty": [show, "-f", empty, "check"]}
+    commands = {label: [show, "-f", db] + args for label, args in show_commands(show, db, last)}
+    commands["start"] = [show, "-f", empty, "check"]
     out_path = os.path.join(work_dir, "show.out")
     err_path = os.path.join(work_dir, "show.err")
     runs = max(runs, 21)
     times = {key: [] for key in commands}
-    log("Measuring telvane-show on %d objects (%d runs) ..." % (SHOW_OBJECTS, runs))
+    log("Measuring telvane-show on %d objects (%d runs of %d commands) ..."
+        % (SHOW_OBJECTS, runs, len(commands)))
     for run in range(runs + 1):  # the first round only warms the caches
         for key, argv in commands.items():
             wall, _, status = run_once(argv, dict(os.environ), out_path, err_path)
@@ -702,14 +731,25 @@ def bench_show(show, binary, inputs, bench_dir, runs):
                 return False
             if run > 0:
                 times[key].append(wall)
-    full, start = statistics.median(times["5000"]) * 1e3, statistics.median(times["empty"]) * 1e3
-    print("database of %d objects (%.0f KB), `oid %s`: median %.2f ms, fastest %.2f ms"
-          % (SHOW_OBJECTS, os.path.getsize(db) / 1024.0, name, full, min(times["5000"]) * 1e3))
-    print("the same program on a database without records: median %.2f ms, fastest %.2f ms"
-          % (start, min(times["empty"]) * 1e3))
-    print("(%d runs of each, interleaved, after one warm-up round)" % runs)
-    return check("telvane-show load + one oid on %d objects beyond its start, median ms"
-                 % SHOW_OBJECTS, full - start, SHOW_MAX_MS, full - start <= SHOW_MAX_MS)
+    start = statistics.median(times["start"]) * 1e3
+    print("database of %d objects (%.0f KB); %d runs of each command, interleaved, after one "
+          "warm-up round" % (SHOW_OBJECTS, os.path.getsize(db) / 1024.0, runs))
+    print("%-13s %-40s %10s %11s %13s" % ("command", "arguments", "median ms", "fastest ms",
+                                          "beyond start"))
+    for key, argv in commands.items():
+        median = statistics.median(times[key]) * 1e3
+        shown = " ".join(argv[3:]) if key != "start" else "check, database without records"
+        beyond = "" if key == "start" else "%.2f" % (median - start)
+        print("%-13s %-40s %10.2f %11.2f %13s"
+              % (key, shown[:40], median, min(times[key]) * 1e3, beyond))
+    ok = True
+    for key in commands:
+        if key == "start":
+            continue
+        beyond = statistics.median(times[key]) * 1e3 - start
+        ok &= check("telvane-show %s on %d objects beyond its start, median ms"
+                    % (key, SHOW_OBJECTS), beyond, SHOW_MAX_MS, beyond <= SHOW_MAX_MS)
+    return ok
 
 
 def main():
@@ -734,6 +774,7 @@ def main():
     ap.add_argument("--no-instructions", action="store_true",
                     help="no callgrind counts (they need valgrind and take a minute)")
     ap.add_argument("--quick", action="store_true", help="3 runs, no corpus files, no batch")
+    ap.add_argument("--show-only", action="store_true", help="only the telvane-show section")
     a = ap.parse_args()
     if a.quick:
         a.runs, a.largest, a.batch_rounds, a.empty_runs = 3, 0, 0, 21
@@ -747,6 +788,9 @@ def main():
         binary = build(build_dir)
     bench_dir = os.path.join(build_dir, "bench")
     inputs = make_inputs(os.path.join(bench_dir, "inputs"))
+    if a.show_only:
+        ok = bench_show(os.path.join(build_dir, "telvane-show"), binary, inputs, bench_dir, a.runs)
+        return 0 if ok else 1
 
     corpus = os.path.abspath(a.corpus)
     have_corpus = os.path.isdir(os.path.join(corpus, "ietf"))

@@ -1,15 +1,25 @@
 // Coverage-guided fuzzing entry of telvane-show: reads one input as a
-// database file and, when it is sound, answers every kind of question on it.
+// database file and, when it is sound, answers every kind of question on
+// it: about its own names, and about the questions that the input brings.
+//
+// An input is a database file, optionally followed by the line
+// "#queries" and then one question a line. Each question is asked as a
+// name, a MODULE::NAME, a target of tree and describe, an OID and a find
+// pattern. Without questions, the names of the database and forms made of
+// them are asked.
 //
 // A refused file is an expected outcome. A crash, a sanitizer report, a
-// hang, runaway memory, or an OID that does not lead back to its own
-// object is a finding.
+// hang, runaway memory, an OID that does not lead back to its own object,
+// or a MODULE::NAME that does not find its own row is a finding.
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/writer.h"
 #include "scratch_dir.h"
@@ -24,29 +34,100 @@ using namespace telvane::show;
 
 std::string scratch_dir;
 
-// How many rows are asked about by name and by OID: enough to reach every
-// path of the lookups, few enough that a long chain stays fast.
+// How many rows are asked about, and how many questions of the input are
+// asked: enough to reach every path of the lookups, few enough that a long
+// chain stays fast.
 constexpr size_t kRowsAsked = 64;
+constexpr size_t kQuestionsAsked = 64;
+// A longer question is cut: a pattern is matched against every name.
+constexpr size_t kLongestQuestion = 1024;
 
-// The OID of a row, looked up again, must name a row with that same OID and
-// nothing left over. A name without a row that holds a dot cannot start an
-// OID; one of digits only may also read as numbers under 1.3.6, so for it
-// only some object must be found.
+constexpr std::string_view kQueriesLine = "\n#queries\n";
+
+void fail(const char* what, const std::string& detail) {
+  std::fprintf(stderr, "%s: %s\n", what, detail.c_str());
+  std::abort();
+}
+
+bool all_digits(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The OID of a row, looked up again, must name a node with that same OID
+// and nothing left over. A symbolic OID whose leading name holds a dot
+// cannot be read back; one whose leading name is digits may also read as
+// numbers, so for it only some node must be found.
 void expect_round_trip(const ObjectTree& tree, int row) {
-  std::string oid = oid_of(tree, row);
-  int top_row = row;
-  while (tree.parent[top_row] >= 0)
-    top_row = tree.parent[top_row];
-  std::string_view top = tree.db->objects[top_row].parent;
-  if (top != kInternet && top.find('.') != std::string_view::npos) return;
-  bool digits = top != kInternet && top.find_first_not_of("0123456789") == std::string_view::npos;
-  int found = -1;
+  OidParts parts = oid_parts(tree, Node{row, -1});
+  std::string oid = oid_text(parts);
+  if (parts.top.find('.') != std::string_view::npos) return;
+  bool digits = !parts.top.empty() && all_digits(parts.top);
+  Node found;
   std::string rest;
   OidLookup lookup = find_oid(tree, oid, found, rest);
-  if (lookup != OidLookup::kFound || (!digits && (!rest.empty() || oid_of(tree, found) != oid))) {
-    std::fprintf(stderr, "OID %s of row %d does not lead back\n", oid.c_str(), row);
-    std::abort();
+  if (lookup != OidLookup::kFound || (!digits && (!rest.empty() || oid_of(tree, found) != oid)))
+    fail("OID does not lead back", oid + " of row " + std::to_string(row));
+}
+
+// MODULE::NAME of a row must find that row, unless the text is a name as
+// a whole or the module's name stands for an earlier uid too.
+void expect_module_name(const ObjectTree& tree, int row) {
+  const ObjectRecord& o = tree.db->objects[row];
+  if (o.uid < 0 || static_cast<size_t>(o.uid) >= tree.module_names.size() ||
+      tree.module_names[o.uid].empty() || module_uid(tree, tree.module_names[o.uid]) != o.uid)
+    return;
+  std::string text = std::string(tree.module_names[o.uid]) + "::" + std::string(o.name);
+  if (!rows_named(tree, text).empty() || heading_of(tree, text) >= 0) return;
+  Named named;
+  if (look_up_name(tree, text, named) != NameLookup::kFound ||
+      std::find(named.rows.begin(), named.rows.end(), row) == named.rows.end())
+    fail("MODULE::NAME does not find its row", text);
+}
+
+// Every command on one question.
+void ask(const ObjectTree& tree, const std::string& question, Writer& out) {
+  std::string why;
+  bool first = true;
+  print_oids(tree, question, out, why);
+  print_subtree(tree, question, out, why);
+  print_description(tree, question, first, out, why);
+  print_enums(tree, question, out, why);
+  print_name(tree, question, out, why);
+  std::vector<std::string> reasons;
+  print_matches(tree, {question}, out, reasons);
+}
+
+// The questions after the "#queries" line, one a line.
+std::vector<std::string> questions_of(std::string_view text) {
+  std::vector<std::string> questions;
+  while (!text.empty() && questions.size() < kQuestionsAsked) {
+    size_t end = text.find('\n');
+    questions.emplace_back(text.substr(0, std::min(end, kLongestQuestion)));
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
   }
+  return questions;
+}
+
+// Questions made of the database's own names: the name, its OID with an
+// instance added and with a leading dot, the name followed by numbers,
+// MODULE::NAME, and patterns made of the name.
+std::vector<std::string> questions_of(const ObjectTree& tree) {
+  std::vector<std::string> questions;
+  const Database& db = *tree.db;
+  for (size_t row = 0; row < db.objects.size() && row < kRowsAsked; ++row) {
+    std::string name(db.objects[row].name);
+    std::string oid = oid_of(tree, static_cast<int>(row));
+    questions.insert(questions.end(),
+                     {name, oid, oid + ".0.1", "." + oid, name + ".1.2",
+                      module_name(tree, db.objects[row].uid) + "::" + name, "*" + name.substr(1),
+                      name.substr(0, name.size() / 2) + "*", "[" + name + "]?"});
+  }
+  for (std::string_view heading : tree.headings)
+    questions.emplace_back(heading);
+  for (size_t i = 0; i < db.indexes.size() && i < kRowsAsked; ++i)
+    questions.emplace_back(db.indexes[i].name);
+  return questions;
 }
 
 }  // namespace
@@ -57,11 +138,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  size_t queries = input.find(kQueriesLine);
+  std::string_view file = input.substr(0, queries);
   std::string path = scratch_dir + "/input.mdb";
   {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) std::abort();
-    std::fwrite(data, 1, size, f);
+    std::fwrite(file.data(), 1, file.size(), f);
     std::fclose(f);
   }
   Database db;
@@ -76,24 +160,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   out.set_on_error(OnError::kReport);
   out.adopt(null_fd, "/dev/null");
   print_tree(tree, out);
-  for (std::string_view name : tree.top_names)
-    print_subtree(tree, std::string(name), out);
+  print_check(tree, path, out);
   for (size_t row = 0; row < db.objects.size() && row < kRowsAsked; ++row) {
-    std::string name(db.objects[row].name);
-    print_oids(tree, name, out);
-    print_subtree(tree, name, out);
-    print_enums(db, name, out);
-    std::string oid = oid_of(tree, static_cast<int>(row));
-    print_name(tree, oid, out);
-    print_name(tree, oid + ".0.1", out);
-    print_name(tree, "." + oid, out);
-    print_name(tree, name + ".1.2", out);
     expect_round_trip(tree, static_cast<int>(row));
+    expect_module_name(tree, static_cast<int>(row));
   }
-  for (size_t i = 0; i < db.indexes.size() && i < kRowsAsked; ++i)
-    print_enums(db, std::string(db.indexes[i].name), out);
-  for (size_t row = 0; row < db.objects.size() && row < kRowsAsked; ++row)
-    module_name(tree, db.objects[row].uid);
+  std::vector<std::string> questions =
+      queries == std::string_view::npos ? questions_of(tree)
+                                        : questions_of(input.substr(queries + kQueriesLine.size()));
+  for (const std::string& question : questions)
+    ask(tree, question, out);
   out.close();
   return 0;
 }

@@ -229,6 +229,9 @@ def main():
         if not os.access(binary, os.X_OK):
             print("oid_truth: not an executable file: %s" % binary, file=sys.stderr)
             return 2
+    # The runs happen in scratch directories, so every path is made absolute.
+    args.telvane = os.path.abspath(args.telvane)
+    args.show = os.path.abspath(args.show)
     args.corpus = os.path.abspath(args.corpus)
     files = corpus_files(args.corpus)
     jobs = int(os.environ.get("JOBS", "2"))

@@ -4,18 +4,30 @@
 # every object name in the database must answer (exit 0) with one line per
 # object, and `name` of every OID so printed must answer too.
 #
-#   scripts/show_round_trip.sh [CORPUS_DIR] [BUILD_DIR]
+#   scripts/show_round_trip.sh CORPUS_DIR [BUILD_DIR]
 #
-# Defaults: ../shared/corpus beside the repository, and build/ (built with
-# the two programs when they are missing). Every file under CORPUS_DIR is
+# CORPUS_DIR is a directory of MIB files, searched with its subdirectories;
+# the repository holds none (the project keeps its collection beside the
+# repository, in ../shared/corpus). BUILD_DIR defaults to build/, built with
+# the two programs when they are missing. Every file under CORPUS_DIR is
 # compiled except README files. A file whose compilation writes no database
 # (a fatal exit of the compiler) is counted apart, as it has nothing to read
 # back. Prints one line per failure and the totals; the exit status is 1
-# when a check or lookup failed, 0 otherwise. Too slow for the test suite.
+# when a check or lookup failed, 2 for a wrong call, 0 otherwise. Too slow
+# for the test suite.
 set -euo pipefail
 
+usage="usage: scripts/show_round_trip.sh CORPUS_DIR [BUILD_DIR]"
+if [[ $# -lt 1 || $# -gt 2 ]]; then
+  echo "${usage}" >&2
+  exit 2
+fi
+if [[ ! -d "$1" ]]; then
+  echo "show_round_trip.sh: '$1' is not a directory of MIB files; ${usage}" >&2
+  exit 2
+fi
+corpus="$(realpath "$1")"
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-corpus="$(realpath "${1:-../shared/corpus}")"
 build="$(realpath -m "${2:-build}")"
 telvane="${build}/telvane"
 show="${build}/telvane-show"

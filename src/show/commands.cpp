@@ -1,14 +1,27 @@
 // The answers of telvane-show, written line by line.
 #include "show/commands.h"
 
+#include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
+#include "base/char_class.h"
 #include "base/database_format.h"
+#include "show/name_pattern.h"
 
 namespace telvane::show {
 
 namespace {
+
+// The check line lists this many of the names not in the database, the
+// most frequent first.
+constexpr size_t kMissingNamesShown = 5;
+
+// Headings that no module defines, so that no compiled module can add
+// them: the roots of all OIDs, and `internet`, for which the root `/`
+// stands.
+constexpr std::string_view kNamesNoModuleDefines[] = {"ccitt", "iso", "joint-iso-ccitt", kInternet};
 
 // The name of a type or access code; a number that is no code is written
 // in decimal.
@@ -28,12 +41,16 @@ void write_indent(Writer& out, size_t depth) {
   }
 }
 
+void write_view(Writer& out, std::string_view text) {
+  out.write(text.data(), text.size());
+}
+
 // One node's line: name(number), and for what is not a branch its type
 // and access.
 void write_node(const ObjectTree& tree, int row, size_t depth, Writer& out) {
   const ObjectRecord& o = tree.db->objects[row];
   write_indent(out, depth);
-  out.write(o.name.data(), o.name.size());
+  write_view(out, o.name);
   out.printf("(%d)", o.number);
   if (o.type != BRANCH) {
     out.write("  " + code_name(type_code_name(o.type), o.type) + " " +
@@ -60,68 +77,422 @@ void write_rows(const ObjectTree& tree, Rows rows, size_t depth, Writer& out) {
   }
 }
 
-void write_top(const ObjectTree& tree, std::string_view name, Writer& out) {
-  out.write(name.data(), name.size());
+// A heading alone on its line, and below it the root rows when it is
+// `internet`, then its other rows.
+void write_heading(const ObjectTree& tree, int heading, Writer& out) {
+  write_view(out, tree.headings[heading]);
   out.put('\n');
-  write_rows(tree, rows_below_top(tree, name), 1, out);
+  if (tree.headings[heading] == kInternet) {
+    const int* roots = tree.root_rows.data();
+    write_rows(tree, Rows{roots, roots + tree.root_rows.size()}, 1, out);
+  }
+  write_rows(tree, rows_below_heading(tree, heading), 1, out);
+}
+
+std::string_view name_of(const ObjectTree& tree, Node node) {
+  return node.row >= 0 ? tree.db->objects[node.row].name : tree.headings[node.heading];
+}
+
+std::string quoted(std::string_view text) {
+  return "'" + std::string(text) + "'";
+}
+
+// Why a name was not found.
+std::string name_not_found(NameLookup lookup, std::string_view text) {
+  if (lookup == NameLookup::kUnknownModule) return "no module named " + quoted(module_part(text));
+  return "no object named " + quoted(text);
+}
+
+// Why an OID was not found; `nearest` is the known prefix and the rest
+// when there is one.
+std::string oid_not_found(OidLookup lookup, const std::string& oid, const std::string& nearest) {
+  if (lookup == OidLookup::kMalformed) return "not an OID: " + quoted(oid);
+  std::string_view bare = oid;
+  if (bare.size() > 1 && bare[0] == '.') bare.remove_prefix(1);
+  if (nearest.empty() || nearest == bare) return "no object on " + oid;
+  return "no object on " + oid + " (nearest: " + nearest + ")";
+}
+
+bool looks_like_oid(std::string_view text) {
+  return text.find('.') != std::string_view::npos ||
+         (!text.empty() && is_digit(static_cast<unsigned char>(text[0])));
+}
+
+// The rows (or heading) that a target stands for: a name, MODULE::NAME, or
+// an OID of which the whole is known.
+bool resolve_target(const ObjectTree& tree, const std::string& text, Named& named,
+                    std::string& why) {
+  NameLookup lookup = look_up_name(tree, text, named);
+  if (lookup == NameLookup::kFound) return true;
+  if (lookup == NameLookup::kUnknownModule) {
+    why = name_not_found(lookup, text);
+    return false;
+  }
+  Node node;
+  std::string rest;
+  OidLookup found = find_oid(tree, text, node, rest);
+  if (found == OidLookup::kFound && rest.empty()) {
+    if (node.row >= 0) named.rows.push_back(node.row);
+    named.heading = node.heading;
+    return true;
+  }
+  if (!looks_like_oid(text)) {
+    why = name_not_found(lookup, text);
+    return false;
+  }
+  std::string nearest;
+  if (found == OidLookup::kFound) nearest = std::string(name_of(tree, node)) + "." + rest;
+  why = oid_not_found(found, text, nearest);
+  return false;
+}
+
+// Whether the OID reaches far enough: all of it is known, or what is left
+// follows an object that holds a value (an instance of it).
+bool reaches(const ObjectTree& tree, Node node, const std::string& rest) {
+  return rest.empty() || (node.row >= 0 && tree.db->objects[node.row].access != NO_ACCESS);
+}
+
+void write_enum_values(const Database& db, const IndexRecord& r, Writer& out) {
+  for (int i = r.first; i < r.first + r.count; ++i) {
+    out.put(' ');
+    write_view(out, db.values[i]);
+  }
+}
+
+// Prints the index records named `name` after `label`, one line each.
+bool write_enums_named(const Database& db, std::string_view name, std::string_view label,
+                       Writer& out) {
+  bool found = false;
+  for (const IndexRecord& r : db.indexes) {
+    if (r.name != name) continue;
+    found = true;
+    write_view(out, label);
+    write_enum_values(db, r, out);
+    out.put('\n');
+  }
+  return found;
+}
+
+void write_field(Writer& out, const char* field, std::string_view value) {
+  out.write(field);
+  out.write(": ");
+  write_view(out, value);
+  out.put('\n');
+}
+
+void describe_row(const ObjectTree& tree, int row, Writer& out) {
+  const ObjectRecord& o = tree.db->objects[row];
+  Node node{row, -1};
+  write_field(out, "name", o.name);
+  write_field(out, "oid", oid_of(tree, node));
+  write_field(out, "module", module_name(tree, o.uid));
+  write_field(out, "parent", o.parent);
+  write_field(out, "type", code_name(type_code_name(o.type), o.type));
+  write_field(out, "access", code_name(access_code_word(o.access), o.access));
+  write_field(out, "children", std::to_string(child_count(tree, node)));
+  write_enums_named(*tree.db, o.name, "enums:", out);
+}
+
+void describe_heading(const ObjectTree& tree, int heading, Writer& out) {
+  Node node{-1, heading};
+  write_field(out, "name", tree.headings[heading]);
+  write_field(out, "oid", oid_of(tree, node));
+  write_field(out, "children", std::to_string(child_count(tree, node)));
+  write_field(out, "note", "not in the database; objects hang from it");
+}
+
+// A name, or the rows of a module whose name matches, that a pattern
+// stands for.
+struct Pattern {
+  std::string_view module;  // empty: any module, and the headings too
+  std::string_view name;
+};
+
+Pattern split_pattern(std::string_view text) {
+  std::string_view module = module_part(text);
+  if (module.empty()) return Pattern{std::string_view(), text};
+  return Pattern{module, text.substr(module.size() + 2)};
+}
+
+// Marks the rows and headings that `pattern` matches; whether there was one.
+bool mark_matches(const ObjectTree& tree, const Pattern& pattern, std::vector<char>& rows,
+                  std::vector<char>& headings) {
+  bool any = false;
+  const Database& db = *tree.db;
+  for (size_t r = 0; r < db.objects.size(); ++r) {
+    if (!matches_pattern(pattern.name, db.objects[r].name)) continue;
+    if (!pattern.module.empty() &&
+        !matches_pattern(pattern.module, module_name(tree, db.objects[r].uid)))
+      continue;
+    rows[r] = any = true;
+  }
+  if (!pattern.module.empty()) return any;
+  for (size_t h = 0; h < tree.headings.size(); ++h) {
+    // A heading named like a row (`internet` beside a compiled one) is
+    // that row's name already.
+    if (!matches_pattern(pattern.name, tree.headings[h]) ||
+        !rows_named(tree, tree.headings[h]).empty())
+      continue;
+    headings[h] = any = true;
+  }
+  return any;
+}
+
+// Whether `a`, whose OID has the sort key `key_a`, comes before `b` in
+// the list of `find`: in OID order; of equal OIDs by name, rows before
+// headings, then in file order.
+bool listed_before(const ObjectTree& tree, Node a, std::string_view key_a, Node b,
+                   std::string_view key_b) {
+  if (key_a != key_b) return key_a < key_b;
+  std::string_view x = name_of(tree, a), y = name_of(tree, b);
+  if (x != y) return x < y;
+  if ((a.row >= 0) != (b.row >= 0)) return a.row >= 0;
+  return a.row < b.row || (a.row == b.row && a.heading < b.heading);
+}
+
+// Whether the tree order lists the nodes that `listed` takes in the order
+// of `find`, as it does unless siblings share a number or anchors nest.
+// Only two keys are kept, whatever the number of nodes.
+bool in_listed_order(const ObjectTree& tree, const std::function<bool(Node)>& listed) {
+  std::string previous, key;
+  Node before;
+  bool ordered = true;
+  size_t numbers_at = 0;
+  visit_in_tree_order(tree, [&](Node node) {
+    if (!ordered || !listed(node)) return;
+    key.clear();
+    append_oid_key(tree, node, key, numbers_at);
+    if (before.found() && !listed_before(tree, before, previous, node, key)) ordered = false;
+    previous.swap(key);
+    before = node;
+  });
+  return ordered;
+}
+
+// A node that `find` lists, and where the sort key of its OID lies in the
+// buffer of keys.
+struct Listed {
+  Node node;
+  size_t key = 0, numbers_at = 0, end = 0;
+};
+
+// The nodes that `listed` takes, sorted into the order of `find`.
+std::vector<Listed> sorted_nodes(const ObjectTree& tree, const std::function<bool(Node)>& listed,
+                                 std::string& keys) {
+  std::vector<Listed> found;
+  visit_in_tree_order(tree, [&](Node node) {
+    if (!listed(node)) return;
+    Listed item{node, keys.size(), 0, 0};
+    append_oid_key(tree, node, keys, item.numbers_at);
+    item.end = keys.size();
+    found.push_back(item);
+  });
+  std::string_view all = keys;
+  std::sort(found.begin(), found.end(), [&tree, all](const Listed& a, const Listed& b) {
+    return listed_before(tree, a.node, all.substr(a.key, a.end - a.key), b.node,
+                         all.substr(b.key, b.end - b.key));
+  });
+  return found;
+}
+
+// "NAME OID", and " [MODULE]" for a row whose name other rows share.
+void write_listed(const ObjectTree& tree, Node node, std::string_view key, size_t numbers_at,
+                  const std::vector<char>& shared, std::string& oid, Writer& out) {
+  oid.clear();
+  append_oid_of_key(key, numbers_at, oid);
+  write_view(out, name_of(tree, node));
+  out.put(' ');
+  out.write(oid);
+  if (node.row >= 0 && shared[node.row])
+    out.write(" [" + module_name(tree, tree.db->objects[node.row].uid) + "]");
+  out.put('\n');
+}
+
+// Whether each row's name stands in other rows too.
+std::vector<char> shared_names(const ObjectTree& tree) {
+  std::vector<char> shared(tree.db->objects.size());
+  for (size_t g = 0; g + 1 < tree.name_start.size(); ++g)
+    if (tree.name_start[g + 1] - tree.name_start[g] > 1)
+      for (int i = tree.name_start[g]; i < tree.name_start[g + 1]; ++i)
+        shared[tree.by_name[i]] = true;
+  return shared;
+}
+
+// "NAME OID", and " [MODULE]" for a row whose name stands in several.
+void write_oid_line(const ObjectTree& tree, std::string_view name, Node node,
+                    const std::string& oid, bool with_module, Writer& out) {
+  write_view(out, name);
+  out.write(" " + oid);
+  if (with_module) out.write(" [" + module_name(tree, tree.db->objects[node.row].uid) + "]");
+  out.put('\n');
+}
+
+bool is_number(std::string_view name) {
+  return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+    return is_digit(static_cast<unsigned char>(c));
+  });
+}
+
+// Whether a heading stands for a name that some module could define and
+// the database does not hold.
+bool missing_name(std::string_view heading) {
+  if (is_number(heading)) return false;
+  return std::find(std::begin(kNamesNoModuleDefines), std::end(kNamesNoModuleDefines), heading) ==
+         std::end(kNamesNoModuleDefines);
+}
+
+std::string counted(size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// ", X objects below names not in the database: a (n), ..." or "".
+std::string missing_names_text(const ObjectTree& tree) {
+  std::vector<std::pair<size_t, std::string_view>> missing;
+  size_t total = 0;
+  for (size_t h = 0; h < tree.headings.size(); ++h) {
+    if (!missing_name(tree.headings[h])) continue;
+    size_t count = rows_below(tree, Node{-1, static_cast<int>(h)});
+    missing.emplace_back(count, tree.headings[h]);
+    total += count;
+  }
+  if (total == 0) return std::string();
+  std::sort(missing.begin(), missing.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first > b.first : a.second < b.second;
+  });
+  std::string text =
+      ", " + counted(total, "object", "objects") + " below names not in the database: ";
+  size_t shown = std::min(missing.size(), kMissingNamesShown);
+  size_t others = total;
+  for (size_t i = 0; i < shown; ++i) {
+    text += (i > 0 ? ", " : "") + std::string(missing[i].second) + " (" +
+            std::to_string(missing[i].first) + ")";
+    others -= missing[i].first;
+  }
+  if (missing.size() > shown)
+    text += ", " + counted(missing.size() - shown, "other name", "other names") + " (" +
+            std::to_string(others) + ")";
+  return text;
 }
 
 }  // namespace
 
 void print_tree(const ObjectTree& tree, Writer& out) {
-  for (std::string_view name : tree.top_names)
-    write_top(tree, name, out);
+  for (size_t h = 0; h < tree.headings.size(); ++h)
+    write_heading(tree, static_cast<int>(h), out);
 }
 
-bool print_subtree(const ObjectTree& tree, const std::string& name, Writer& out) {
-  Rows rows = rows_named(tree, name);
-  if (!rows.empty()) {
-    write_rows(tree, rows, 0, out);
-    return true;
+bool print_subtree(const ObjectTree& tree, const std::string& target, Writer& out,
+                   std::string& why) {
+  Named named;
+  if (!resolve_target(tree, target, named, why)) return false;
+  for (int row : named.rows) {
+    const int* first = &row;
+    write_rows(tree, Rows{first, first + 1}, 0, out);
   }
-  if (rows_below_top(tree, name).empty()) return false;
-  write_top(tree, name, out);
+  if (named.heading >= 0) write_heading(tree, named.heading, out);
   return true;
 }
 
-bool print_oids(const ObjectTree& tree, const std::string& name, Writer& out) {
-  Rows rows = rows_named(tree, name);
-  if (rows.empty()) return false;
-  bool several = rows.size() > 1;
-  for (int row : rows) {
-    out.write(name + " " + oid_of(tree, row));
-    if (several) out.write(" [" + module_name(tree, tree.db->objects[row].uid) + "]");
-    out.put('\n');
+bool print_oids(const ObjectTree& tree, const std::string& name, Writer& out, std::string& why) {
+  Named named;
+  NameLookup lookup = look_up_name(tree, name, named);
+  if (lookup != NameLookup::kFound) {
+    why = name_not_found(lookup, name);
+    return false;
   }
+  bool several = named.rows.size() > 1;
+  for (int row : named.rows)
+    write_oid_line(tree, name, Node{row, -1}, oid_of(tree, row), several, out);
+  Node heading{-1, named.heading};
+  if (named.rows.empty()) write_oid_line(tree, name, heading, oid_of(tree, heading), false, out);
   return true;
 }
 
-OidLookup print_name(const ObjectTree& tree, const std::string& oid, Writer& out) {
-  int row = -1;
+bool print_name(const ObjectTree& tree, const std::string& oid, Writer& out, std::string& why) {
+  Node node;
   std::string rest;
-  OidLookup found = find_oid(tree, oid, row, rest);
-  if (found != OidLookup::kFound) return found;
-  std::string_view name = tree.db->objects[row].name;
-  out.write(oid + " ");
-  out.write(name.data(), name.size());
-  if (!rest.empty()) out.write("." + rest);
-  out.put('\n');
-  return found;
+  OidLookup found = find_oid(tree, oid, node, rest);
+  std::string known;
+  if (found == OidLookup::kFound) {
+    known = std::string(name_of(tree, node));
+    if (!rest.empty()) known += "." + rest;
+  }
+  if (found != OidLookup::kFound || !reaches(tree, node, rest)) {
+    why = oid_not_found(found, oid, known);
+    return false;
+  }
+  out.write(oid + " " + known + "\n");
+  return true;
 }
 
-bool print_enums(const Database& db, const std::string& name, Writer& out) {
-  bool found = false;
-  for (const IndexRecord& r : db.indexes) {
-    if (r.name != name) continue;
-    found = true;
-    out.write(name);
-    for (int i = r.first; i < r.first + r.count; ++i) {
-      out.put(' ');
-      out.write(db.values[i].data(), db.values[i].size());
-    }
-    out.put('\n');
+bool print_enums(const ObjectTree& tree, const std::string& name, Writer& out, std::string& why) {
+  const Database& db = *tree.db;
+  if (write_enums_named(db, name, name, out)) return true;
+  std::string_view module = module_part(name);
+  Named named;
+  NameLookup lookup = module.empty() ? NameLookup::kFound : look_up_name(tree, name, named);
+  if (lookup != NameLookup::kFound) {
+    why = name_not_found(lookup, name);
+    return false;
   }
-  return found;
+  std::string_view bare =
+      module.empty() ? std::string_view(name) : std::string_view(name).substr(module.size() + 2);
+  if (!module.empty() && write_enums_named(db, bare, name, out)) return true;
+  why = "no enumeration named " + quoted(name);
+  return false;
+}
+
+bool print_description(const ObjectTree& tree, const std::string& target, bool& first, Writer& out,
+                       std::string& why) {
+  Named named;
+  if (!resolve_target(tree, target, named, why)) return false;
+  for (int row : named.rows) {
+    if (!first) out.put('\n');
+    first = false;
+    describe_row(tree, row, out);
+  }
+  if (named.rows.empty() && named.heading >= 0) {
+    if (!first) out.put('\n');
+    first = false;
+    describe_heading(tree, named.heading, out);
+  }
+  return true;
+}
+
+bool print_matches(const ObjectTree& tree, const std::vector<std::string>& patterns, Writer& out,
+                   std::vector<std::string>& why) {
+  std::vector<char> rows(tree.db->objects.size()), headings(tree.headings.size());
+  for (const std::string& text : patterns)
+    if (!mark_matches(tree, split_pattern(text), rows, headings))
+      why.push_back("no name matches " + quoted(text));
+  auto listed = [&rows, &headings](Node node) {
+    return node.row >= 0 ? rows[node.row] != 0 : headings[node.heading] != 0;
+  };
+  std::vector<char> shared = shared_names(tree);
+  std::string keys, oid;
+  size_t numbers_at = 0;
+  // Mostly the tree is in OID order already: then the nodes are written as
+  // they are visited, without a list of them.
+  if (in_listed_order(tree, listed)) {
+    visit_in_tree_order(tree, [&](Node node) {
+      if (!listed(node)) return;
+      keys.clear();
+      append_oid_key(tree, node, keys, numbers_at);
+      write_listed(tree, node, keys, numbers_at, shared, oid, out);
+    });
+  } else {
+    for (const Listed& item : sorted_nodes(tree, listed, keys))
+      write_listed(tree, item.node, std::string_view(keys).substr(item.key, item.end - item.key),
+                   item.numbers_at - item.key, shared, oid, out);
+  }
+  return why.empty();
+}
+
+void print_check(const ObjectTree& tree, const std::string& file, Writer& out) {
+  const Database& db = *tree.db;
+  out.write(file + ": " + std::to_string(db.objects.size()) + " objects, " +
+            std::to_string(db.indexes.size()) + " enumeration indexes, " +
+            std::to_string(db.values.size()) + " values" + missing_names_text(tree) + "\n");
 }
 
 }  // namespace telvane::show

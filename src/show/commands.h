@@ -1,32 +1,60 @@
-// The answers of telvane-show: the tree, OIDs of names, names of OIDs and
-// enumerations, each printed to a writer. Each tells whether anything was
-// found (print_name also tells an OID that is not well formed from one
-// that leads nowhere); the caller reports what was not.
+// The answers of telvane-show: the tree, OIDs of names, names of OIDs,
+// enumerations, descriptions, names that match a pattern and the check
+// line, each printed to a writer. A command that does not find what it was
+// asked for returns false and says why in `why` ("no object named 'x'");
+// the caller reports it.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "base/writer.h"
 #include "show/object_tree.h"
 
 namespace telvane::show {
 
-// The whole tree: each name without a row alone on its line, the tree
-// below it indented by two blanks per level.
+// The whole tree: each heading alone on its line, the tree below it
+// indented by two blanks per level.
 void print_tree(const ObjectTree& tree, Writer& out);
 
-// The tree below each row named `name` (or below the name without a row),
-// that row's line first, at no indent.
-bool print_subtree(const ObjectTree& tree, const std::string& name, Writer& out);
+// The tree below `target` (a name, MODULE::NAME or an OID), the line of the
+// node itself first, at no indent: every row of that name, then the
+// heading of that name.
+bool print_subtree(const ObjectTree& tree, const std::string& target, Writer& out,
+                   std::string& why);
 
-// "NAME OID" for each row named `name`; when there are several, each line
-// ends in " [MODULE]".
-bool print_oids(const ObjectTree& tree, const std::string& name, Writer& out);
+// "NAME OID" for each row named `name` (or MODULE::NAME), else for the
+// heading of that name; when several rows share the name, each line ends
+// in " [MODULE]".
+bool print_oids(const ObjectTree& tree, const std::string& name, Writer& out, std::string& why);
 
-// "OID NAME[.REST]" for the longest known prefix of `oid`.
-OidLookup print_name(const ObjectTree& tree, const std::string& oid, Writer& out);
+// "OID NAME[.REST]" for the longest known prefix of `oid`. Found when the
+// whole OID is known, or when what is left follows an object that holds a
+// value (an instance such as ifOperStatus.5); else nothing is printed and
+// `why` names the nearest known prefix.
+bool print_name(const ObjectTree& tree, const std::string& oid, Writer& out, std::string& why);
 
-// "NAME value(number) ..." for each enumeration index record of `name`.
-bool print_enums(const Database& db, const std::string& name, Writer& out);
+// "NAME value(number) ..." for each enumeration index record of `name`. A
+// MODULE::NAME must name an object of that module; the records themselves
+// are held by name alone.
+bool print_enums(const ObjectTree& tree, const std::string& name, Writer& out, std::string& why);
+
+// "field: value" lines for each row of `target` (a name, MODULE::NAME or an
+// OID), or for the heading of that name; a blank line between two.
+// `first` is false after an earlier description, which this one follows
+// with a blank line.
+bool print_description(const ObjectTree& tree, const std::string& target, bool& first, Writer& out,
+                       std::string& why);
+
+// "NAME OID" for every row and heading whose name matches one of the
+// patterns (MODULE::PATTERN matches the module's name too), each once, in
+// OID order. A pattern that matches nothing gets its reason in `why`.
+bool print_matches(const ObjectTree& tree, const std::vector<std::string>& patterns, Writer& out,
+                   std::vector<std::string>& why);
+
+// "FILE: N objects, M enumeration indexes, K values", followed, when some
+// objects hang from names that the database does not hold, by
+// ", X objects below names not in the database: NAME (COUNT), ...".
+void print_check(const ObjectTree& tree, const std::string& file, Writer& out);
 
 }  // namespace telvane::show

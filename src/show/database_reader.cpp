@@ -32,20 +32,20 @@ std::string describe(const Place& place) {
   return std::string(place.what) + " " + std::to_string(place.ordinal);
 }
 
-// The reading state: the stream, the token being looked at and, once
-// something is wrong, what the caller reports.
+// The reading state: the stream, the rest of the file once read, the token
+// being looked at and, once something is wrong, what the caller reports.
 struct Parser {
   Reader in;
-  std::string token;
+  const char* next = nullptr;  // the next byte of the rest
+  const char* end = nullptr;
+  std::string_view token;
   ReadResult result;
 };
 
 bool read_failed(Parser& p);
 
-// A fault of the file at `place`; unless reading itself failed, which may
-// have cut the token that looks wrong.
+// A fault of the file at `place`.
 bool fault(Parser& p, const Place& place, const std::string& problem) {
-  if (p.in.failed()) return read_failed(p);
   p.result.status = ReadStatus::kUnsound;
   p.result.text = describe(place) + ": " + problem;
   return false;
@@ -57,23 +57,36 @@ bool read_failed(Parser& p) {
   return false;
 }
 
+// The next blank-separated token, or false at the end.
+bool scan_token(Parser& p) {
+  // Through locals: stores to the parser could alias the bytes read.
+  const char* c = p.next;
+  const char* end = p.end;
+  while (c != end && kSpaceBytes[static_cast<unsigned char>(*c)])
+    ++c;
+  const char* start = c;
+  while (c != end && !kSpaceBytes[static_cast<unsigned char>(*c)])
+    ++c;
+  p.next = c;
+  p.token = std::string_view(start, static_cast<size_t>(c - start));
+  return c != start;
+}
+
 // The next token of the record at `place`; its absence is a fault.
 bool next_token(Parser& p, const Place& place) {
-  if (p.in.read_word(p.token)) return true;
-  if (p.in.failed()) return read_failed(p);
+  if (scan_token(p)) return true;
   return fault(p, place, "unexpected end of file");
 }
 
 // A token of decimal digits whose value fits an int.
 bool read_number(Parser& p, const Place& place, int& value) {
   if (!next_token(p, place)) return false;
-  const std::string& t = p.token;
   long long v = 0;
-  for (char c : t) {
+  for (char c : p.token) {
     if (!is_digit(static_cast<unsigned char>(c)))
-      return fault(p, place, "expected a number, found " + quote_token(t));
+      return fault(p, place, "expected a number, found " + quote_token(p.token));
     v = v * 10 + (c - '0');
-    if (v > INT_MAX) return fault(p, place, "number too large, found " + quote_token(t));
+    if (v > INT_MAX) return fault(p, place, "number too large, found " + quote_token(p.token));
   }
   value = static_cast<int>(v);
   return true;
@@ -116,12 +129,12 @@ bool read_objects(Parser& p, int count, Database& db) {
     Place place{"object", i + 1L};
     ObjectRecord o;
     if (!read_number(p, place, o.number) || !next_token(p, place)) return false;
-    o.name = db.text.keep(p.token);
+    o.name = p.token;
     if (!read_number(p, place, o.parent_uid) || !read_number(p, place, o.uid) ||
         !read_number(p, place, o.flags) || !read_number(p, place, o.type) ||
         !read_number(p, place, o.access) || !next_token(p, place))
       return false;
-    o.parent = db.text.keep(p.token);
+    o.parent = p.token;
     db.objects.push_back(o);
   }
   return true;
@@ -133,7 +146,7 @@ bool read_indexes(Parser& p, int count, int value_count, Database& db) {
     IndexRecord r;
     if (!read_number(p, place, r.first) || !read_number(p, place, r.count) || !next_token(p, place))
       return false;
-    r.name = db.text.keep(p.token);
+    r.name = p.token;
     if (static_cast<long long>(r.first) + r.count > value_count)
       return fault(p, place,
                    "first value " + std::to_string(r.first) + " and count " +
@@ -151,7 +164,7 @@ bool read_values(Parser& p, int count, Database& db) {
     std::string_view name, number;
     if (!split_value(p.token, name, number))
       return fault(p, place, "expected name(number), found " + quote_token(p.token));
-    db.values.push_back(db.text.keep(p.token));
+    db.values.push_back(p.token);
   }
   return true;
 }
@@ -174,9 +187,22 @@ constexpr int kLeastObjectBytes = 16;
 constexpr int kLeastIndexBytes = 6;
 constexpr int kLeastValueBytes = 4;
 
+// The rest of the file after the header, read whole: the records point
+// into it, and a token is looked at where it lies.
+bool read_rest(Parser& p, long long file_size, Database& db) {
+  db.bytes.reserve(static_cast<size_t>(std::max(0LL, file_size - p.in.tell())));
+  p.in.take_rest(
+      [&db](const char* data, size_t size) { db.bytes.insert(db.bytes.end(), data, data + size); });
+  if (p.in.failed()) return read_failed(p);
+  p.next = db.bytes.data();
+  p.end = p.next + db.bytes.size();
+  return true;
+}
+
 bool read_all(Parser& p, long long file_size, Database& db) {
   int objects = 0, indexes = 0, values = 0;
-  if (!read_header(p) || !read_number(p, Place{"object count", 0}, objects) ||
+  if (!read_header(p) || !read_rest(p, file_size, db) ||
+      !read_number(p, Place{"object count", 0}, objects) ||
       !read_number(p, Place{"index count", 0}, indexes) ||
       !read_number(p, Place{"value count", 0}, values))
     return false;
@@ -186,10 +212,9 @@ bool read_all(Parser& p, long long file_size, Database& db) {
   if (!read_objects(p, objects, db) || !read_indexes(p, indexes, values, db) ||
       !read_values(p, values, db))
     return false;
-  if (p.in.read_word(p.token))
+  if (scan_token(p))
     return fault(p, Place{"after the last record", 0},
                  "expected the end of the file, found " + quote_token(p.token));
-  if (p.in.failed()) return read_failed(p);
   return true;
 }
 
@@ -207,32 +232,6 @@ ReadResult read_database(const std::string& path, Database& db) {
   long long file_size = stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : 0;
   if (!read_all(p, file_size, db)) db = Database();
   return p.result;
-}
-
-TextArena& TextArena::operator=(TextArena&& other) noexcept {
-  blocks_ = std::move(other.blocks_);
-  next_ = other.next_;
-  left_ = other.left_;
-  other.blocks_.clear();
-  other.next_ = nullptr;
-  other.left_ = 0;
-  return *this;
-}
-
-std::string_view TextArena::keep(std::string_view text) {
-  if (text.empty()) return std::string_view();
-  if (text.size() > left_) {
-    // A text larger than a block gets a block of its own size.
-    size_t size = std::max(kBlockSize, text.size());
-    blocks_.emplace_back(new char[size]);
-    next_ = blocks_.back().get();
-    left_ = size;
-  }
-  std::memcpy(next_, text.data(), text.size());
-  std::string_view kept(next_, text.size());
-  next_ += text.size();
-  left_ -= text.size();
-  return kept;
 }
 
 bool split_value(std::string_view value, std::string_view& name, std::string_view& number) {

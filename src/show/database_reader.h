@@ -3,40 +3,24 @@
 // that is not such a database goes wrong.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace telvane::show {
 
-// Holds the characters of the names and values of a database in blocks
-// that never move, so the records can point into them.
-class TextArena {
- public:
-  TextArena() = default;
-  TextArena(TextArena&& other) noexcept { *this = std::move(other); }
-  TextArena& operator=(TextArena&& other) noexcept;
-
-  // A lasting copy of `text`.
-  std::string_view keep(std::string_view text);
-
- private:
-  static constexpr size_t kBlockSize = 1 << 16;
-  std::vector<std::unique_ptr<char[]>> blocks_;
-  char* next_ = nullptr;
-  size_t left_ = 0;
-};
-
+// The eight tokens of an object record, which the file holds in the order
+// number, name, parent_uid, uid, flags, type, access, parent; the two names
+// are held first, which leaves no padding between the fields.
 struct ObjectRecord {
-  int number = 0;  // the object's number under its parent
   std::string_view name;
-  int parent_uid = 0;  // module uid of the parent's module
-  int uid = 0;         // module uid of the declaring module
-  int flags = 0;       // 1 when the name stands in more than one row
+  std::string_view parent;  // the parent's name
+  int number = 0;           // the object's number under its parent
+  int parent_uid = 0;       // module uid of the parent's module
+  int uid = 0;              // module uid of the declaring module
+  int flags = 0;            // 1 when the name stands in more than one row
   int type = 0;
   int access = 0;
-  std::string_view parent;  // the parent's name
 };
 
 struct IndexRecord {
@@ -45,12 +29,13 @@ struct IndexRecord {
   std::string_view name;  // object or type name
 };
 
-// The records point into `text`, which moves along with the database.
+// The records point into `bytes`, the file after its header line, read
+// whole: a vector keeps its storage when the database moves.
 struct Database {
   std::vector<ObjectRecord> objects;
   std::vector<IndexRecord> indexes;
   std::vector<std::string_view> values;
-  TextArena text;
+  std::vector<char> bytes;
 };
 
 enum class ReadStatus { kOk, kCannotOpen, kCannotRead, kUnsound };

@@ -1,9 +1,11 @@
 // telvane-show: reads a database that telvane wrote and prints its object
-// tree, the OIDs of names, the names of OIDs and enumerations, or checks it.
+// tree, the OIDs of names, the names of OIDs, enumerations, descriptions of
+// objects and the names that match a pattern, or checks it.
 #include <csignal>
 #include <cstdio>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/database_format.h"
@@ -33,24 +35,39 @@ constexpr const char* kHelp =
     "Reads a database written by telvane and shows what it holds.\n"
     "\n"
     "Commands:\n"
-    "  tree [NAME]     the object tree, or the tree below NAME\n"
-    "  oid NAME...     the OID of each object NAME\n"
-    "  name OID...     the object at the longest known prefix of each OID\n"
-    "                  (1.3.6.1.4.1.99.1.0, .1.3.6.1.2, or a name first: mib-2.2.2.1.1)\n"
-    "  enums NAME...   the enumerated values of each object or type NAME\n"
-    "  check           test the whole file and count its records\n"
+    "  tree [NAME|OID]       the object tree, or the tree below NAME or OID\n"
+    "  oid NAME...           the OID of each object NAME\n"
+    "  name OID...           the object at each OID (1.3.6.1.4.1.99.1, .1.3.6.1.2,\n"
+    "                        or a name first: ifEntry.1), with the rest of the OID\n"
+    "                        when it is an instance of that object (ifIndex.5)\n"
+    "  describe NAME|OID...  what the database holds about each object, one field\n"
+    "                        a line: OID, module, parent, type, access, number of\n"
+    "                        children, enumeration\n"
+    "  find PATTERN...       NAME OID of every name that matches a shell pattern\n"
+    "                        (*, ?, [...]) without regard to case, in OID order\n"
+    "  enums NAME...         the enumeration of each object NAME, or of the\n"
+    "                        built-in EntryStatus, RowStatus, TruthValue and\n"
+    "                        mcCurrentMIB (the modules); a named enumerated type\n"
+    "                        has none of its own: ask for an object of that type\n"
+    "  check                 test the whole file, count its records and the objects\n"
+    "                        below names that it does not hold\n"
+    "\n"
+    "A NAME may be MODULE::NAME, the object NAME of that module. An OID is known\n"
+    "in numbers from the root / (1.3.6.1) and from the names that the SMI fixes\n"
+    "(mib-2 is 1.3.6.1.2.1, enterprises 1.3.6.1.4.1, ...).\n"
     "\n"
     "Options:\n"
-    "  -f FILE         the database to read (default: vorn.mdb)\n"
+    "  -f FILE         the database to read (default: vorn.mdb; once only)\n"
     "  -h, --help      print this text\n"
     "  --version       print the version\n"
     "\n"
     "Exit status: 0 when everything asked for was found (or the file is sound),\n"
-    "1 when a name or OID was not found, 2 for a usage error or a database\n"
-    "that cannot be read or is not sound.\n";
+    "1 when a name, OID or pattern was not found, 2 for a usage error or a\n"
+    "database that cannot be read or is not sound.\n";
 
 struct Command {
   std::string file = kDefaultDatabaseName;
+  bool file_given = false;
   std::string verb;
   std::vector<std::string> args;
 };
@@ -77,8 +94,12 @@ struct Arity {
 };
 constexpr size_t kMany = static_cast<size_t>(-1);
 constexpr Arity kCommands[] = {
-    {"tree", 0, 1, "at most one NAME"},     {"oid", 1, kMany, "at least one NAME"},
-    {"name", 1, kMany, "at least one OID"}, {"enums", 1, kMany, "at least one NAME"},
+    {"tree", 0, 1, "at most one NAME"},
+    {"oid", 1, kMany, "at least one NAME"},
+    {"name", 1, kMany, "at least one OID"},
+    {"enums", 1, kMany, "at least one NAME"},
+    {"describe", 1, kMany, "at least one NAME"},
+    {"find", 1, kMany, "at least one PATTERN"},
     {"check", 0, 0, "no arguments"},
 };
 
@@ -93,7 +114,10 @@ int parse_command_line(int argc, char** argv, Command& command) {
       return print_text(std::string(kProgram) + " (Telvane) " + TELVANE_VERSION + "\n");
     if (arg == "-f") {
       if (i + 1 >= argc) return usage_error("-f needs a FILE");
+      // One database per run: a second -f would silently replace the first.
+      if (command.file_given) return usage_error("-f given twice");
       command.file = argv[++i];
+      command.file_given = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
       return usage_error("unknown option '" + arg + "'");
     } else {
@@ -111,36 +135,37 @@ int parse_command_line(int argc, char** argv, Command& command) {
   return usage_error("unknown command '" + command.verb + "'");
 }
 
-void not_found(const char* format, const std::string& what) {
-  std::fprintf(stderr, "%s: ", kProgram);
-  std::fprintf(stderr, format, what.c_str());
-  std::fputc('\n', stderr);
+void not_found(const std::string& why) {
+  std::fprintf(stderr, "%s: %s\n", kProgram, why.c_str());
 }
 
 // Runs the command on the loaded tree; the exit status.
 int answer(const Command& command, const ObjectTree& tree, Writer& out) {
-  const Database& db = *tree.db;
+  using Answer = bool (*)(const ObjectTree&, const std::string&, Writer&, std::string&);
+  static const std::pair<const char*, Answer> kEach[] = {
+      {"tree", print_subtree}, {"oid", print_oids}, {"name", print_name}, {"enums", print_enums}};
   bool all = true;
-  if (command.verb == "tree") {
-    if (command.args.empty())
-      print_tree(tree, out);
-    else if (!print_subtree(tree, command.args[0], out))
-      all = false, not_found("no object named '%s'", command.args[0]);
-  } else if (command.verb == "oid") {
-    for (const std::string& name : command.args)
-      if (!print_oids(tree, name, out)) all = false, not_found("no object named '%s'", name);
-  } else if (command.verb == "name") {
-    for (const std::string& oid : command.args) {
-      OidLookup found = print_name(tree, oid, out);
-      if (found == OidLookup::kUnknown) all = false, not_found("no object on %s", oid);
-      if (found == OidLookup::kMalformed) all = false, not_found("not an OID: '%s'", oid);
-    }
-  } else if (command.verb == "enums") {
-    for (const std::string& name : command.args)
-      if (!print_enums(db, name, out)) all = false, not_found("no enumeration named '%s'", name);
+  if (command.verb == "tree" && command.args.empty()) {
+    print_tree(tree, out);
   } else if (command.verb == "check") {
-    out.printf("%s: %zu objects, %zu enumeration indexes, %zu values\n", command.file.c_str(),
-               db.objects.size(), db.indexes.size(), db.values.size());
+    print_check(tree, command.file, out);
+  } else if (command.verb == "find") {
+    std::vector<std::string> why;
+    all = print_matches(tree, command.args, out, why);
+    for (const std::string& reason : why)
+      not_found(reason);
+  } else if (command.verb == "describe") {
+    bool first = true;
+    std::string why;
+    for (const std::string& target : command.args)
+      if (!print_description(tree, target, first, out, why)) all = false, not_found(why);
+  } else {
+    for (const auto& [verb, each] : kEach) {
+      if (command.verb != verb) continue;
+      std::string why;
+      for (const std::string& arg : command.args)
+        if (!each(tree, arg, out, why)) all = false, not_found(why);
+    }
   }
   return all ? kAllFound : kSomeNotFound;
 }

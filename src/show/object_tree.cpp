@@ -3,6 +3,7 @@
 #include "show/object_tree.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <functional>
 #include <iterator>
@@ -13,15 +14,107 @@ namespace telvane::show {
 
 namespace {
 
-// Whether top name `a` comes before `b`: `internet` first, then byte order.
-bool top_before(std::string_view a, std::string_view b) {
+// The names whose OIDs the SMI fixes once for all: a chain of parents that
+// stops at one of them is written in numbers.
+struct FixedName {
+  std::string_view name;
+  std::string_view oid;
+};
+constexpr FixedName kFixedNames[] = {
+    {"ccitt", "0"},
+    {"iso", "1"},
+    {"joint-iso-ccitt", "2"},
+    {"org", "1.3"},
+    {"dod", "1.3.6"},
+    {"internet", "1.3.6.1"},
+    {"directory", "1.3.6.1.1"},
+    {"mgmt", "1.3.6.1.2"},
+    {"mib-2", "1.3.6.1.2.1"},
+    {"transmission", "1.3.6.1.2.1.10"},
+    {"experimental", "1.3.6.1.3"},
+    {"private", "1.3.6.1.4"},
+    {"enterprises", "1.3.6.1.4.1"},
+    {"security", "1.3.6.1.5"},
+    {"snmpV2", "1.3.6.1.6"},
+    {"snmpDomains", "1.3.6.1.6.1"},
+    {"snmpProxys", "1.3.6.1.6.2"},
+    {"snmpModules", "1.3.6.1.6.3"},
+    {"zeroDotZero", "0.0"},
+};
+
+// Room for the digits of a number of an OID.
+constexpr size_t kMostDigits = 24;
+// The bytes of a number in a sort key: the numbers of rows fit an int.
+constexpr size_t kKeyBytes = 4;
+
+// Module uids beyond this are named "module N": a file may state any uid,
+// and the table of names must not grow with it.
+constexpr long long kMostModuleUids = 1 << 16;
+
+bool all_digits(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return is_digit(static_cast<unsigned char>(c)); });
+}
+
+// A component of an OID: its value, or -1 when it is no number that a row
+// can hold.
+long long component_value(std::string_view text) {
+  if (text.empty()) return -1;
+  long long value = 0;
+  for (char c : text) {
+    if (!is_digit(static_cast<unsigned char>(c))) return -1;
+    value = value * 10 + (c - '0');
+    if (value > INT_MAX) return -1;
+  }
+  return value;
+}
+
+std::vector<std::string_view> split_dots(std::string_view text) {
+  std::vector<std::string_view> parts;
+  for (;;) {
+    size_t dot = text.find('.');
+    parts.push_back(text.substr(0, dot));
+    if (dot == std::string_view::npos) return parts;
+    text.remove_prefix(dot + 1);
+  }
+}
+
+// The numbers of a heading whose OID is known: a fixed name, or plain
+// digits written as a number is written (no leading zero), which stand
+// for themselves. False for any other name.
+bool heading_numbers(std::string_view name, std::vector<long long>& numbers) {
+  numbers.clear();
+  std::string_view oid = fixed_oid(name);
+  if (!oid.empty()) {
+    for (std::string_view part : split_dots(oid))
+      numbers.push_back(component_value(part));
+    return true;
+  }
+  if (name.empty() || (name.size() > 1 && name[0] == '0')) return false;
+  long long value = component_value(name);
+  if (value < 0) return false;
+  numbers.push_back(value);
+  return true;
+}
+
+// What the root rows stand for: the numbers of `internet`.
+const std::vector<long long> kRootNumbers = [] {
+  std::vector<long long> numbers;
+  heading_numbers(kInternet, numbers);
+  return numbers;
+}();
+
+// Whether heading `a` comes before `b`: `internet` first, then byte order.
+bool heading_before(std::string_view a, std::string_view b) {
   if ((a == kInternet) != (b == kInternet)) return a == kInternet;
   return a < b;
 }
 
 // The parent row of `o`: of the rows named like its parent, the one whose
-// module is the object's parent_uid, else the first; -1 when there is none.
+// module is the object's parent_uid, else the first; -1 when there is none
+// and for a root row.
 int resolve_parent(const ObjectTree& tree, const ObjectRecord& o) {
+  if (is_root(o)) return -1;
   Rows rows = rows_named(tree, o.parent);
   if (rows.empty()) return -1;
   for (int row : rows)
@@ -68,12 +161,12 @@ size_t name_slot(const ObjectTree& tree, std::string_view name, FirstRow first_r
   }
 }
 
-// Groups the rows by name through a hash table of at least twice as many
-// slots as rows, so that a probe meets an empty slot soon.
+// Groups the rows by name through a hash table of at least half as many
+// slots again as rows, so that a probe meets an empty slot soon.
 void group_names(const Database& db, ObjectTree& tree) {
   size_t count = db.objects.size();
   size_t slots = 1;
-  while (slots < 2 * count)
+  while (slots < count + count / 2 + 1)
     slots <<= 1;
   tree.name_slots.assign(slots, -1);
   std::vector<int> first_row, group_of(count);
@@ -126,95 +219,178 @@ void place_children(const Database& db, ObjectTree& tree) {
   }
 }
 
-// The rows below names without a row, grouped by that name.
-void place_top_rows(const Database& db, ObjectTree& tree) {
-  for (size_t r = 0; r < db.objects.size(); ++r)
-    if (tree.parent[r] < 0) tree.top_rows.push_back(static_cast<int>(r));
-  std::sort(tree.top_rows.begin(), tree.top_rows.end(), [&db](int a, int b) {
+// The rows without a parent row: the root rows, and the others grouped by
+// the heading they hang from.
+void place_headings(const Database& db, ObjectTree& tree) {
+  for (size_t r = 0; r < db.objects.size(); ++r) {
+    if (tree.parent[r] >= 0) continue;
+    (is_root(db.objects[r]) ? tree.root_rows : tree.heading_rows).push_back(static_cast<int>(r));
+  }
+  std::sort(tree.root_rows.begin(), tree.root_rows.end(),
+            [&db](int a, int b) { return sibling_before(db, a, b); });
+  std::sort(tree.heading_rows.begin(), tree.heading_rows.end(), [&db](int a, int b) {
     std::string_view x = db.objects[a].parent, y = db.objects[b].parent;
-    if (x != y) return top_before(x, y);
+    if (x != y) return heading_before(x, y);
     return sibling_before(db, a, b);
   });
-  for (size_t i = 0; i < tree.top_rows.size(); ++i) {
-    std::string_view name = db.objects[tree.top_rows[i]].parent;
-    if (tree.top_names.empty() || tree.top_names.back() != name) {
-      tree.top_names.push_back(name);
-      tree.top_start.push_back(static_cast<int>(i));
+  bool internet_rows =
+      !tree.heading_rows.empty() && db.objects[tree.heading_rows[0]].parent == kInternet;
+  if (!tree.root_rows.empty() && !internet_rows) {
+    tree.headings.push_back(kInternet);
+    tree.heading_start.push_back(0);
+  }
+  for (size_t i = 0; i < tree.heading_rows.size(); ++i) {
+    std::string_view name = db.objects[tree.heading_rows[i]].parent;
+    if (tree.headings.empty() || tree.headings.back() != name) {
+      tree.headings.push_back(name);
+      tree.heading_start.push_back(static_cast<int>(i));
     }
   }
-  tree.top_start.push_back(static_cast<int>(tree.top_rows.size()));
+  tree.heading_start.push_back(static_cast<int>(tree.heading_rows.size()));
 }
 
-// A component of an OID: its value, or -1 when it is no number that a row
-// can hold.
-long long component_value(const std::string& text) {
-  if (text.empty()) return -1;
-  long long value = 0;
-  for (char c : text) {
-    if (!is_digit(static_cast<unsigned char>(c))) return -1;
-    value = value * 10 + (c - '0');
-    if (value > INT_MAX) return -1;
+// The starting points of numeric lookups, the shorter OIDs first and, as
+// they are added, rows before headings.
+void place_anchors(ObjectTree& tree) {
+  for (int row : tree.root_rows)
+    tree.anchors.push_back(Anchor{kRootNumbers, Node{row, -1}});
+  std::vector<long long> numbers;
+  for (size_t h = 0; h < tree.headings.size(); ++h)
+    if (heading_numbers(tree.headings[h], numbers))
+      tree.anchors.push_back(Anchor{numbers, Node{-1, static_cast<int>(h)}});
+  std::stable_sort(tree.anchors.begin(), tree.anchors.end(), [](const Anchor& a, const Anchor& b) {
+    return a.numbers.size() < b.numbers.size();
+  });
+  tree.heading_anchor.assign(tree.headings.size(), -1);
+  for (size_t a = 0; a < tree.anchors.size(); ++a)
+    if (tree.anchors[a].node.heading >= 0)
+      tree.heading_anchor[tree.anchors[a].node.heading] = static_cast<int>(a);
+}
+
+// The module names: value number N of the first mcCurrentMIB record names
+// uid N - 1; of two values for one uid the first counts.
+void name_modules(const Database& db, ObjectTree& tree) {
+  for (const IndexRecord& r : db.indexes) {
+    if (r.name != "mcCurrentMIB") continue;
+    for (int i = r.first; i < r.first + r.count; ++i) {
+      std::string_view name, number;
+      if (!split_value(db.values[i], name, number)) continue;
+      long long uid = component_value(number) - 1;
+      if (uid < 0 || uid >= kMostModuleUids) continue;
+      if (tree.module_names.size() <= static_cast<size_t>(uid))
+        tree.module_names.resize(static_cast<size_t>(uid) + 1);
+      if (tree.module_names[uid].empty()) tree.module_names[uid] = name;
+    }
+    return;
   }
-  return value;
 }
 
-bool all_digits(const std::string& text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return is_digit(static_cast<unsigned char>(c)); });
+Rows below(const ObjectTree& tree, Node node) {
+  return node.row >= 0 ? children(tree, node.row) : rows_below_heading(tree, node.heading);
 }
 
-// The deepest row reached from `below` (the rows under the start) by
-// following `values` from index `from`: its row and how many values it
-// took, kept in `best` when it goes deeper than what `best` holds. Among
-// equally deep rows the first in tree order wins.
+// A lookup in progress: the parts of the OID as written (numbers as text)
+// and their values (-1 for a name).
+struct Query {
+  std::vector<std::string> parts;
+  std::vector<long long> values;
+};
+
+// The best node found so far, and how many parts of its query are left.
+struct Found {
+  Node node;
+  size_t left = 0;
+  std::string rest;
+};
+
+void consider(Found& best, Node node, const Query& q, size_t depth) {
+  size_t left = q.parts.size() - depth;
+  if (best.node.found() && left >= best.left) return;
+  best.node = node;
+  best.left = left;
+  best.rest.clear();
+  for (size_t i = depth; i < q.parts.size(); ++i)
+    best.rest += (best.rest.empty() ? "" : ".") + q.parts[i];
+}
+
+// The deepest row reached from `rows` by following `values` from index
+// `best.depth`, kept in `best` when it goes deeper than what `best` holds.
+// Among equally deep rows the first in tree order wins.
 struct Match {
-  int row = -1;
+  Node node;
   size_t depth = 0;
 };
-void descend(const ObjectTree& tree, Rows below, const std::vector<long long>& values, size_t from,
-             Match& best) {
-  struct Step {
-    int row;
-    size_t depth;
-  };
-  std::vector<Step> stack;
+void descend(const ObjectTree& tree, Rows rows, const std::vector<long long>& values, Match& best) {
+  std::vector<Match> stack;
   auto push_matching = [&](Rows rows, size_t depth) {
-    if (from + depth >= values.size()) return;
-    long long wanted = values[from + depth];
+    if (depth >= values.size()) return;
     for (const int* row = rows.end(); row != rows.begin();) {
       --row;
-      if (tree.db->objects[*row].number == wanted) stack.push_back(Step{*row, depth + 1});
+      if (tree.db->objects[*row].number == values[depth])
+        stack.push_back(Match{Node{*row, -1}, depth + 1});
     }
   };
-  push_matching(below, 0);
+  push_matching(rows, best.depth);
   while (!stack.empty()) {
-    Step step = stack.back();
+    Match step = stack.back();
     stack.pop_back();
-    if (best.row < 0 || step.depth > best.depth) best = Match{step.row, step.depth};
-    push_matching(children(tree, step.row), step.depth);
+    if (step.depth > best.depth) best = step;
+    push_matching(children(tree, step.node.row), step.depth);
   }
 }
 
-std::vector<std::string> split_dots(const std::string& text) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (;;) {
-    size_t dot = text.find('.', start);
-    parts.push_back(text.substr(start, dot - start));
-    if (dot == std::string::npos) return parts;
-    start = dot + 1;
+// All numbers: from every anchor whose OID begins the query.
+void search_numbers(const ObjectTree& tree, const Query& q, Found& best) {
+  for (const Anchor& anchor : tree.anchors) {
+    size_t n = anchor.numbers.size();
+    if (n > q.values.size() ||
+        !std::equal(anchor.numbers.begin(), anchor.numbers.end(), q.values.begin()))
+      continue;
+    Match match{anchor.node, n};
+    descend(tree, below(tree, anchor.node), q.values, match);
+    consider(best, match.node, q, match.depth);
   }
 }
 
-// "1.3.6": the OID of `internet`, written once.
-const std::string& internet_prefix() {
-  static const std::string prefix = [] {
-    std::string text;
-    for (long long arc : kInternetArcs)
-      text += (text.empty() ? "" : ".") + std::to_string(arc);
-    return text;
-  }();
-  return prefix;
+// The query in numbers after `numbers`, the tail of `q` following its
+// leading name.
+Query numeric_query(const std::vector<long long>& numbers, const Query& q) {
+  Query numeric;
+  for (long long n : numbers) {
+    numeric.parts.push_back(std::to_string(n));
+    numeric.values.push_back(n);
+  }
+  numeric.parts.insert(numeric.parts.end(), q.parts.begin() + 1, q.parts.end());
+  numeric.values.insert(numeric.values.end(), q.values.begin() + 1, q.values.end());
+  return numeric;
+}
+
+// A name first: from each node of that name, in numbers when its OID is,
+// else below the node itself; a name that the SMI fixes but the database
+// does not hold reads as its numbers.
+void search_from_name(const ObjectTree& tree, const Query& q, Found& best) {
+  Named named;
+  NameLookup lookup = look_up_name(tree, q.parts[0], named);
+  std::vector<Node> nodes;
+  for (int row : named.rows)
+    nodes.push_back(Node{row, -1});
+  if (named.heading >= 0) nodes.push_back(Node{-1, named.heading});
+  std::vector<std::vector<long long>> searched;
+  std::vector<long long> numbers;
+  for (Node node : nodes) {
+    OidParts parts = oid_parts(tree, node);
+    if (!parts.top.empty()) {
+      Match match{node, 1};
+      descend(tree, below(tree, node), q.values, match);
+      consider(best, match.node, q, match.depth);
+    } else if (std::find(searched.begin(), searched.end(), parts.numbers) == searched.end()) {
+      searched.push_back(parts.numbers);
+      search_numbers(tree, numeric_query(parts.numbers, q), best);
+    }
+  }
+  if (lookup == NameLookup::kUnknownName && heading_numbers(q.parts[0], numbers) &&
+      !all_digits(q.parts[0]))
+    search_numbers(tree, numeric_query(numbers, q), best);
 }
 
 }  // namespace
@@ -234,8 +410,14 @@ bool build_tree(const Database& db, ObjectTree& tree, std::string& error) {
     return false;
   }
   place_children(db, tree);
-  place_top_rows(db, tree);
+  place_headings(db, tree);
+  place_anchors(tree);
+  name_modules(db, tree);
   return true;
+}
+
+bool is_root(const ObjectRecord& o) {
+  return o.name == kRootName && o.uid == kRootModuleUid;
 }
 
 Rows children(const ObjectTree& tree, int row) {
@@ -252,72 +434,236 @@ Rows rows_named(const ObjectTree& tree, std::string_view name) {
   return Rows{rows + tree.name_start[group], rows + tree.name_start[group + 1]};
 }
 
-Rows rows_below_top(const ObjectTree& tree, std::string_view name) {
-  auto found = std::lower_bound(tree.top_names.begin(), tree.top_names.end(), name, top_before);
-  if (found == tree.top_names.end() || *found != name) return Rows{};
-  size_t i = static_cast<size_t>(found - tree.top_names.begin());
-  const int* rows = tree.top_rows.data();
-  return Rows{rows + tree.top_start[i], rows + tree.top_start[i + 1]};
+int heading_of(const ObjectTree& tree, std::string_view name) {
+  auto found = std::lower_bound(tree.headings.begin(), tree.headings.end(), name, heading_before);
+  if (found == tree.headings.end() || *found != name) return -1;
+  return static_cast<int>(found - tree.headings.begin());
+}
+
+Rows rows_below_heading(const ObjectTree& tree, int heading) {
+  const int* rows = tree.heading_rows.data();
+  return Rows{rows + tree.heading_start[heading], rows + tree.heading_start[heading + 1]};
+}
+
+size_t child_count(const ObjectTree& tree, Node node) {
+  size_t count = below(tree, node).size();
+  if (node.heading >= 0 && tree.headings[node.heading] == kInternet) count += tree.root_rows.size();
+  return count;
+}
+
+size_t rows_below(const ObjectTree& tree, Node node) {
+  std::vector<Rows> stack{below(tree, node)};
+  if (node.heading >= 0 && tree.headings[node.heading] == kInternet) {
+    const int* roots = tree.root_rows.data();
+    stack.push_back(Rows{roots, roots + tree.root_rows.size()});
+  }
+  size_t count = 0;
+  while (!stack.empty()) {
+    Rows rows = stack.back();
+    stack.pop_back();
+    count += rows.size();
+    for (int row : rows)
+      stack.push_back(children(tree, row));
+  }
+  return count;
+}
+
+std::string_view fixed_oid(std::string_view name) {
+  for (const FixedName& fixed : kFixedNames)
+    if (fixed.name == name) return fixed.oid;
+  return std::string_view();
+}
+
+OidParts oid_parts(const ObjectTree& tree, Node node) {
+  OidParts parts;
+  std::vector<int> chain;
+  for (int r = node.row; r >= 0; r = tree.parent[r])
+    chain.push_back(r);
+  int heading = node.heading;
+  if (!chain.empty()) {
+    const ObjectRecord& top = tree.db->objects[chain.back()];
+    if (is_root(top)) {
+      parts.numbers = kRootNumbers;
+      chain.pop_back();
+    } else {
+      heading = heading_of(tree, top.parent);
+    }
+  }
+  if (heading >= 0) {
+    int anchor = tree.heading_anchor[heading];
+    if (anchor >= 0)
+      parts.numbers = tree.anchors[anchor].numbers;
+    else
+      parts.top = tree.headings[heading];
+  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    parts.numbers.push_back(tree.db->objects[*it].number);
+  return parts;
+}
+
+std::string oid_text(const OidParts& parts) {
+  std::string text(parts.top);
+  char digits[kMostDigits];
+  for (long long n : parts.numbers) {
+    if (!text.empty()) text += '.';
+    char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    text.append(digits, static_cast<size_t>(end - digits));
+  }
+  return text;
 }
 
 std::string oid_of(const ObjectTree& tree, int row) {
-  std::vector<int> chain;
-  for (int r = row; r >= 0; r = tree.parent[r])
-    chain.push_back(r);
-  std::string_view top = tree.db->objects[chain.back()].parent;
-  std::string oid = top == kInternet ? internet_prefix() : std::string(top);
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-    oid += "." + std::to_string(tree.db->objects[*it].number);
-  return oid;
+  return oid_text(oid_parts(tree, Node{row, -1}));
+}
+
+std::string oid_of(const ObjectTree& tree, Node node) {
+  return oid_text(oid_parts(tree, node));
+}
+
+void append_oid_key(const ObjectTree& tree, Node node, std::string& keys, size_t& numbers_at) {
+  int top_row = -1;
+  size_t chain = 0;
+  for (int r = node.row; r >= 0; r = tree.parent[r], ++chain)
+    top_row = r;
+  bool root = top_row >= 0 && is_root(tree.db->objects[top_row]);
+  int heading = node.heading;
+  if (top_row >= 0 && !root) heading = heading_of(tree, tree.db->objects[top_row].parent);
+  const std::vector<long long>* first = nullptr;
+  if (root)
+    first = &kRootNumbers, --chain;
+  else if (heading >= 0 && tree.heading_anchor[heading] >= 0)
+    first = &tree.anchors[tree.heading_anchor[heading]].numbers;
+  // A leading 0 or 1 puts the OIDs all in numbers first; a name ends in a
+  // NUL so that it sorts before a longer one.
+  keys += first != nullptr ? '\0' : '\1';
+  if (first == nullptr) {
+    std::string_view top = tree.headings[heading];
+    keys.append(top.data(), top.size());
+    keys += '\0';
+  }
+  numbers_at = keys.size();
+  size_t count = (first != nullptr ? first->size() : 0) + chain;
+  keys.resize(numbers_at + kKeyBytes * count);
+  auto put = [&keys](size_t at, long long n) {
+    unsigned long long u = static_cast<unsigned long long>(n);
+    for (size_t b = 0; b < kKeyBytes; ++b)
+      keys[at + b] = static_cast<char>(u >> (8 * (kKeyBytes - 1 - b)) & 0xff);
+  };
+  size_t at = numbers_at;
+  if (first != nullptr)
+    for (long long n : *first)
+      put(at, n), at += kKeyBytes;
+  // The chain from the node up, written from the end of the key back.
+  at = keys.size();
+  for (int r = node.row; r >= 0 && !(root && r == top_row); r = tree.parent[r]) {
+    at -= kKeyBytes;
+    put(at, tree.db->objects[r].number);
+  }
+}
+
+void append_oid_of_key(std::string_view key, size_t numbers_at, std::string& text) {
+  bool first = key[0] == '\0';
+  if (!first) text.append(key.substr(1, numbers_at - 2));
+  size_t count = (key.size() - numbers_at) / kKeyBytes;
+  size_t at = text.size();
+  text.resize(at + count * (kMostDigits + 1));
+  for (size_t i = numbers_at; i + kKeyBytes <= key.size(); i += kKeyBytes) {
+    unsigned long long n = 0;
+    for (size_t b = 0; b < kKeyBytes; ++b)
+      n = n << 8 | static_cast<unsigned char>(key[i + b]);
+    if (!first) text[at++] = '.';
+    first = false;
+    at = static_cast<size_t>(std::to_chars(&text[at], &text[at] + kMostDigits, n).ptr - &text[0]);
+  }
+  text.resize(at);
+}
+
+void visit_in_tree_order(const ObjectTree& tree, const std::function<void(Node)>& visit) {
+  std::vector<int> stack;
+  auto visit_below = [&](Node start) {
+    visit(start);
+    auto push = [&stack](Rows rows) {
+      for (const int* row = rows.end(); row != rows.begin();)
+        stack.push_back(*--row);
+    };
+    push(below(tree, start));
+    while (!stack.empty()) {
+      int row = stack.back();
+      stack.pop_back();
+      visit(Node{row, -1});
+      push(children(tree, row));
+    }
+  };
+  std::vector<const Anchor*> anchors;
+  for (const Anchor& anchor : tree.anchors)
+    anchors.push_back(&anchor);
+  std::stable_sort(anchors.begin(), anchors.end(),
+                   [](const Anchor* a, const Anchor* b) { return a->numbers < b->numbers; });
+  for (const Anchor* anchor : anchors)
+    visit_below(anchor->node);
+  for (size_t h = 0; h < tree.headings.size(); ++h)
+    if (tree.heading_anchor[h] < 0) visit_below(Node{-1, static_cast<int>(h)});
 }
 
 std::string module_name(const ObjectTree& tree, int uid) {
-  const Database& db = *tree.db;
-  for (const IndexRecord& r : db.indexes) {
-    if (r.name != "mcCurrentMIB") continue;
-    std::string wanted = std::to_string(static_cast<long long>(uid) + 1);
-    for (int i = r.first; i < r.first + r.count; ++i) {
-      std::string_view name, number;
-      if (split_value(db.values[i], name, number) && number == wanted) return std::string(name);
-    }
-    break;
-  }
+  if (uid >= 0 && static_cast<size_t>(uid) < tree.module_names.size() &&
+      !tree.module_names[uid].empty())
+    return std::string(tree.module_names[uid]);
   return "module " + std::to_string(uid);
 }
 
-OidLookup find_oid(const ObjectTree& tree, const std::string& oid, int& row, std::string& rest) {
-  std::vector<std::string> parts =
-      split_dots(oid.size() > 1 && oid[0] == '.' ? oid.substr(1) : oid);
-  for (size_t i = 0; i < parts.size(); ++i)
-    if (parts[i].empty() || (i > 0 && !all_digits(parts[i]))) return OidLookup::kMalformed;
-  std::vector<long long> values;
-  for (const std::string& part : parts)
-    values.push_back(component_value(part));
+int module_uid(const ObjectTree& tree, std::string_view name) {
+  for (size_t uid = 0; uid < tree.module_names.size(); ++uid)
+    if (!name.empty() && tree.module_names[uid] == name) return static_cast<int>(uid);
+  return -1;
+}
 
-  Match best;
-  size_t from = std::size(kInternetArcs);
-  if (all_digits(parts[0])) {
-    // Numbers from the top: 1.3.6 is the name without a row that holds `/`.
-    bool under_top = values.size() >= from &&
-                     std::equal(std::begin(kInternetArcs), std::end(kInternetArcs), values.begin());
-    if (under_top) descend(tree, rows_below_top(tree, kInternet), values, from, best);
+std::string_view module_part(std::string_view text) {
+  size_t colons = text.find("::");
+  if (colons == std::string_view::npos || colons == 0) return std::string_view();
+  return text.substr(0, colons);
+}
+
+NameLookup look_up_name(const ObjectTree& tree, std::string_view text, Named& named) {
+  named = Named();
+  Rows rows = rows_named(tree, text);
+  named.rows.assign(rows.begin(), rows.end());
+  named.heading = heading_of(tree, text);
+  if (!named.rows.empty() || named.heading >= 0) return NameLookup::kFound;
+  // Each "::" in turn: a module or an object of a file from anywhere may
+  // hold one itself.
+  bool any_module = false;
+  for (size_t colons = text.find("::"); colons != std::string_view::npos;
+       colons = text.find("::", colons + 1)) {
+    int uid = colons == 0 ? -1 : module_uid(tree, text.substr(0, colons));
+    if (uid < 0) continue;
+    any_module = true;
+    for (int row : rows_named(tree, text.substr(colons + 2)))
+      if (tree.db->objects[row].uid == uid) named.rows.push_back(row);
+    if (!named.rows.empty()) return NameLookup::kFound;
   }
-  // A name first; also digits that are no OID under 1.3.6 but a name, as
-  // in { 0 0 }, whose OID is written 0.0.
-  if (best.row < 0) {
-    from = 1;
-    for (int start : rows_named(tree, parts[0])) {
-      Match here{start, 0};
-      descend(tree, children(tree, start), values, from, here);
-      if (best.row < 0 || here.depth > best.depth) best = here;
-    }
-    descend(tree, rows_below_top(tree, parts[0]), values, from, best);
+  if (!any_module && !module_part(text).empty()) return NameLookup::kUnknownModule;
+  return NameLookup::kUnknownName;
+}
+
+OidLookup find_oid(const ObjectTree& tree, const std::string& oid, Node& node, std::string& rest) {
+  std::string_view text = oid;
+  if (text.size() > 1 && text[0] == '.') text.remove_prefix(1);
+  Query q;
+  for (std::string_view part : split_dots(text)) {
+    bool first = q.parts.empty();
+    if (part.empty() || (!first && !all_digits(part))) return OidLookup::kMalformed;
+    q.parts.emplace_back(part);
+    q.values.push_back(component_value(part));
   }
-  if (best.row < 0) return OidLookup::kUnknown;
-  row = best.row;
-  rest.clear();
-  for (size_t i = from + best.depth; i < parts.size(); ++i)
-    rest += (rest.empty() ? "" : ".") + parts[i];
+  Found best;
+  if (all_digits(q.parts[0])) search_numbers(tree, q, best);
+  // A name first; also digits that are no OID known in numbers but a name,
+  // such as a heading "007".
+  if (!best.node.found()) search_from_name(tree, q, best);
+  if (!best.node.found()) return OidLookup::kUnknown;
+  node = best.node;
+  rest = best.rest;
   return OidLookup::kFound;
 }
 

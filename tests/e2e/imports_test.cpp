@@ -44,6 +44,15 @@ std::string oids(const Sandbox& box, std::vector<std::string> names) {
   return result.out + result.err;
 }
 
+// What telvane-show's check says of the database.
+std::string show_check(const Sandbox& box) {
+  Invocation check;
+  check.program = TELVANE_SHOW_BINARY;
+  check.args = {"check"};
+  RunResult result = box.run(check);
+  return result.out + result.err;
+}
+
 constexpr const char* kAMib =
     "A-MIB DEFINITIONS ::= BEGIN\n"
     "IMPORTS mib-2 FROM SNMPv2-SMI;\n"
@@ -277,14 +286,22 @@ TEST(Imports, ALoneModuleUnderMib2GetsWholeOids) {
     RunResult result = box.run(with_args(args));
     EXPECT_EQ(1, result.status) << result.err;
     EXPECT_EQ(whole, oids(box, {"loneName", "loneLink", "loneModule"}));
+    // Whole in the database itself: every chain reaches the root.
+    EXPECT_EQ(std::string::npos, show_check(box).find("below names not in the database"));
     EXPECT_EQ("telvane-show: no object named 'zeroDotZero'\n", oids(box, {"zeroDotZero"}));
     if (args[0] != "-V2") {
       EXPECT_EQ("telvane-show: no object named 'snmpDomains'\n", oids(box, {"snmpDomains"}));
     }
   }
+  // Alone, the database holds none of the three nodes: telvane-show still
+  // writes the OIDs in numbers, but counts the objects that hang from
+  // names it does not hold.
   RunResult alone = box.run(with_args({"in.mib"}));
   EXPECT_EQ(1, alone.status) << alone.err;
-  EXPECT_EQ("loneName mib-2.4711.1\n", oids(box, {"loneName"}));
+  EXPECT_EQ(
+      "vorn.mdb: 12 objects, 4 enumeration indexes, 14 values, 4 objects below names not in "
+      "the database: mib-2 (2), snmpModules (1), transmission (1)\n",
+      show_check(box));
 }
 
 // With -I, a module that hangs nothing from the nodes of the SMI and

@@ -3,6 +3,7 @@
 // both ways; broken database files; usage errors and a failing output.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,46 @@ constexpr const char* kShowMib =
     "IfEntry ::= SEQUENCE { ifIndex INTEGER }\n"
     "ifIndex OBJECT-TYPE SYNTAX INTEGER ACCESS read-only STATUS mandatory\n"
     "    DESCRIPTION \"The index.\" ::= { ifEntry 1 }\n"
+    "END\n";
+
+// The top of the tree as SNMPv2-SMI defines it: a row named internet,
+// below org and dod, besides the fixed root `/` that stands for it.
+constexpr const char* kMiniSmi =
+    "MINI-SMI DEFINITIONS ::= BEGIN\n"
+    "org OBJECT IDENTIFIER ::= { iso 3 }\n"
+    "dod OBJECT IDENTIFIER ::= { org 6 }\n"
+    "internet OBJECT IDENTIFIER ::= { dod 1 }\n"
+    "mgmt OBJECT IDENTIFIER ::= { internet 2 }\n"
+    "mib-2 OBJECT IDENTIFIER ::= { mgmt 1 }\n"
+    "private OBJECT IDENTIFIER ::= { internet 4 }\n"
+    "enterprises OBJECT IDENTIFIER ::= { private 1 }\n"
+    "END\n";
+
+// A module compiled alone: objects below mib-2 and transmission, which
+// the SMI fixes, and below acmeProducts, which another vendor's module
+// defines.
+constexpr const char* kLoneMib =
+    "LONE-MIB DEFINITIONS ::= BEGIN\n"
+    "IMPORTS mib-2, transmission, OBJECT-TYPE FROM RFC1213-MIB\n"
+    "        acmeProducts FROM ACME-SMI;\n"
+    "lone OBJECT IDENTIFIER ::= { mib-2 77 }\n"
+    "loneState OBJECT-TYPE SYNTAX INTEGER { up(1), down(2) } ACCESS read-only\n"
+    "    STATUS mandatory DESCRIPTION \"A scalar.\" ::= { lone 1 }\n"
+    "loneTable OBJECT-TYPE SYNTAX SEQUENCE OF LoneEntry ACCESS not-accessible\n"
+    "    STATUS mandatory DESCRIPTION \"A table.\" ::= { lone 2 }\n"
+    "loneEntry OBJECT-TYPE SYNTAX LoneEntry ACCESS not-accessible STATUS mandatory\n"
+    "    DESCRIPTION \"A row.\" INDEX { loneIndex } ::= { loneTable 1 }\n"
+    "LoneEntry ::= SEQUENCE { loneIndex INTEGER, loneName OCTET STRING }\n"
+    "loneIndex OBJECT-TYPE SYNTAX INTEGER ACCESS read-only STATUS mandatory\n"
+    "    DESCRIPTION \"The index.\" ::= { loneEntry 1 }\n"
+    "loneName OBJECT-TYPE SYNTAX OCTET STRING ACCESS read-write STATUS mandatory\n"
+    "    DESCRIPTION \"A column.\" ::= { loneEntry 2 }\n"
+    "loneLink OBJECT IDENTIFIER ::= { transmission 99 }\n"
+    "loneLinkUp OBJECT-TYPE SYNTAX INTEGER ACCESS read-only STATUS mandatory\n"
+    "    DESCRIPTION \"Below transmission.\" ::= { loneLink 1 }\n"
+    "acmeLone OBJECT IDENTIFIER ::= { acmeProducts 7 }\n"
+    "acmeLoneMode OBJECT-TYPE SYNTAX INTEGER ACCESS read-only STATUS mandatory\n"
+    "    DESCRIPTION \"Below another vendor's name.\" ::= { acmeLone 1 }\n"
     "END\n";
 
 RunResult show(const Sandbox& box, std::vector<std::string> args) {
@@ -128,14 +169,21 @@ TEST(ShowLookups, BothWaysOnAModuleCompiledWithNomerge) {
        "acmeColour 1.3.6.1.4.1.77.3\n",
        "",
        0},
+      // mib-2 has no row, but the SMI fixes its OID, so chains that stop
+      // at it are numbers, and the name itself has an OID.
       {{"oid", "ifIndex", "nothing", "interfaces", "mib-2"},
-       "ifIndex mib-2.2.2.1.1\ninterfaces mib-2.2\n",
-       "telvane-show: no object named 'nothing'\ntelvane-show: no object named 'mib-2'\n",
+       "ifIndex 1.3.6.1.2.1.2.2.1.1\ninterfaces 1.3.6.1.2.1.2\nmib-2 1.3.6.1.2.1\n",
+       "telvane-show: no object named 'nothing'\n",
        1},
       // Both enterprises rows hold number 1; only the fixed one has acme.
+      // What follows an object that holds a value is an instance of it;
+      // what follows a branch the database does not know.
       {{"name", "1.3.6.1.4.1.77.1", "1.3.6.1.4.1.77.3.0.5", "1.3.6.1.4.1.5"},
-       "1.3.6.1.4.1.77.1 acmeLevel\n1.3.6.1.4.1.77.3.0.5 acmeColour.0.5\n"
-       "1.3.6.1.4.1.5 enterprises.5\n",
+       "1.3.6.1.4.1.77.1 acmeLevel\n1.3.6.1.4.1.77.3.0.5 acmeColour.0.5\n",
+       "telvane-show: no object on 1.3.6.1.4.1.5 (nearest: enterprises.5)\n",
+       1},
+      {{"name", "1.3.6.1.2.1.2.2.1.1.9", "1.3.6.1.2.1.2.2"},
+       "1.3.6.1.2.1.2.2.1.1.9 ifIndex.9\n1.3.6.1.2.1.2.2 ifTable\n",
        "",
        0},
       {{"name", "mib-2.2.2.1.1", "mib-2.2.2.1.1.7", "acme.2", "mib-2.9", "1.2.3", "1.3.6"},
@@ -169,7 +217,10 @@ TEST(ShowLookups, BothWaysOnAModuleCompiledWithNomerge) {
       // Below a name of digits: its OID starts with that name, and reads
       // back although 0 is no number under 1.3.6.
       {{"oid", "zeroDotZero"}, "zeroDotZero 0.0\n", "", 0},
-      {{"name", "0.0", ".0.0.1"}, "0.0 zeroDotZero\n.0.0.1 zeroDotZero.1\n", "", 0},
+      {{"name", "0.0", ".0.0.1"},
+       "0.0 zeroDotZero\n",
+       "telvane-show: no object on .0.0.1 (nearest: zeroDotZero.1)\n",
+       1},
       {{"tree", "Level"}, "", "telvane-show: no object named 'Level'\n", 1},
       // Named, textual-convention and inline enumerations, and a built-in
       // one under its type name.
@@ -182,6 +233,274 @@ TEST(ShowLookups, BothWaysOnAModuleCompiledWithNomerge) {
        "RowStatus active(1) notInService(2) notReady(3) createAndGo(4) createAndWait(5) "
        "distroy(6)\n",
        "telvane-show: no enumeration named 'ifIndex'\n",
+       1},
+  };
+  for (const Expected& e : runs)
+    expect_run(box, e);
+}
+
+// Compiling the top of the SMI adds a row named internet; the root `/`
+// still stands for 1.3.6.1 and everything below it keeps its OID.
+TEST(ShowRoot, StandsFor1361WhateverRowsTheDatabaseHolds) {
+  Sandbox box;
+  box.write("mini.mib", kMiniSmi);
+  compile(box, {"mini.mib"});
+  const Expected runs[] = {
+      {{"oid", "mgmt", "mib-2", "enterprises", "/", "internet", "dod"},
+       "mgmt 1.3.6.1.2\nmib-2 1.3.6.1.2.1\nenterprises 1.3.6.1.4.1\n/ 1.3.6.1\n"
+       "internet 1.3.6.1\ndod 1.3.6\n",
+       "",
+       0},
+      // 1.3.6.1 is the row that the database holds for it.
+      {{"name", "1.3.6.1.2.1", "1.3.6.1.4.1", "1.3.6.1", "1.3.6", "iso.3.6.1.2"},
+       "1.3.6.1.2.1 mib-2\n1.3.6.1.4.1 enterprises\n1.3.6.1 internet\n1.3.6 dod\n"
+       "iso.3.6.1.2 mgmt\n",
+       "",
+       0},
+      // The root hangs below the heading `internet`, never below the row.
+      {{"tree"},
+       "internet\n"
+       "  /(1)\n"
+       "    directory(1)\n"
+       "    mgmt(2)\n"
+       "      mib-2(1)\n"
+       "    experimental(3)\n"
+       "    private(4)\n"
+       "      enterprises(1)\n"
+       "    nmenv(98)\n"
+       "    nmAgentTable(99)  SEQUENCE not-accessible\n"
+       "iso\n"
+       "  org(3)\n"
+       "    dod(6)\n"
+       "      internet(1)\n",
+       "",
+       0},
+      {{"tree", "internet"},
+       "internet(1)\n"
+       "internet\n"
+       "  /(1)\n"
+       "    directory(1)\n"
+       "    mgmt(2)\n"
+       "      mib-2(1)\n"
+       "    experimental(3)\n"
+       "    private(4)\n"
+       "      enterprises(1)\n"
+       "    nmenv(98)\n"
+       "    nmAgentTable(99)  SEQUENCE not-accessible\n",
+       "",
+       0},
+      // iso, a root of all OIDs, is no missing name.
+      {{"check"}, "vorn.mdb: 12 objects, 4 enumeration indexes, 14 values\n", "", 0},
+      {{"describe", "/"},
+       "name: /\noid: 1.3.6.1\nmodule: ROOT-MIB\nparent: internet\ntype: BRANCH\n"
+       "access: not-accessible\nchildren: 6\n",
+       "",
+       0},
+  };
+  for (const Expected& e : runs)
+    expect_run(box, e);
+}
+
+// A module compiled without the modules it imports: chains that stop at a
+// name the SMI fixes are numbers, found by number; a chain that stops at
+// another module's name stays symbolic, and an OID that reaches only
+// towards it is no hit.
+TEST(ShowLoneModule, NumbersBelowFixedNamesAndHonestMisses) {
+  Sandbox box;
+  box.write("lone.mib", kLoneMib);
+  compile(box, {"lone.mib"});
+  const Expected runs[] = {
+      {{"oid", "loneState", "loneName", "loneLinkUp", "acmeLoneMode", "transmission"},
+       "loneState 1.3.6.1.2.1.77.1\nloneName 1.3.6.1.2.1.77.2.1.2\nloneLinkUp 1.3.6.1.2.1.10.99.1\n"
+       "acmeLoneMode acmeProducts.7.1\ntransmission 1.3.6.1.2.1.10\n",
+       "",
+       0},
+      {{"name", "1.3.6.1.2.1.77.2.1.2.5", ".1.3.6.1.2.1.10.99.1.0", "acmeProducts.7.1.0",
+        "1.3.6.1.2.1.77", "transmission.99"},
+       "1.3.6.1.2.1.77.2.1.2.5 loneName.5\n.1.3.6.1.2.1.10.99.1.0 loneLinkUp.0\n"
+       "acmeProducts.7.1.0 acmeLoneMode.0\n1.3.6.1.2.1.77 lone\ntransmission.99 loneLink\n",
+       "",
+       0},
+      // Below a branch, a table or a row, what the database does not hold
+      // is not found; the nearest known prefix is named.
+      {{"name", "1.3.6.1.2.1.77.3", "1.3.6.1.2.1.77.2.1.9.1", "1.3.6.1.4.1.99.7.1",
+        "acmeProducts.8", "1.3.6.1.2.1.10.5"},
+       "",
+       "telvane-show: no object on 1.3.6.1.2.1.77.3 (nearest: lone.3)\n"
+       "telvane-show: no object on 1.3.6.1.2.1.77.2.1.9.1 (nearest: loneEntry.9.1)\n"
+       "telvane-show: no object on 1.3.6.1.4.1.99.7.1 (nearest: enterprises.99.7.1)\n"
+       "telvane-show: no object on acmeProducts.8\n"
+       "telvane-show: no object on 1.3.6.1.2.1.10.5 (nearest: transmission.5)\n",
+       1},
+      {{"check"},
+       "vorn.mdb: 18 objects, 5 enumeration indexes, 16 values, 10 objects below names not in "
+       "the database: mib-2 (6), acmeProducts (2), transmission (2)\n",
+       "",
+       0},
+      {{"tree", "1.3.6.1.2.1.10"},
+       "transmission\n  loneLink(99)\n    loneLinkUp(1)  INTEGER read-only\n",
+       "",
+       0},
+      {{"describe", "mib-2", "1.3.6.1.2.1.77.1"},
+       "name: mib-2\noid: 1.3.6.1.2.1\nchildren: 1\nnote: not in the database; objects hang from "
+       "it\n"
+       "\n"
+       "name: loneState\noid: 1.3.6.1.2.1.77.1\nmodule: LONE-MIB\nparent: lone\ntype: INTEGER\n"
+       "access: read-only\nchildren: 0\nenums: up(1) down(2)\n",
+       "",
+       0},
+      // A heading is a name too (acmeProducts).
+      {{"find", "lone*e", "ACME*"},
+       "loneState 1.3.6.1.2.1.77.1\nloneTable 1.3.6.1.2.1.77.2\nloneName 1.3.6.1.2.1.77.2.1.2\n"
+       "acmeProducts acmeProducts\nacmeLone acmeProducts.7\nacmeLoneMode acmeProducts.7.1\n",
+       "",
+       0},
+  };
+  for (const Expected& e : runs)
+    expect_run(box, e);
+}
+
+// Each name that the SMI fixes, as the heading of a chain: the OID is its
+// numbers, and `name` finds the object by them. Names of digits stand for
+// themselves when written as a number is; other names stay as they are.
+TEST(ShowFixedNames, EveryNameTheSmiFixesGivesNumbers) {
+  const std::pair<const char*, const char*> fixed[] = {
+      {"ccitt", "0"},
+      {"iso", "1"},
+      {"joint-iso-ccitt", "2"},
+      {"org", "1.3"},
+      {"dod", "1.3.6"},
+      {"internet", "1.3.6.1"},
+      {"directory", "1.3.6.1.1"},
+      {"mgmt", "1.3.6.1.2"},
+      {"mib-2", "1.3.6.1.2.1"},
+      {"transmission", "1.3.6.1.2.1.10"},
+      {"experimental", "1.3.6.1.3"},
+      {"private", "1.3.6.1.4"},
+      {"enterprises", "1.3.6.1.4.1"},
+      {"security", "1.3.6.1.5"},
+      {"snmpV2", "1.3.6.1.6"},
+      {"snmpDomains", "1.3.6.1.6.1"},
+      {"snmpProxys", "1.3.6.1.6.2"},
+      {"snmpModules", "1.3.6.1.6.3"},
+      {"zeroDotZero", "0.0"},
+      {"42", "42"},
+      {"007", "007"},
+      {"acme", "acme"},
+  };
+  std::string records, names, oids, oid_lines, name_lines;
+  int count = 0;
+  for (const auto& [heading, oid] : fixed) {
+    std::string name = "x" + std::to_string(count++);
+    records += "7 " + name + " 1 1 0 2 1 " + heading + " ";
+    std::string full = std::string(oid) + ".7";
+    names += " " + name;
+    oid_lines += name + " " + full + "\n";
+    if (std::string(oid) != "007" && std::string(oid) != "acme") {
+      oids += " " + full;
+      name_lines += full + " " + name + "\n";
+    }
+  }
+  Sandbox box;
+  box.write("f.mdb", std::string(kHeader) + std::to_string(count) + " 0 0 " + records);
+  auto split = [](const std::string& words) {
+    std::vector<std::string> args;
+    size_t start = 1;
+    for (size_t blank; (blank = words.find(' ', start)) != std::string::npos; start = blank + 1)
+      args.push_back(words.substr(start, blank - start));
+    args.push_back(words.substr(start));
+    return args;
+  };
+  std::vector<std::string> oid_args = {"-f", "f.mdb", "oid"}, name_args = {"-f", "f.mdb", "name"};
+  for (const std::string& a : split(names))
+    oid_args.push_back(a);
+  for (const std::string& a : split(oids))
+    name_args.push_back(a);
+  expect_run(box, {oid_args, oid_lines, "", 0});
+  expect_run(box, {name_args, name_lines, "", 0});
+  // The roots of all OIDs, internet and numbers are not counted as missing;
+  // the most frequent missing names first, ties in byte order.
+  expect_run(box, {{"-f", "f.mdb", "check"},
+                   "f.mdb: 22 objects, 0 enumeration indexes, 0 values, 16 objects below names "
+                   "not in the database: acme (1), directory (1), dod (1), enterprises (1), "
+                   "experimental (1), 11 other names (11)\n",
+                   "",
+                   0});
+}
+
+// describe, find, MODULE::NAME and OIDs in place of names, on the module
+// whose enterprises stands in two rows.
+TEST(ShowDescribeAndFind, FieldsPatternsModulesAndOids) {
+  Sandbox box;
+  box.write("show.mib", kShowMib);
+  compile(box, {"-nomerge", "show.mib"});
+  const std::string acme_tree =
+      "acme(77)\n"
+      "  acmeLevel(1)  INTEGER read-only\n"
+      "  acmeMode(2)  INTEGER read-write\n"
+      "  acmeColour(3)  INTEGER read-only\n";
+  const Expected runs[] = {
+      {{"describe", "acmeLevel", "SHOW-MIB::enterprises"},
+       "name: acmeLevel\noid: 1.3.6.1.4.1.77.1\nmodule: SHOW-MIB\nparent: acme\ntype: INTEGER\n"
+       "access: read-only\nchildren: 0\nenums: low(1) high(2)\n"
+       "\n"
+       "name: enterprises\noid: 1.3.6.1.4.1\nmodule: SHOW-MIB\nparent: private\ntype: BRANCH\n"
+       "access: not-accessible\nchildren: 0\n",
+       "",
+       0},
+      // Every row of a name, in file order; an OID in place of a name.
+      {{"describe", "enterprises", "1.3.6.1.4.1.77"},
+       "name: enterprises\noid: 1.3.6.1.4.1\nmodule: ROOT-MIB\nparent: private\ntype: BRANCH\n"
+       "access: not-accessible\nchildren: 1\n"
+       "\n"
+       "name: enterprises\noid: 1.3.6.1.4.1\nmodule: SHOW-MIB\nparent: private\ntype: BRANCH\n"
+       "access: not-accessible\nchildren: 0\n"
+       "\n"
+       "name: acme\noid: 1.3.6.1.4.1.77\nmodule: SHOW-MIB\nparent: enterprises\ntype: BRANCH\n"
+       "access: not-accessible\nchildren: 3\n",
+       "",
+       0},
+      {{"describe", "NOPE::acme", "ROOT-MIB::acme", "1.3.6.1.4.1.77.9", "Level", "1..2"},
+       "",
+       "telvane-show: no module named 'NOPE'\ntelvane-show: no object named 'ROOT-MIB::acme'\n"
+       "telvane-show: no object on 1.3.6.1.4.1.77.9 (nearest: acme.9)\n"
+       "telvane-show: no object named 'Level'\ntelvane-show: not an OID: '1..2'\n",
+       1},
+      {{"tree", "1.3.6.1.4.1.77"}, acme_tree, "", 0},
+      {{"tree", "SHOW-MIB::acme"}, acme_tree, "", 0},
+      {{"tree", "1.3.6.1.4.1.77.1.0"},
+       "",
+       "telvane-show: no object on 1.3.6.1.4.1.77.1.0 (nearest: acmeLevel.0)\n",
+       1},
+      {{"oid", "SHOW-MIB::enterprises", "ROOT-MIB::enterprises", "ROOT-MIB::acme", "X::acme"},
+       "SHOW-MIB::enterprises 1.3.6.1.4.1\nROOT-MIB::enterprises 1.3.6.1.4.1\n",
+       "telvane-show: no object named 'ROOT-MIB::acme'\ntelvane-show: no module named 'X'\n",
+       1},
+      {{"name", "SHOW-MIB::acme.3.0", "ROOT-MIB::enterprises.77.2"},
+       "SHOW-MIB::acme.3.0 acmeColour.0\nROOT-MIB::enterprises.77.2 acmeMode\n",
+       "",
+       0},
+      // The records of enumerations are held by name; a named type has none.
+      {{"enums", "SHOW-MIB::acmeMode", "ROOT-MIB::acmeMode", "Level", "Mode"},
+       "SHOW-MIB::acmeMode on(1) off(2)\n",
+       "telvane-show: no object named 'ROOT-MIB::acmeMode'\n"
+       "telvane-show: no enumeration named 'Level'\ntelvane-show: no enumeration named 'Mode'\n",
+       1},
+      // Without regard to case, in OID order, each once.
+      {{"find", "ACME*", "acme[lm]*"},
+       "acme 1.3.6.1.4.1.77\nacmeLevel 1.3.6.1.4.1.77.1\nacmeMode 1.3.6.1.4.1.77.2\n"
+       "acmeColour 1.3.6.1.4.1.77.3\n",
+       "",
+       0},
+      {{"find", "SHOW-*::if*", "zero*", "m?b-2", "enter*"},
+       "zeroDotZero 0.0\nmib-2 1.3.6.1.2.1\nifTable 1.3.6.1.2.1.2.2\nifEntry 1.3.6.1.2.1.2.2.1\n"
+       "ifIndex 1.3.6.1.2.1.2.2.1.1\nenterprises 1.3.6.1.4.1 [ROOT-MIB]\n"
+       "enterprises 1.3.6.1.4.1 [SHOW-MIB]\n",
+       "",
+       0},
+      {{"find", "acme", "x?z", "ROOT-MIB::acme*"},
+       "acme 1.3.6.1.4.1.77\n",
+       "telvane-show: no name matches 'x?z'\ntelvane-show: no name matches 'ROOT-MIB::acme*'\n",
        1},
   };
   for (const Expected& e : runs)
@@ -231,6 +550,19 @@ TEST(ShowLookups, DuplicateParentsFollowTheModule) {
                    "leaf top.2.5\nother top.1.6\nn top.1 [module 3]\nn top.2 [B]\n",
                    "",
                    0});
+}
+
+// A module name from a file may hold "::" itself: MODULE::NAME is tried at
+// each "::" in turn (found by fuzzing).
+TEST(ShowLookups, AModuleNameMayHoldColons) {
+  Sandbox box;
+  box.write("m.mdb", std::string(kHeader) +
+                         "2 1 2 1 / 0 0 0 5 3 internet 7 c 1 1 0 2 1 / "
+                         "0 2 mcCurrentMIB ROOT-MIB(1) A::B(2) ");
+  expect_run(box, {{"-f", "m.mdb", "oid", "A::B::c", "A::c"},
+                   "A::B::c 1.3.6.1.7\n",
+                   "telvane-show: no module named 'A'\n",
+                   1});
 }
 
 TEST(ShowCheck, SoundEdgeFilesPass) {
@@ -351,6 +683,10 @@ TEST(ShowCommandLine, UsageErrorsHelpAndVersion) {
       {{"enums"}, "", "telvane-show: enums takes at least one NAME" + tail, 2},
       {{"tree", "a", "b"}, "", "telvane-show: tree takes at most one NAME" + tail, 2},
       {{"check", "x"}, "", "telvane-show: check takes no arguments" + tail, 2},
+      {{"describe"}, "", "telvane-show: describe takes at least one NAME" + tail, 2},
+      {{"find"}, "", "telvane-show: find takes at least one PATTERN" + tail, 2},
+      // One database per run: a second -f is refused, not silently taken.
+      {{"-f", "a.mdb", "-f", "b.mdb", "check"}, "", "telvane-show: -f given twice" + tail, 2},
       {{"--version"}, "telvane-show (Telvane) 4.3\n", "", 0},
   };
   for (const Expected& e : usage)
@@ -359,6 +695,40 @@ TEST(ShowCommandLine, UsageErrorsHelpAndVersion) {
   EXPECT_EQ(0, help.status);
   EXPECT_EQ("", help.err);
   EXPECT_EQ(0u, help.out.find("Usage: telvane-show [-f FILE] COMMAND [ARGUMENT...]\n"));
+  for (const char* command : {"tree", "oid", "name", "describe", "find", "enums", "check"})
+    EXPECT_NE(std::string::npos, help.out.find(std::string("\n  ") + command + " ")) << command;
+}
+
+// The round trip over a directory of MIB files takes that directory as an
+// argument, since a clone of the repository holds none: without it the
+// script says how to call it.
+TEST(ShowRoundTripScript, TakesTheDirectoryOfMibFiles) {
+  Sandbox box;
+  box.make_dir("mibs");
+  for (const char* name : {"FOO-MIB.mib", "VORN-MIB.mib"}) {
+    std::optional<std::string> text =
+        read_file(std::string(TELVANE_SOURCE_DIR) + "/examples/" + name);
+    ASSERT_TRUE(text);
+    box.write(std::string("mibs/") + name, *text);
+  }
+  std::string binary = TELVANE_BINARY;
+  Invocation invocation;
+  invocation.program = "/bin/bash";
+  invocation.args = {std::string(TELVANE_SOURCE_DIR) + "/scripts/show_round_trip.sh"};
+  RunResult usage = box.run(invocation);
+  EXPECT_EQ("", usage.out);
+  EXPECT_EQ("usage: scripts/show_round_trip.sh CORPUS_DIR [BUILD_DIR]\n", usage.err);
+  EXPECT_EQ(2, usage.status) << usage.describe();
+  invocation.args.push_back(box.path("mibs"));
+  invocation.args.push_back(binary.substr(0, binary.rfind('/')));
+  RunResult run = box.run(invocation);
+  // 10 objects in FOO-MIB's database, 17 in VORN-MIB's.
+  EXPECT_EQ(
+      "files: 2, databases written: 2 (none: 0), check passed: 2, objects looked up: 27, "
+      "failures: 0\n",
+      run.out);
+  EXPECT_EQ("", run.err);
+  EXPECT_EQ(0, run.status) << run.describe();
 }
 
 TEST(ShowOutput, AFailedWriteToStandardOutputIsAnError) {

@@ -1,0 +1,93 @@
+// The object tree: which row is the root, the OIDs that the names the SMI
+// fixes give, and the order of OIDs that `find` sorts by.
+#include "show/object_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace telvane::show {
+namespace {
+
+// A database of object rows only, without a file behind it.
+Database rows(std::vector<ObjectRecord> objects) {
+  Database db;
+  db.objects = std::move(objects);
+  return db;
+}
+
+ObjectRecord row(int number, std::string_view name, int uid, std::string_view parent) {
+  ObjectRecord o;
+  o.number = number;
+  o.name = name;
+  o.uid = uid;
+  o.parent_uid = uid;
+  o.type = 5;
+  o.access = 3;
+  o.parent = parent;
+  return o;
+}
+
+int row_named(const ObjectTree& tree, std::string_view name, int uid) {
+  for (int r : rows_named(tree, name))
+    if (tree.db->objects[r].uid == uid) return r;
+  return -1;
+}
+
+TEST(ObjectTree, OnlyTheRootModulesSlashStandsFor1361) {
+  // A row named internet below org and dod, as SNMPv2-SMI gives; the root
+  // names it as its parent, and so does a "/" of another module.
+  Database db =
+      rows({row(1, "/", 0, "internet"), row(1, "internet", 1, "dod"), row(6, "dod", 1, "org"),
+            row(3, "org", 1, "iso"), row(1, "/", 3, "internet"), row(2, "mgmt", 0, "/")});
+  ObjectTree tree;
+  std::string error;
+  ASSERT_TRUE(build_tree(db, tree, error)) << error;
+  int root = row_named(tree, "/", 0), other = row_named(tree, "/", 3);
+  EXPECT_EQ(-1, tree.parent[root]);
+  EXPECT_EQ(std::vector<int>{root}, tree.root_rows);
+  EXPECT_EQ("1.3.6.1", oid_of(tree, root));
+  EXPECT_EQ("1.3.6.1.2", oid_of(tree, row_named(tree, "mgmt", 0)));
+  EXPECT_EQ("1.3.6.1", oid_of(tree, row_named(tree, "internet", 1)));
+  EXPECT_EQ("1.3.6.1.1", oid_of(tree, other));
+  // The root is listed below the heading internet, before iso.
+  EXPECT_EQ((std::vector<std::string_view>{"internet", "iso"}), tree.headings);
+  EXPECT_TRUE(rows_below_heading(tree, 0).empty());
+}
+
+TEST(ObjectTree, OidKeysSortAsOids) {
+  Database db = rows({row(1, "/", 0, "internet"), row(10, "a", 1, "/"), row(2, "b", 1, "/"),
+                      row(256, "c", 1, "/"), row(1, "d", 1, "b"), row(5, "e", 1, "zeta"),
+                      row(5, "f", 1, "alpha"), row(3, "g", 1, "mib-2"), row(1, "h", 1, "f"),
+                      row(16777216, "i", 1, "/")});
+  ObjectTree tree;
+  std::string error;
+  ASSERT_TRUE(build_tree(db, tree, error)) << error;
+  struct Keyed {
+    std::string name;
+    std::string key;
+    size_t numbers_at;
+  };
+  std::vector<Keyed> keyed;
+  for (size_t r = 0; r < db.objects.size(); ++r) {
+    Keyed k{std::string(db.objects[r].name), std::string(), 0};
+    append_oid_key(tree, Node{static_cast<int>(r), -1}, k.key, k.numbers_at);
+    std::string text;
+    append_oid_of_key(k.key, k.numbers_at, text);
+    EXPECT_EQ(oid_of(tree, static_cast<int>(r)), text) << k.name;
+    keyed.push_back(k);
+  }
+  std::sort(keyed.begin(), keyed.end(),
+            [](const Keyed& x, const Keyed& y) { return x.key < y.key; });
+  std::string order;
+  for (const Keyed& k : keyed)
+    order += k.name;
+  // 1.3.6.1, .2, .2.1, .2.1.3 (below mib-2), .10, .256, .16777216; then
+  // alpha.5, alpha.5.1, zeta.5.
+  EXPECT_EQ("/bdgacifhe", order);
+}
+
+}  // namespace
+}  // namespace telvane::show
