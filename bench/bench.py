@@ -4,7 +4,8 @@
 Builds a Release binary in build-release/, generates the benchmark inputs
 into build-release/bench/, runs the compiler (default database mode) on each
 input several times, interleaved with snmptranslate -Tp and smilint -l 0
-where those are installed and with io-floor (bench/io_floor.c: the file I/O
+where those are installed (each given a directory of only the modules that
+the input needs, and no default modules) and with io-floor (bench/io_floor.c: the file I/O
 of a compilation and nothing else, for scale) and design-floor (io-floor
 --design: that and the file operations of the design: work directory, ten
 work files, rename), and prints per input and tool
@@ -28,7 +29,9 @@ Usage: python3 bench/bench.py [--runs N] [--quick] [--corpus DIR] [--largest N]
 The exit status is 0 when every checked target passes, 1 otherwise.
 """
 import argparse
+import hashlib
 import os
+import re
 import shutil
 import statistics
 import subprocess
@@ -182,8 +185,11 @@ def build_floors(bench_dir):
     return {"io-floor": [binary], "design-floor": [binary, "--design"]}
 
 
-def tool_commands(inp, binary, baseline, default_dirs, floors, work_dir):
-    """The command lines of each tool for one input: {tool: (argv, env)}."""
+def tool_commands(inp, binary, baseline, floors, work_dir):
+    """The command lines of each tool for one input: {tool: (argv, env)}.
+    The peers search only the scratch directory of the modules that the
+    input needs (see peer_directory) and load no default modules: without
+    it they are left out."""
     commands = {"telvane": ([binary, inp["path"]], dict(os.environ))}
     if baseline:
         commands["baseline"] = ([baseline, inp["path"]], dict(os.environ))
@@ -193,23 +199,107 @@ def tool_commands(inp, binary, baseline, default_dirs, floors, work_dir):
         # Its work directory goes where telvane's goes: into TMP.
         commands["design-floor"] = (floors["design-floor"] + [inp["path"],
                                     os.environ.get("TMP", "/tmp")], dict(os.environ))
-    dirs = inp["dirs"] or default_dirs
-    if not dirs:
+    modules = inp.get("peer_dir")
+    if not modules:
         return commands
-    path = ":".join(dirs)
     snmptranslate = shutil.which("snmptranslate")
     if snmptranslate:
         commands["snmptranslate"] = (
-            [snmptranslate, "-M", "+" + path, "-m", "+" + inp["path"], "-Tp"], dict(os.environ))
+            [snmptranslate, "-M", modules, "-m", inp["path"], "-Tp"], dict(os.environ))
     smilint = shutil.which("smilint")
     if smilint:
         env = dict(os.environ)
-        env["SMIPATH"] = path
+        env["SMIPATH"] = modules
         commands["smilint"] = ([smilint, "-l", "0", inp["path"]], env)
     return commands
 
 
-def measure(inputs, binary, baseline, default_dirs, floors, runs, work_dir):
+# ---------------------------------------------------------------------------
+# The peers' modules: snmptranslate and smilint each get a directory that
+# holds copies of exactly the modules that the input imports, directly or
+# through other imports, found in the corpus (the input's own directory
+# first). Given the corpus directories instead, snmptranslate would index
+# every file in them on each run, and with "-m +" it would load its default
+# module list too, work that a compiler of one module does not need.
+
+# A quoted text, or a comment: from "--" to the next "--" or the line's end.
+QUOTE_OR_COMMENT = re.compile(r'"[^"]*"|--.*?(?:--|$)', re.M)
+MODULE_HEADER = re.compile(r"\b([A-Za-z][A-Za-z0-9-]*)\s+DEFINITIONS\b[^:;]*::=\s*BEGIN\b")
+IMPORTS_CLAUSE = re.compile(r"\bIMPORTS\b(.*?);", re.S)
+FROM_MODULE = re.compile(r"\bFROM\s+([A-Za-z][A-Za-z0-9-]*)")
+
+
+def module_text(path):
+    with open(path, errors="replace") as f:
+        return QUOTE_OR_COMMENT.sub(" ", f.read())
+
+
+def imported_modules(path):
+    """The names of the modules that the file imports from."""
+    names = []
+    for clause in IMPORTS_CLAUSE.findall(module_text(path)):
+        names += [n for n in FROM_MODULE.findall(clause) if n not in names]
+    return names
+
+
+class CorpusModules:
+    """Which file of each corpus directory defines which module."""
+
+    def __init__(self, corpus):
+        self.files = {}  # directory: {module: path}
+        for d in sorted(os.listdir(corpus)):
+            directory = os.path.join(corpus, d)
+            if not os.path.isdir(directory):
+                continue
+            found = self.files.setdefault(directory, {})
+            for name in sorted(os.listdir(directory)):
+                path = os.path.join(directory, name)
+                if not os.path.isfile(path) or name.startswith("README"):
+                    continue
+                for module in MODULE_HEADER.findall(module_text(path)):
+                    found.setdefault(module, path)
+
+    def find(self, module, dirs):
+        for d in dirs:
+            path = self.files.get(d, {}).get(module)
+            if path:
+                return path
+        return None
+
+    def needed_files(self, path, dirs):
+        """The files of the modules that `path` needs, its imports'
+        imports included, searched in `dirs` in order."""
+        needed, pending = [], [path]
+        while pending:
+            for module in imported_modules(pending.pop()):
+                found = self.find(module, dirs)
+                if found and found != path and found not in needed:
+                    needed.append(found)
+                    pending.append(found)
+        return needed
+
+
+def peer_directory(corpus_modules, inp, root):
+    """A directory under `root` with copies of the modules that the input
+    needs, shared by the inputs that need the same ones."""
+    files = sorted(corpus_modules.needed_files(inp["path"], inp["dirs"]))
+    key = hashlib.sha1("\n".join(files).encode()).hexdigest()[:12]
+    directory = os.path.join(root, key)
+    if not os.path.isdir(directory):
+        os.makedirs(directory + ".part", exist_ok=True)
+        for f in files:
+            shutil.copyfile(f, os.path.join(directory + ".part", os.path.basename(f)))
+        os.rename(directory + ".part", directory)
+    return directory
+
+
+def attach_peer_directories(inputs, corpus_modules, root):
+    for inp in inputs:
+        if inp["dirs"]:
+            inp["peer_dir"] = peer_directory(corpus_modules, inp, root)
+
+
+def measure(inputs, binary, baseline, floors, runs, work_dir):
     """Median wall time, fastest run and peak RSS of every tool on every
     input. The runs of the tools on one input are interleaved, so that a
     change in the machine's load hits them alike."""
@@ -219,7 +309,7 @@ def measure(inputs, binary, baseline, default_dirs, floors, runs, work_dir):
     err_path = os.path.join(work_dir, "stderr.txt")
     results = {}
     for inp in inputs:
-        commands = tool_commands(inp, binary, baseline, default_dirs, floors, work_dir)
+        commands = tool_commands(inp, binary, baseline, floors, work_dir)
         times = {tool: [] for tool in commands}
         cpus = {tool: [] for tool in commands}
         failures = {}
@@ -273,7 +363,7 @@ def measure_batch(files, binary, baseline, floors, rounds, work_dir):
     for _ in range(rounds):
         round_totals = {}
         for inp in files:
-            commands = tool_commands(inp, binary, baseline, None, floors, work_dir)
+            commands = tool_commands(inp, binary, baseline, floors, work_dir)
             for tool, (argv, env) in commands.items():
                 wall, cpu, _ = run_once(argv, env, out_path, err_path)
                 w, c = round_totals.get(tool, (0.0, 0.0))
@@ -376,7 +466,7 @@ def check_targets(inputs, results, batch, empty, tools_missing, have_corpus):
             else:
                 print("SKIP  telvane / %s on the batch: %s is not installed" % (tool, tool))
     else:
-        print("SKIP  the batch: no corpus")
+        print("SKIP  the batch: not run (no corpus, or --quick or --batch-rounds 0)")
     if empty:
         share = empty["telvane"]["cpu"] / empty["true"]["cpu"]
         ok &= check("CPU time of an empty module / /bin/true", share, MAX_SHARE_OF_TRUE,
@@ -472,7 +562,7 @@ def pass_instructions(out_file):
     return counts
 
 
-def measure_instructions(inputs, binary, baseline, default_dirs, work_dir, with_passes):
+def measure_instructions(inputs, binary, baseline, work_dir, with_passes):
     """Instructions of telvane (and the baseline) and of the installed peers
     on gen-4900: {tool: {"total": count, "passes": {pass: count}}}."""
     if not shutil.which("valgrind"):
@@ -480,7 +570,7 @@ def measure_instructions(inputs, binary, baseline, default_dirs, work_dir, with_
     inp = next(i for i in inputs if i["name"] == MAIN_INPUT)
     os.makedirs(work_dir, exist_ok=True)
     os.chdir(work_dir)
-    commands = tool_commands(inp, binary, baseline, default_dirs, {}, work_dir)
+    commands = tool_commands(inp, binary, baseline, {}, work_dir)
     counts = {}
     for tool, (argv, env) in commands.items():
         log("Counting the instructions of %s on %s ..." % (tool, MAIN_INPUT))
@@ -794,11 +884,16 @@ def main():
 
     corpus = os.path.abspath(a.corpus)
     have_corpus = os.path.isdir(os.path.join(corpus, "ietf"))
-    default_dirs = None
+    corpus_modules = None
     if have_corpus:
         default_dirs = [os.path.join(corpus, d) for d in ("ietf", "iana")
                         if os.path.isdir(os.path.join(corpus, d))]
+        for inp in inputs:
+            inp["dirs"] = default_dirs
         inputs += corpus_inputs(corpus, a.largest)
+        log("Finding the modules that each input needs, for the peers ...")
+        corpus_modules = CorpusModules(corpus)
+        attach_peer_directories(inputs, corpus_modules, os.path.join(bench_dir, "peer-modules"))
     tools_missing = [t for t in ("snmptranslate", "smilint") if not shutil.which(t)]
     for tool in tools_missing:
         log("%s is not installed: skipped (Debian package %s)" %
@@ -810,14 +905,15 @@ def main():
         os.environ["TMP"] = os.path.abspath(a.tmp)
         work_dir = os.path.join(os.path.abspath(a.tmp), "telvane-bench")
     baseline = os.path.abspath(a.baseline) if a.baseline else None
-    results = measure(inputs, binary, baseline, default_dirs, floors, a.runs, work_dir)
+    results = measure(inputs, binary, baseline, floors, a.runs, work_dir)
     batch = None
     files = batch_files(corpus) if have_corpus and a.batch_rounds > 0 else []
     if files:
+        attach_peer_directories(files, corpus_modules, os.path.join(bench_dir, "peer-modules"))
         batch = measure_batch(files, binary, baseline, floors, a.batch_rounds, work_dir)
     empty = measure_empty(binary, a.empty_runs, work_dir)
     instructions = None if a.no_instructions else measure_instructions(
-        inputs, binary, baseline, default_dirs, work_dir, a.passes)
+        inputs, binary, baseline, work_dir, a.passes)
     print("telvane: %s" % binary)
     print("file I/O in: TMP=%s, databases and io-floor in %s"
           % (os.environ.get("TMP", "(not set: /tmp)"), work_dir))
