@@ -98,4 +98,31 @@ inline const char* find_space(const char* p, const char* end) {
   return p;
 }
 
+// The first byte of [p, end) that is not white space, or `end`: the start
+// of the next word. The rows of the tree files pad their fields with runs
+// of blanks, which are passed eight bytes a step: a word read as a number
+// and XORed with eight blanks has its lowest nonzero byte where the first
+// byte other than a blank stands. That byte may still be white space of
+// another kind (a line feed), which the loop then steps over.
+inline const char* find_non_space(const char* p, const char* end) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  constexpr std::uint64_t kBlanks = 0x2020202020202020u;
+  while (end - p >= 8) {
+    std::uint64_t x;
+    std::memcpy(&x, p, 8);
+    std::uint64_t other = x ^ kBlanks;
+    if (other == 0) {
+      p += 8;
+      continue;
+    }
+    p += __builtin_ctzll(other) / 8;
+    if (!is_space(static_cast<unsigned char>(*p))) return p;
+    ++p;
+  }
+#endif
+  while (p != end && is_space(static_cast<unsigned char>(*p)))
+    ++p;
+  return p;
+}
+
 }  // namespace telvane

@@ -158,7 +158,7 @@ class Reader {
   // be (else put together in the reader's own text): valid until the next
   // read. Empty when the input ends before a word.
   bool read_word(std::string_view& word) {
-    const char* start = kSpaceBytes.end_of_run(next_, end_);
+    const char* start = find_non_space(next_, end_);
     const char* stop = find_space(start, end_);
     if (stop == end_) return read_word_in_pieces(word);
     next_ = const_cast<char*>(stop);
@@ -172,7 +172,7 @@ class Reader {
   // are clamped to it instead of overflowing. A number that lies in the
   // buffer, with the byte after it, is read there.
   bool read_int(int& value) {
-    const char* p = kSpaceBytes.end_of_run(next_, end_);
+    const char* p = find_non_space(next_, end_);
     const char* sign = p;
     if (p != end_ && (*p == '-' || *p == '+')) ++p;
     const char* digits = p;
