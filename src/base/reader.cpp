@@ -10,6 +10,7 @@
 
 #include "base/bytes.h"
 #include "base/file_failures.h"
+#include "base/token_history.h"
 
 namespace telvane {
 
@@ -43,6 +44,7 @@ bool Reader::open(const std::string& path) {
 }
 
 void Reader::close() {
+  release_lent_tokens();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   delete[] buffer_;
@@ -55,6 +57,11 @@ void Reader::count_lines() const {
   counted_ = next_;
 }
 
+void Reader::release_lent_tokens() {
+  if (borrower_ != nullptr) borrower_->keep_lent();
+  borrower_ = nullptr;
+}
+
 void Reader::read_failed() {
   if (on_error_ == OnError::kExit) fail(failures::kReadError, path_);
   failed_ = true;
@@ -65,6 +72,7 @@ bool Reader::refill() {
   // The limit holds back bytes that are already in the buffer.
   if (end_ != data_end_) return false;
   count_lines();
+  release_lent_tokens();
   base_ += static_cast<long>(end_ - buffer_);
   ssize_t got;
   do

@@ -16,6 +16,7 @@
 namespace telvane {
 
 struct FileFailure;
+class TokenHistory;
 
 // What a stream does when a read or write fails once the file is open: end
 // the run through the compiler's fatal path ("Cannot read" / "Cannot write",
@@ -195,6 +196,10 @@ class Reader {
   // the input ends first.
   bool skip_past(int stop);
 
+  // `history` holds tokens that lie in this reader's buffer (lent, not
+  // copied): the reader has it keep them before the buffer changes.
+  void lend_to(TokenHistory& history) { borrower_ = &history; }
+
   // Makes the input end at the start of line `stop_line` (1-based), as if
   // the file ended with the line feed before it: a pass that reads the
   // files of a compilation one after the other cannot run from one into the
@@ -216,6 +221,8 @@ class Reader {
     if (value < INT_MIN) return INT_MIN;
     return static_cast<int>(value);
   }
+  // Has the history that holds tokens of the buffer keep them.
+  void release_lent_tokens();
   // A read or seek failed: the run ends, or failed() becomes true.
   void read_failed();
   // Adds the line feeds between counted_ and the reading position.
@@ -239,6 +246,7 @@ class Reader {
   mutable const char* counted_ = nullptr;
   OnError on_error_ = OnError::kExit;
   bool failed_ = false;
+  TokenHistory* borrower_ = nullptr;  // see lend_to
 };
 
 // Opens `path` into `in`, or ends the run with `failure`.

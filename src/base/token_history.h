@@ -18,6 +18,12 @@ constexpr size_t kTokenMax = kTextMax + 1;
 // The ring has more slots than it shows, and a size that is a power of two,
 // so that finding a slot takes a mask, not a division. Each slot keeps its
 // text's length, so that a keyword test can start with the lengths.
+//
+// A token that lies in a reader's buffer can be lent instead of copied: the
+// slot then points at it where it lies, so most tokens are entered without
+// a copy. The reader keeps the other side of the bargain: before its buffer
+// takes new bytes or goes, it has the history copy every lent token that is
+// still shown into the token's own slot (keep_lent).
 class TokenHistory {
  public:
   static constexpr int kSlots = 20;
@@ -25,20 +31,38 @@ class TokenHistory {
   // token[i] for i in 0..19; slots never written read as "".
   std::string_view operator[](int i) const {
     int slot = slot_of(i);
-    return std::string_view(slots_[slot], sizes_[slot]);
+    const char* text = lent_[slot] != nullptr ? lent_[slot] : own_[slot];
+    return std::string_view(text, sizes_[slot]);
   }
-  // The same text, followed by a NUL.
-  const char* c_str(int i) const { return slots_[slot_of(i)]; }
+  // The same text, followed by a NUL; a lent token is copied into its slot
+  // for that.
+  const char* c_str(int i) {
+    int slot = slot_of(i);
+    keep(slot);
+    return own_[slot];
+  }
 
-  // Enters `text` as token[0] when it holds 1 to kTextMax characters; otherwise
-  // leaves the history unchanged.
+  // Enters a copy of `text` as token[0] when it holds 1 to kTextMax
+  // characters; otherwise leaves the history unchanged.
   void push(std::string_view text) {
-    if (text.empty() || text.size() >= kTokenMax) return;
-    head_ = (head_ - 1) & (kRing - 1);
-    char* slot = slots_[head_];
-    copy_bytes(slot, text.data(), text.size());
-    slot[text.size()] = '\0';
-    sizes_[head_] = static_cast<unsigned short>(text.size());
+    if (!make_room(text)) return;
+    copy_bytes(own_[head_], text.data(), text.size());
+    own_[head_][text.size()] = '\0';
+  }
+
+  // The same without a copy: `text` must stay as it is until keep_lent()
+  // is called.
+  void lend(std::string_view text) {
+    if (make_room(text)) lent_[head_] = text.data();
+  }
+
+  // Copies the lent tokens that are shown into their own slots, so that
+  // their texts may change; the slots out of sight are only let go.
+  void keep_lent() {
+    for (int i = 0; i < kSlots; ++i)
+      keep(slot_of(i));
+    for (int i = kSlots; i < kRing; ++i)
+      lent_[slot_of(i)] = nullptr;
   }
 
  private:
@@ -48,7 +72,27 @@ class TokenHistory {
 
   int slot_of(int i) const { return (head_ + i) & (kRing - 1); }
 
-  char slots_[kRing][kTokenMax] = {};
+  // Takes the next slot for a text of 1 to kTextMax characters, as the
+  // slot's own; false (and no slot taken) for any other text.
+  bool make_room(std::string_view text) {
+    if (text.empty() || text.size() >= kTokenMax) return false;
+    head_ = (head_ - 1) & (kRing - 1);
+    sizes_[head_] = static_cast<unsigned short>(text.size());
+    lent_[head_] = nullptr;
+    return true;
+  }
+
+  // Makes the text of `slot` its own, NUL-terminated.
+  void keep(int slot) {
+    const char* text = lent_[slot];
+    if (text == nullptr) return;
+    copy_bytes(own_[slot], text, sizes_[slot]);
+    own_[slot][sizes_[slot]] = '\0';
+    lent_[slot] = nullptr;
+  }
+
+  char own_[kRing][kTokenMax] = {};
+  const char* lent_[kRing] = {};  // where a lent token lies; nullptr for the slot's own text
   unsigned short sizes_[kRing] = {};
   int head_ = 0;
 };

@@ -219,7 +219,7 @@ void index_enumerated_syntax(EnumPass& pass, const char* syntax) {
 
 // Applies the first rule that matches the newest tokens of the history.
 void apply_rules(EnumPass& pass) {
-  const TokenHistory& h = pass.run.history;
+  TokenHistory& h = pass.run.history;
   if (token_is(h[0], "IDENTIFIER") && token_is(h[1], "OBJECT")) {
     quote_into(pass.object_name, h[2]);
   } else if (token_is(h[0], "DESCRIPTION")) {
@@ -249,7 +249,7 @@ void read_enumerations(EnumPass& pass) {
       pass.in.skip_past(';');
       continue;
     }
-    normalise::push_token(pass.run, token.text());
+    normalise::push_token(pass.run, pass.in, token);
     apply_rules(pass);
   }
 }

@@ -48,7 +48,7 @@ bool at_module_header(const TokenHistory& token) {
 // END.
 void react_to_word(RunContext& run, BodyState& s, const Reader& in, Writer& out, int c,
                    bool written) {
-  const TokenHistory& token = run.history;
+  TokenHistory& token = run.history;
   if (at_module_header(token)) {
     ++s.modules;
     ++s.depth;
@@ -108,7 +108,7 @@ void copy_module_text(RunContext& run, BodyState& s, Reader& in, Writer& out) {
       }
       word_end = p++;
       size_t size = static_cast<size_t>(word_end - word);
-      push_token(run, std::string_view(word, std::min(size, kTextMax)));
+      lend_token(run, in, std::string_view(word, std::min(size, kTextMax)));
       if (at_module_header(run.history) || token_is(run.history[0], "END")) break;
     }
     if (word_end == nullptr) {

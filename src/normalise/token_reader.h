@@ -74,5 +74,21 @@ inline void push_token(RunContext& run, std::string_view text) {
   run.history.push(text);
 }
 
+// Enters `text`, which lies in the buffer of `in`, into the run's history
+// without a copy (see TokenHistory::lend).
+inline void lend_token(RunContext& run, Reader& in, std::string_view text) {
+  in.lend_to(run.history);
+  run.history.lend(text);
+}
+
+// Enters the token that read_token just read from `in` into the run's
+// history: lent when it lies in the reader's buffer, else copied.
+inline void push_token(RunContext& run, Reader& in, const Token& token) {
+  if (token.view.data() == token.chars)
+    push_token(run, token.view);
+  else
+    lend_token(run, in, token.view);
+}
+
 }  // namespace normalise
 }  // namespace telvane

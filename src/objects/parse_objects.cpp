@@ -195,7 +195,7 @@ void dispatch(ObjectPass& pass, const normalise::Token& token) {
   } else if (token.starts_with('{')) {
     skip_block(pass.in);
   } else {
-    normalise::push_token(pass.run, token.text());
+    normalise::push_token(pass.run, pass.in, token);
     dispatch_keyword(pass);
   }
 }

@@ -224,7 +224,7 @@ void scan_entry_types(RunContext& run, const std::string& fm5_path) {
 
   normalise::Token token;
   while (normalise::read_token(in, token) == 0) {
-    normalise::push_token(run, token.text());
+    normalise::push_token(run, in, token);
     if (!normalise::token_is(run.history[0], "SEQUENCE") ||
         !normalise::token_is(run.history[1], "::="))
       continue;

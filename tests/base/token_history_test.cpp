@@ -33,5 +33,29 @@ TEST(TokenHistory, IgnoresEmptyAndOverlongTexts) {
   EXPECT_STREQ(history.c_str(0), std::string(259, 'y').c_str());
 }
 
+// A lent token is read where it lies until keep_lent copies it; from then
+// on its owner may change the text. c_str copies the one token it is asked
+// for.
+TEST(TokenHistory, LentTokensAreCopiedWhenKept) {
+  TokenHistory history;
+  std::string buffer = "alpha beta";
+  history.push("::=");
+  history.lend(std::string_view(buffer.data(), 5));
+  history.lend(std::string_view(buffer.data() + 6, 4));
+  EXPECT_EQ(history[0], "beta");
+  EXPECT_EQ(history[1], "alpha");
+  EXPECT_STREQ(history.c_str(1), "alpha");
+  buffer[6] = 'z';
+  EXPECT_EQ(history[0], "zeta");
+  history.keep_lent();
+  buffer.assign(buffer.size(), '#');
+  EXPECT_EQ(history[0], "zeta");
+  EXPECT_EQ(history[1], "alpha");
+  EXPECT_EQ(history[2], "::=");
+  history.lend("");
+  history.lend(std::string_view(buffer.data(), 0));
+  EXPECT_EQ(history[0], "zeta");
+}
+
 }  // namespace
 }  // namespace telvane

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/reader.h"
+#include "base/run_context.h"
 #include "base/writer.h"
 #include "support/test_support.h"
 
@@ -67,6 +68,33 @@ TEST(ReadToken, AKeptTokenSurvivesLaterReads) {
   ASSERT_EQ(normalise::read_token(in, other), 0);
   EXPECT_EQ(other.text(), "}");
   EXPECT_EQ(parent.text(), "parent");
+}
+
+// Tokens entered into the history without a copy keep their texts when the
+// reader's buffer is filled again with other text, and when the reader is
+// closed.
+TEST(ReadToken, LentTokensSurviveTheRefillAndTheClose) {
+  testing::ScratchDir dir;
+  RunContext run;
+  std::string text;
+  for (int i = 0; text.size() < 2 * Reader::kBufferSize + 100; ++i)
+    text += "t" + std::to_string(i) + (i % 7 == 0 ? "\n" : " ");
+  std::string path = dir.write("t", text + "last\n");
+  std::vector<std::string> all;
+  {
+    Reader in;
+    ASSERT_TRUE(in.open(path));
+    normalise::Token token;
+    while (normalise::read_token(in, token) == 0) {
+      all.emplace_back(token.text());
+      normalise::push_token(run, in, token);
+      for (int i = 0; i < TokenHistory::kSlots && i < static_cast<int>(all.size()); ++i)
+        ASSERT_EQ(run.history[i], all[all.size() - 1 - i]);
+    }
+  }
+  ASSERT_GE(all.size(), 20u);
+  for (int i = 0; i < TokenHistory::kSlots; ++i)
+    EXPECT_EQ(run.history[i], all[all.size() - 1 - i]);
 }
 
 TEST(ReadToken, LongTokenKeepsItsLast257Characters) {
