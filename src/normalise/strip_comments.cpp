@@ -37,6 +37,51 @@ void open_pass_files(Reader& in, const std::string& in_path, Writer& out,
   create_or_exit(out, out_path, failures::kTextPassOutput);
 }
 
+// The next place of one byte value in the input, for a question that most
+// lines answer no to: does this line hold the byte? A search runs over all
+// that the reader's buffer holds from a line on, and the place it finds
+// answers the question for every line up to there; so a line without the
+// byte costs no search of its own, and each byte of the input is searched
+// about once.
+class ByteAhead {
+ public:
+  explicit ByteAhead(char byte) : byte_(byte) {}
+
+  // Whether the `size` bytes at file offset `offset` hold the byte; `ahead`
+  // is what the buffer holds from that offset on (`size` bytes at least).
+  // The offsets asked about never go back.
+  bool in(long offset, size_t size, std::string_view ahead) {
+    long end = offset + static_cast<long>(size);
+    if (found_ >= offset) return found_ < end;
+    if (found_ < 0 && end <= searched_to_) return false;
+    const void* hit = std::memchr(ahead.data(), byte_, ahead.size());
+    found_ = hit == nullptr ? -1 : offset + (static_cast<const char*>(hit) - ahead.data());
+    searched_to_ = offset + static_cast<long>(ahead.size());
+    return found_ >= 0 && found_ < end;
+  }
+
+ private:
+  char byte_;
+  long found_ = -1;        // where the last search found the byte; -1: not found
+  long searched_to_ = -1;  // the end of the bytes searched
+};
+
+// Reads the lines of a source file.
+struct SourceLines {
+  explicit SourceLines(Reader& reader) : in(reader) {}
+
+  Reader& in;
+  char buffer[kLineKeep + 1];  // a line that the end of the buffer cuts
+  ByteAhead nul{'\0'};
+  ByteAhead quote{'"'};
+};
+
+// A line of the source: its text and whether that holds a double quote.
+struct SourceLine {
+  std::string_view text;
+  bool quoted;
+};
+
 // The text of a line is its first kLineKeep characters, and ends at a NUL
 // byte: the line was once held as a C string.
 std::string_view line_text(const char* line, size_t size) {
@@ -49,17 +94,22 @@ std::string_view line_text(const char* line, size_t size) {
 // Reads one line and its line feed, and returns its text (see line_text),
 // valid until the next read. A line that lies whole in the reader's buffer
 // is looked at where it lies; one that the end of the buffer cuts is put
-// together in `buffer` (kLineKeep + 1 bytes). `ended` becomes false when
-// the end of input ended the line.
-std::string_view read_source_line(Reader& in, char* buffer, bool& ended) {
+// together in the buffer of `lines`. `ended` becomes false when the end of
+// input ended the line.
+SourceLine read_source_line(SourceLines& lines, bool& ended) {
+  Reader& in = lines.in;
   std::string_view rest = in.buffered();
   const void* feed = std::memchr(rest.data(), '\n', rest.size());
   if (feed != nullptr) {
     size_t size = static_cast<size_t>(static_cast<const char*>(feed) - rest.data());
+    long offset = in.tell();
     in.skip(size + 1);
     ended = true;
-    return line_text(rest.data(), size);
+    size = std::min(size, kLineKeep);
+    if (lines.nul.in(offset, size, rest)) return SourceLine{line_text(rest.data(), size), true};
+    return SourceLine{rest.substr(0, size), lines.quote.in(offset, size, rest)};
   }
+  char* buffer = lines.buffer;
   size_t kept = 0;
   ended = in.take_until('\n', [buffer, &kept](const char* text, size_t size) {
     size_t take = std::min(size, kLineKeep - kept);
@@ -67,7 +117,7 @@ std::string_view read_source_line(Reader& in, char* buffer, bool& ended) {
     kept += take;
   });
   if (ended) in.get();  // the line feed
-  return line_text(buffer, kept);
+  return SourceLine{line_text(buffer, kept), true};
 }
 
 // Whether `text` holds an odd number of double quotes.
@@ -87,16 +137,16 @@ bool odd_quotes(std::string_view text) {
 // double quotes written so far are odd in number. Then a line that starts
 // with "--" is part of that text (a description may hold such a line), and
 // dropping it would lose the closing quote with it. Updated with the quotes
-// of the text written.
-void write_stripped_line(Writer& out, std::string_view line, bool& in_quote) {
-  size_t i = 0;
-  while (i < line.size() && is_space(static_cast<unsigned char>(line[i])))
-    ++i;
-  bool comment = i + 1 < line.size() && line[i] == '-' && line[i + 1] == '-' && !in_quote;
-  bool drop = i == line.size() || i >= kLastTextIndex || comment;
+// of the text written; they are counted only in a line that may hold one.
+void write_stripped_line(Writer& out, const SourceLine& line, bool& in_quote) {
+  const char* begin = line.text.data();
+  const char* end = begin + line.text.size();
+  size_t i = static_cast<size_t>(find_non_space(begin, end) - begin);
+  std::string_view text = line.text.substr(i);
+  bool comment = text.size() >= 2 && text[0] == '-' && text[1] == '-' && !in_quote;
+  bool drop = text.empty() || i >= kLastTextIndex || comment;
   if (!drop) {
-    std::string_view text = line.substr(i);
-    if (odd_quotes(text)) in_quote = !in_quote;
+    if (line.quoted && odd_quotes(text)) in_quote = !in_quote;
     out.write(text.data(), text.size());
   }
 }
@@ -144,12 +194,12 @@ struct StrippedFile {
 // open is closed at the end of its last line, so that it cannot swallow the
 // files compiled after it; the line count stays.
 StrippedFile strip_source_lines(Reader& in, Writer& out, bool close_quote) {
-  char buffer[kLineKeep + 1];
+  SourceLines lines{in};
   StrippedFile file{0, false, 0};
   bool more;
   bool in_quote = false;
   do {
-    std::string_view line = read_source_line(in, buffer, more);
+    SourceLine line = read_source_line(lines, more);
     ++file.lines;
     bool was_in_quote = in_quote;
     write_stripped_line(out, line, in_quote);
