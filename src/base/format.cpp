@@ -78,12 +78,52 @@ bool format_row(char* out, size_t capacity, size_t& size, const char* format, va
 // A number takes at most this many characters: a sign and 19 digits.
 constexpr size_t kMaxNumberSize = 21;
 
+namespace {
+
+// Copies a literal text to `p`: a short one as its whole block (see
+// RowFormat::kLiteralBlock), which the room of the row allows for. Returns
+// the end of the text.
+template <typename Literal>
+char* put_literal(char* p, const Literal& literal) {
+  if (literal.size <= RowFormat::kLiteralBlock)
+    std::memcpy(p, literal.block, RowFormat::kLiteralBlock);
+  else
+    std::memcpy(p, literal.text, literal.size);
+  return p + literal.size;
+}
+
+// Writes a %d or %ld field at `p`, where blanks lie already: the digits
+// are counted first, then written from their last one back, in place.
+// Returns the end of the field.
+char* put_number(char* p, long value, const Conversion& c) {
+  unsigned long magnitude =
+      value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+  size_t length = 1;
+  for (unsigned long rest = magnitude; rest >= 10; rest /= 10)
+    ++length;
+  bool sign = value < 0 || c.space;
+  length += sign ? 1 : 0;
+  size_t width = std::max(static_cast<size_t>(c.width), length);
+  char* q = c.left ? p + length : p + width;
+  do {
+    *--q = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0)
+    *--q = '-';
+  else if (c.space)
+    *--q = ' ';
+  return p + width;
+}
+
+}  // namespace
+
 size_t RowFormat::max_size(const RowValue* values, int count) const {
-  size_t size = tail_size_;
+  size_t size = tail_.size + kLiteralBlock;
   for (int i = 0; i < count_ && i < count; ++i) {
     size_t width = static_cast<size_t>(fields_[i].conversion.width);
     size_t length = values[i].is_text ? values[i].text.size() : kMaxNumberSize;
-    size += fields_[i].before_size + std::max(width, length);
+    size += fields_[i].before.size + std::max(width, length);
   }
   return size;
 }
@@ -99,21 +139,17 @@ size_t RowFormat::write(char* out, size_t room, const RowValue* values, int coun
     const Conversion& c = field.conversion;
     const RowValue& value = values[i];
     if (value.is_text != (c.kind == 's')) std::abort();
-    copy_bytes(p, field.before, field.before_size);
-    p += field.before_size;
-    const char* text = value.text.data();
-    size_t length = value.text.size();
-    char digits[kMaxNumberSize];
+    p = put_literal(p, field.before);
     if (!value.is_text) {
-      text = format_integer(value.number, c.space, digits + sizeof digits);
-      length = static_cast<size_t>(digits + sizeof digits - text);
+      p = put_number(p, value.number, c);
+      continue;
     }
-    size_t width = static_cast<size_t>(c.width) > length ? static_cast<size_t>(c.width) : length;
-    copy_bytes(c.left ? p : p + width - length, text, length);
+    size_t length = value.text.size();
+    size_t width = std::max(static_cast<size_t>(c.width), length);
+    copy_bytes(c.left ? p : p + width - length, value.text.data(), length);
     p += width;
   }
-  copy_bytes(p, tail_, tail_size_);
-  return static_cast<size_t>(p + tail_size_ - out);
+  return static_cast<size_t>(put_literal(p, tail_) - out);
 }
 
 }  // namespace telvane

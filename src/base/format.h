@@ -89,6 +89,10 @@ struct RowValue {
 class RowFormat {
  public:
   static constexpr int kMaxFields = 10;
+  // A literal text of at most this many bytes (most are " , " or the like)
+  // is kept in the format itself, followed by blanks up to this size, and
+  // copied as one block of this size, without a look at its length.
+  static constexpr size_t kLiteralBlock = 16;
 
   constexpr explicit RowFormat(const char* format) {
     const char* literal = format;
@@ -98,15 +102,17 @@ class RowFormat {
       Conversion c;
       if (!parse_conversion(p, c) || c.kind == '%' || count_ == kMaxFields)
         throw "not a row format";
-      fields_[count_++] = Field{literal, static_cast<size_t>(p - literal), c};
+      fields_[count_].before = make_literal(literal, static_cast<size_t>(p - literal));
+      fields_[count_].conversion = c;
+      ++count_;
       literal = c.end;
       p = c.end - 1;
     }
-    tail_ = literal;
-    tail_size_ = static_cast<size_t>(p - literal);
+    tail_ = make_literal(literal, static_cast<size_t>(p - literal));
   }
 
-  // The most bytes that the row of `values` can take.
+  // The room that the row of `values` needs: the most bytes that it can
+  // take, and the block that a literal copy may write past them.
   size_t max_size(const RowValue* values, int count) const;
 
   // Writes the row of `values` into `out`, whose `room` is max_size() of
@@ -116,15 +122,28 @@ class RowFormat {
   size_t write(char* out, size_t room, const RowValue* values, int count) const;
 
  private:
+  struct Literal {
+    const char* text = nullptr;
+    size_t size = 0;
+    char block[kLiteralBlock] = {};  // the text and blanks, when it fits
+  };
   struct Field {
-    const char* before = nullptr;  // the literal text before the conversion
-    size_t before_size = 0;
+    Literal before;  // the literal text before the conversion
     Conversion conversion;
   };
+
+  static constexpr Literal make_literal(const char* text, size_t size) {
+    Literal literal;
+    literal.text = text;
+    literal.size = size;
+    for (size_t i = 0; i < kLiteralBlock; ++i)
+      literal.block[i] = i < size ? text[i] : ' ';
+    return literal;
+  }
+
   Field fields_[kMaxFields] = {};
   int count_ = 0;
-  const char* tail_ = nullptr;  // the literal text after the last conversion
-  size_t tail_size_ = 0;
+  Literal tail_;  // the literal text after the last conversion
 };
 
 }  // namespace telvane

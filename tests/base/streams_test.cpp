@@ -200,6 +200,9 @@ TEST(WriterPrint, RowsLikeTheCLibrary) {
   expect_row_like_snprintf("%6ld, ", 0L);
   expect_row_like_snprintf("%6ld, %ld|%- 5d|% d|%s", 123456789L, LONG_MIN, 42, 0, "end");
   expect_row_like_snprintf("   %s , \n", "\"up(1)\"");
+  expect_row_like_snprintf("/*                               \"%s\" */\n", "mcCurrentMIB");
+  expect_row_like_snprintf("%-3d|sixteen bytes, at least|%s and a tail of more than sixteen", 7,
+                           "");
   expect_row_like_snprintf("no conversion");
 }
 
