@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 
 #include "base/bytes.h"
 #include "base/file_failures.h"
@@ -37,6 +38,7 @@ bool Reader::open(const std::string& path) {
   counted_ = buffer_;
   base_ = 0;
   lines_ = 0;
+  counts_lines_ = true;
   stop_line_ = 0;
   read_size_ = kBufferSize;
   failed_ = false;
@@ -53,6 +55,7 @@ void Reader::close() {
 }
 
 void Reader::count_lines() const {
+  if (!counts_lines_) std::abort();
   lines_ += count_newlines(counted_, next_);
   counted_ = next_;
 }
@@ -71,7 +74,7 @@ bool Reader::refill() {
   if (fd_ < 0 || failed_) return false;
   // The limit holds back bytes that are already in the buffer.
   if (end_ != data_end_) return false;
-  count_lines();
+  if (counts_lines_) count_lines();
   release_lent_tokens();
   base_ += static_cast<long>(end_ - buffer_);
   ssize_t got;

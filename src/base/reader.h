@@ -132,6 +132,11 @@ class Reader {
     }
   }
 
+  // For a file whose line numbers nobody asks for: the line feeds are not
+  // counted as the buffer is filled. line(), mark() and limit_to_line() are
+  // then a mistake in the compiler itself, and the process aborts.
+  void skip_line_count() { counts_lines_ = false; }
+
   // 1 + the number of line feeds before the reading position.
   long line() const {
     count_lines();
@@ -247,6 +252,7 @@ class Reader {
   OnError on_error_ = OnError::kExit;
   bool failed_ = false;
   TokenHistory* borrower_ = nullptr;  // see lend_to
+  bool counts_lines_ = true;          // see skip_line_count
 };
 
 // Opens `path` into `in`, or ends the run with `failure`.

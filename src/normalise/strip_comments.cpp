@@ -30,10 +30,12 @@ constexpr int kLastTextIndex = 1022;
 constexpr ByteSet kInlinePlain =
     make_byte_set([](int c) { return (is_print(c) || is_space(c)) && c != '-'; });
 
-// Opens the input and creates the output of a text pass.
+// Opens the input and creates the output of a text pass. The first three
+// passes name no line of their input in a note, so its lines go uncounted.
 void open_pass_files(Reader& in, const std::string& in_path, Writer& out,
                      const std::string& out_path) {
   open_or_exit(in, in_path, failures::kTextPassInput);
+  in.skip_line_count();
   create_or_exit(out, out_path, failures::kTextPassOutput);
 }
 
@@ -223,6 +225,7 @@ void strip_files(RunContext& run, Writer& out) {
     segment.first_line = first_line;
     Reader in;
     open_or_exit(in, segment.path, failures::kTextPassInput);
+    in.skip_line_count();  // the pass counts the lines it writes
     StrippedFile file = strip_source_lines(in, out, segment.pulled_in);
     if (file.quote_open)
       report(run, DiagnosticKind::DOUBLE_ERROR,

@@ -86,9 +86,16 @@ void write_header_line(Writer& out) {
   out.put('\n');
 }
 
+// Opens a work file to be read; no note names a line of it, so its lines
+// go uncounted.
+void open_work_file(Reader& in, const std::string& path) {
+  open_or_exit(in, path, failures::kWorkFileInput);
+  in.skip_line_count();
+}
+
 long count_line_feeds(const std::string& path) {
   Reader in;
-  open_or_exit(in, path, failures::kWorkFileInput);
+  open_work_file(in, path);
   long count = 0;
   in.take_rest(
       [&count](const char* text, size_t size) { count += count_newlines(text, text + size); });
@@ -102,7 +109,7 @@ long count_line_feeds(const std::string& path) {
 // goes with it, so the fields of that row already written do not matter.
 void write_row_records(Writer& out, const std::string& path, const RowLayout& layout) {
   Reader in;
-  open_or_exit(in, path, failures::kWorkFileInput);
+  open_work_file(in, path);
   std::string_view word;
   while (in.read_word(word)) {
     if (word != kRowOpen) fatal(1, layout.bad_open, path.c_str());
@@ -149,7 +156,7 @@ bool walk_value_records(Reader& in, Take&& take) {
 // whose name holds "/*" is a value like any other.
 long count_value_records(const std::string& path) {
   Reader in;
-  open_or_exit(in, path, failures::kWorkFileInput);
+  open_work_file(in, path);
   long count = 0;
   walk_value_records(in, [&count](std::string_view) { ++count; });
   return count;
@@ -157,7 +164,7 @@ long count_value_records(const std::string& path) {
 
 void write_value_records(Writer& out, const std::string& path) {
   Reader in;
-  open_or_exit(in, path, failures::kWorkFileInput);
+  open_work_file(in, path);
   if (!walk_value_records(in, [&out](std::string_view word) { put_unquoted(out, word); }))
     fatal(1, "!? - Synch(5) '%s' - Exiting.\n", path.c_str());
 }

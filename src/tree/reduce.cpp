@@ -111,6 +111,7 @@ void reduce_tree(RunContext& run, const std::string& tre_path, const std::string
   progress(run, "Reducing MIB data.\n");
   Reader in;
   open_or_exit(in, tre_path, failures::kWorkFileInput);
+  in.skip_line_count();
   Writer out;
   create_or_exit(out, str_path, failures::kWorkFileOutput);
 

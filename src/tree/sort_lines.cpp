@@ -117,6 +117,7 @@ int sort_lines(const std::string& in_path, const std::string& out_path) {
   {
     Reader in;
     if (!in.open(in_path)) return -1;
+    in.skip_line_count();
     // Room for the whole file at once: the buffer is not copied as it grows.
     struct stat info;
     if (stat(in_path.c_str(), &info) == 0 && info.st_size > 0)

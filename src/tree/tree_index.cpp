@@ -29,6 +29,7 @@ constexpr RowFormat kIndexEntry{"%6ld, "};
 void write_tree_index(RunContext& run, const std::string& tre_path) {
   Reader in;
   open_or_exit(in, tre_path, failures::kWorkFileInput);
+  in.skip_line_count();
   const std::string& trx_path = run.work[WorkFile::trx];
   Writer out;
   create_or_exit(out, trx_path, failures::kWorkFileOutput);

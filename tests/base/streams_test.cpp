@@ -59,6 +59,31 @@ TEST(ReaderLines, StayRightAcrossRefillsSpansAndSeeks) {
   EXPECT_EQ(in.line(), after - 1);
 }
 
+// A reader told that nobody asks for its line numbers reads the same bytes;
+// asking for one anyway is a mistake that stops the process, not a wrong
+// number in a note. Opening a file counts lines again.
+TEST(ReaderLines, UncountedReadsTheSameAndRefusesTheLine) {
+  ScratchDir dir;
+  std::string text;
+  while (text.size() < kPastOneBuffer)
+    text += "word\n";
+  std::string path = dir.write("f", text);
+  Reader in;
+  ASSERT_TRUE(in.open(path));
+  in.skip_line_count();
+  std::string word;
+  size_t words = 0;
+  while (in.read_word(word)) {
+    ASSERT_EQ(word, "word");
+    ++words;
+  }
+  EXPECT_EQ(words, text.size() / 5);
+  EXPECT_DEATH(in.line(), "");
+  ASSERT_TRUE(in.open(path));
+  EXPECT_FALSE(in.skip_past('x'));
+  EXPECT_EQ(in.line(), static_cast<long>(words + 1));
+}
+
 // A limit ends the input at the start of a line, as if the file ended
 // there, wherever the line lies in the buffer; moving it on resumes.
 TEST(ReaderLimit, EndsTheInputAtALineAndResumes) {
