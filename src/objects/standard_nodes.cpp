@@ -33,7 +33,7 @@ constexpr StandardNode kStandardNodes[kStandardNodeCount] = {
 
 // The standard node named `name`, or -1. Most names start with none of the
 // nodes' first letters and cost one compare.
-int node_named(const std::string& name) {
+int node_named(std::string_view name) {
   if (name.empty()) return -1;
   char first = name[0];
   if (first != 'm' && first != 't' && first != 's' && first != 'z') return -1;
@@ -44,7 +44,7 @@ int node_named(const std::string& name) {
 
 }  // namespace
 
-void note_object_line(StandardNodeUse& use, const std::string& name, const std::string& parent) {
+void note_object_line(StandardNodeUse& use, std::string_view name, std::string_view parent) {
   int node = node_named(name);
   if (node >= 0) use.defined[node] = true;
   node = node_named(parent);

@@ -6,7 +6,7 @@
 // them and no compiled module defines it.
 #pragma once
 
-#include <string>
+#include <string_view>
 
 namespace telvane {
 class Writer;
@@ -22,7 +22,7 @@ struct StandardNodeUse {
 };
 
 // Notes the name and the parent of an object line that was written.
-void note_object_line(StandardNodeUse& use, const std::string& name, const std::string& parent);
+void note_object_line(StandardNodeUse& use, std::string_view name, std::string_view parent);
 
 // Appends to the object lines in `out` the standard nodes that they hang
 // from but do not define, with the standard nodes that those hang from in

@@ -20,10 +20,10 @@ TEST(ObjectDecl, ResetRestoresTheStartValuesAndIsClear) {
   decl.parent = "p";
   reset_object_decl(decl);
   EXPECT_EQ(decl.number, -1);
-  EXPECT_EQ(decl.name, "Unknown");
+  EXPECT_EQ(decl.name.view(), "Unknown");
   EXPECT_EQ(decl.type, 0);
   EXPECT_EQ(decl.access, 3);
-  EXPECT_EQ(decl.parent, "Unknown");
+  EXPECT_EQ(decl.parent.view(), "Unknown");
   EXPECT_TRUE(is_clear(decl));
 }
 
