@@ -122,7 +122,7 @@ size_t RowFormat::max_size(const RowValue* values, int count) const {
   size_t size = tail_.size + kLiteralBlock;
   for (int i = 0; i < count_ && i < count; ++i) {
     size_t width = static_cast<size_t>(fields_[i].conversion.width);
-    size_t length = values[i].is_text ? values[i].text.size() : kMaxNumberSize;
+    size_t length = values[i].is_text ? values[i].text_size() : kMaxNumberSize;
     size += fields_[i].before.size + std::max(width, length);
   }
   return size;
@@ -144,9 +144,12 @@ size_t RowFormat::write(char* out, size_t room, const RowValue* values, int coun
       p = put_number(p, value.number, c);
       continue;
     }
-    size_t length = value.text.size();
+    size_t length = value.text_size();
     size_t width = std::max(static_cast<size_t>(c.width), length);
-    copy_bytes(c.left ? p : p + width - length, value.text.data(), length);
+    char* q = c.left ? p : p + width - length;
+    if (value.quoted) *q++ = '"';
+    copy_bytes(q, value.text.data(), value.text.size());
+    if (value.quoted) q[value.text.size()] = '"';
     p += width;
   }
   return static_cast<size_t>(put_literal(p, tail_) - out);

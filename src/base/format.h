@@ -68,6 +68,12 @@ constexpr bool parse_conversion(const char* p, Conversion& c) {
   }
 }
 
+// A text that a row writes between double quotes, for %s: the quotes count
+// in the field's width.
+struct Quoted {
+  std::string_view text;
+};
+
 // A value of a row: a number for %d and %ld, a text for %s.
 struct RowValue {
   RowValue(int value) : number(value) {}
@@ -75,10 +81,15 @@ struct RowValue {
   RowValue(std::string_view value) : text(value), is_text(true) {}
   RowValue(const char* value) : text(value), is_text(true) {}
   RowValue(const std::string& value) : text(value), is_text(true) {}
+  RowValue(Quoted value) : text(value.text), is_text(true), quoted(true) {}
+
+  // The length of the text as written.
+  size_t text_size() const { return text.size() + (quoted ? 2 : 0); }
 
   long number = 0;
   std::string_view text;
   bool is_text = false;
+  bool quoted = false;
 };
 
 // A row format of the work files taken apart when the compiler itself is

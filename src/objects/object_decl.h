@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "base/bytes.h"
 #include "base/database_format.h"
 #include "base/format.h"
+#include "base/short_text.h"
 #include "objects/standard_nodes.h"
 
 namespace telvane {
@@ -22,40 +22,13 @@ namespace objects {
 // Name of an object or parent while none is known.
 inline constexpr std::string_view kUnknownName = "Unknown";
 
-// A name of the declaration in hand, kept in place with its length: the
-// object pass sets and tests the names of thousands of declarations, and
-// a copy of a few bytes costs less than a string's bookkeeping. The names
-// come from tokens, so kTextMax characters always hold them; the text is
-// followed by a NUL.
-class DeclName {
- public:
-  DeclName() { *this = kUnknownName; }
-
-  DeclName& operator=(std::string_view text) {
-    size_ = text.size() < kTextMax ? text.size() : kTextMax;
-    copy_bytes(chars_, text.data(), size_);
-    chars_[size_] = '\0';
-    return *this;
-  }
-
-  std::string_view view() const { return std::string_view(chars_, size_); }
-  operator std::string_view() const { return view(); }
-  const char* c_str() const { return chars_; }
-  bool operator==(std::string_view text) const { return view() == text; }
-  bool operator!=(std::string_view text) const { return view() != text; }
-
- private:
-  char chars_[kTextMax + 1];
-  size_t size_ = 0;
-};
-
 // What the object parser has learnt about the declaration in hand.
 struct ObjectDecl {
-  int number = -1;              // -1: none read yet
-  DeclName name;                // "Unknown": no declaration head yet
-  std::uint8_t type = UNKNOWN;  // until a head or SYNTAX sets it
+  int number = -1;                // -1: none read yet
+  ShortText name = kUnknownName;  // no declaration head yet
+  std::uint8_t type = UNKNOWN;    // until a head or SYNTAX sets it
   std::uint8_t access = NO_ACCESS;
-  DeclName parent;
+  ShortText parent = kUnknownName;
 };
 
 // The object pass in progress: the run, fm5 being read, str being written

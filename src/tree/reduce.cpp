@@ -10,6 +10,7 @@
 #include "base/format.h"
 #include "base/reader.h"
 #include "base/run_context.h"
+#include "base/short_text.h"
 #include "base/source_map.h"
 #include "base/writer.h"
 #include "tree/tree.h"
@@ -26,8 +27,8 @@ constexpr RowFormat kWideRow{"{ %10d , %-40s , %3d , %3d , %3d , %3d , %3d , %-3
 // One object line. The codes and uids keep only their low eight bits, as
 // the one-byte fields of the output do.
 struct ObjectLine {
-  std::string name;
-  std::string parent;
+  ShortText name;
+  ShortText parent;
   int number = 0;
   std::uint8_t type = 0;
   std::uint8_t access = 0;
@@ -36,6 +37,14 @@ struct ObjectLine {
 };
 
 enum class LineRead { kLine, kEnd, kIncomplete };
+
+// The next word, as the "%s" read finds it: empty at the end of input.
+bool read_text(Reader& in, ShortText& text) {
+  std::string_view word;
+  bool found = in.read_word(word);
+  text = word;
+  return found;
+}
 
 bool read_byte(Reader& in, std::uint8_t& field) {
   int value;
@@ -49,26 +58,16 @@ bool read_byte(Reader& in, std::uint8_t& field) {
 // before the name; kIncomplete when a later field is missing or a number
 // field holds something else.
 LineRead read_object_line(Reader& in, ObjectLine& r) {
-  if (!in.read_word(r.name)) return LineRead::kEnd;
-  bool whole = read_byte(in, r.type) && read_byte(in, r.access) && in.read_word(r.parent) &&
+  if (!read_text(in, r.name)) return LineRead::kEnd;
+  bool whole = read_byte(in, r.type) && read_byte(in, r.access) && read_text(in, r.parent) &&
                in.read_int(r.number) && read_byte(in, r.uid) && read_byte(in, r.parent_uid);
   return whole ? LineRead::kLine : LineRead::kIncomplete;
 }
 
-// Sets `text` to `name` in double quotes. The texts are reused from row to
-// row, so that quoting costs no allocation.
-const std::string& quote_into(std::string& text, const std::string& name) {
-  text.assign(1, '"');
-  text += name;
-  text += '"';
-  return text;
-}
-
+// The names are written in double quotes.
 void write_row(Writer& out, const RowFormat& form, const ObjectLine& r, int flags) {
-  static std::string desc;
-  static std::string parent;
-  out.print(form, r.number, quote_into(desc, r.name), r.parent_uid, r.uid, flags, r.type, r.access,
-            quote_into(parent, r.parent));
+  out.print(form, r.number, Quoted{r.name}, r.parent_uid, r.uid, flags, r.type, r.access,
+            Quoted{r.parent});
 }
 
 // The same node defined again under the same parent by the same module.
@@ -115,31 +114,33 @@ void reduce_tree(RunContext& run, const std::string& tre_path, const std::string
   Writer out;
   create_or_exit(out, str_path, failures::kWorkFileOutput);
 
-  ObjectLine pending;
-  ObjectLine next;
+  // The two lines in hand change roles as the next line is read.
+  ObjectLine lines[2];
+  ObjectLine* pending = &lines[0];
+  ObjectLine* next = &lines[1];
   bool have_pending = false;
   int duplicate_mark = 0;
   for (;;) {
-    LineRead result = read_object_line(in, next);
+    LineRead result = read_object_line(in, *next);
     if (result == LineRead::kEnd) break;
     if (result == LineRead::kIncomplete) fatal(1, "!? - File: %s incomplete.\n", tre_path.c_str());
     if (!have_pending) {
       have_pending = true;
       duplicate_mark = 0;
-    } else if (next.name != pending.name) {
-      write_row(out, kNarrowRow, pending, duplicate_mark);
+    } else if (next->name != pending->name) {
+      write_row(out, kNarrowRow, *pending, duplicate_mark);
       duplicate_mark = 0;
-    } else if (is_repeat(pending, next)) {
-      report_duplicate(run, "NOTE: Duplicate object name '%s' ignored.\n", pending, next);
-    } else if (is_local_twin(pending, next) && !run.options.nomerge) {
-      report_duplicate(run, "NOTE: Merging duplicate object name '%s'.\n", pending, next);
+    } else if (is_repeat(*pending, *next)) {
+      report_duplicate(run, "NOTE: Duplicate object name '%s' ignored.\n", *pending, *next);
+    } else if (is_local_twin(*pending, *next) && !run.options.nomerge) {
+      report_duplicate(run, "NOTE: Merging duplicate object name '%s'.\n", *pending, *next);
     } else {
-      write_row(out, kWideRow, pending, 1);
+      write_row(out, kWideRow, *pending, 1);
       duplicate_mark = 1;
     }
     std::swap(pending, next);
   }
-  if (have_pending) write_row(out, kWideRow, pending, duplicate_mark);
+  if (have_pending) write_row(out, kWideRow, *pending, duplicate_mark);
   out.close();
 }
 

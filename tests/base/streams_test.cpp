@@ -231,6 +231,17 @@ TEST(WriterPrint, RowsLikeTheCLibrary) {
   expect_row_like_snprintf("no conversion");
 }
 
+// A quoted text takes its quotes into the field's width, as the text with
+// the quotes around it would.
+TEST(WriterPrint, QuotedTextsCountTheirQuotesInTheWidth) {
+  ScratchDir dir;
+  Writer out;
+  ASSERT_TRUE(out.create(dir.file("out")));
+  out.print(RowFormat("%-8s|%3s|%s|%6s."), Quoted{"ab"}, Quoted{"abcd"}, Quoted{""}, Quoted{"x"});
+  out.close();
+  EXPECT_EQ(testing::read_file(dir.file("out")), "\"ab\"    |\"abcd\"|\"\"|   \"x\".");
+}
+
 TEST(WriterWrites, LongTextsAndManySmallOnesArriveWhole) {
   ScratchDir dir;
   std::string big(3 * kPastOneBuffer, 'b');
