@@ -23,15 +23,23 @@ namespace {
 // LF, CR and NUL each end a line, so a CR in front of an LF makes an extra
 // empty line; the empty lines sort first and the readers skip them.
 // The first line end in [p, end), or `end`: the next line feed, found
-// with memchr, unless a CR or a NUL comes before it.
-const char* find_line_end(const char* p, const char* end) {
+// with memchr, unless (`early_ends`) a CR or a NUL comes before it.
+const char* find_line_end(const char* p, const char* end, bool early_ends) {
   const char* feed = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
   if (feed == nullptr) feed = end;
+  if (!early_ends) return feed;
   for (int stop : {'\r', '\0'}) {
     const void* early = std::memchr(p, stop, static_cast<size_t>(feed - p));
     if (early != nullptr) feed = static_cast<const char*>(early);
   }
   return feed;
+}
+
+// Whether [p, end) holds a CR or a NUL: the work files hold none, so one
+// search over a buffer's run spares two for each line.
+bool has_early_ends(const char* p, const char* end) {
+  size_t size = static_cast<size_t>(end - p);
+  return std::memchr(p, '\r', size) != nullptr || std::memchr(p, '\0', size) != nullptr;
 }
 
 // Lines are compared by their first kKeySize bytes as two numbers first:
@@ -56,7 +64,19 @@ std::uint64_t big_endian_key(const char* text, size_t size) {
   return key;
 }
 
+// The same for eight bytes that the line holds whole: one load, its bytes
+// turned around where the machine stores the low byte first.
+std::uint64_t big_endian_key8(const char* text) {
+  std::uint64_t key;
+  std::memcpy(&key, text, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  key = __builtin_bswap64(key);
+#endif
+  return key;
+}
+
 Line make_line(const char* text, size_t size) {
+  if (size >= kKeySize) return Line{text, size, {big_endian_key8(text), big_endian_key8(text + 8)}};
   Line line{text, size, {big_endian_key(text, size), 0}};
   if (size > 8) line.key[1] = big_endian_key(text + 8, size - 8);
   return line;
@@ -68,7 +88,9 @@ Line make_line(const char* text, size_t size) {
 void read_lines(Reader& in, std::string& text, std::vector<size_t>& ends) {
   in.take_rest([&text, &ends](const char* data, size_t size) {
     const char* end = data + size;
-    for (const char* p = find_line_end(data, end); p != end; p = find_line_end(p + 1, end)) {
+    bool early_ends = has_early_ends(data, end);
+    for (const char* p = find_line_end(data, end, early_ends); p != end;
+         p = find_line_end(p + 1, end, early_ends)) {
       ends.push_back(text.size() + static_cast<size_t>(p - data));
       if (ends.size() >= static_cast<size_t>(kMaxLines))
         fatal(1, "!? - Too many MIB definitions (>%d). Exiting ...\n", kMaxLines);

@@ -53,6 +53,13 @@ INSTANTIATE_TEST_SUITE_P(
                                "0123456789abcdee\n0123456789abcde\n01234567\n0123456789abcdef\n",
                                "01234567\n0123456789abcde\n0123456789abcdee\n0123456789abcdef\n"
                                "0123456789abcdef\n0123456789abcdefX\n0123456789abcdef\x80\n"},
+                      SortCase{"HighBytesInTheKeysOfLongLines",
+                               "ab\x80"
+                               "defghijklmnopq\nabcdefghij\xfflmnopq\nabcdefghijklmnopq\n"
+                               "abcdefghij~lmnopq\n",
+                               "abcdefghijklmnopq\nabcdefghij~lmnopq\nabcdefghij\xfflmnopq\n"
+                               "ab\x80"
+                               "defghijklmnopq\n"},
                       SortCase{"RightAlignedNumbersSortNumerically",
                                "{          2 , \"a\" },\n"
                                "{         10 , \"a\" },\n"
