@@ -57,19 +57,25 @@ bool read_failed(Parser& p) {
   return false;
 }
 
+// The blanks before a token: mostly one, which is stepped over first.
+inline const char* skip_blanks(const char* c, const char* end) {
+  if (c != end && *c == ' ') {
+    ++c;
+    if (c == end || static_cast<unsigned char>(*c) > ' ') return c;
+  }
+  while (c != end && is_space(static_cast<unsigned char>(*c)))
+    ++c;
+  return c;
+}
+
 // The next blank-separated token, or false at the end.
 bool scan_token(Parser& p) {
   // Through locals: stores to the parser could alias the bytes read.
-  const char* c = p.next;
-  const char* end = p.end;
-  while (c != end && kSpaceBytes[static_cast<unsigned char>(*c)])
-    ++c;
-  const char* start = c;
-  while (c != end && !kSpaceBytes[static_cast<unsigned char>(*c)])
-    ++c;
-  p.next = c;
-  p.token = std::string_view(start, static_cast<size_t>(c - start));
-  return c != start;
+  const char* c = skip_blanks(p.next, p.end);
+  const char* stop = find_space(c, p.end);
+  p.next = stop;
+  p.token = std::string_view(c, static_cast<size_t>(stop - c));
+  return stop != c;
 }
 
 // The next token of the record at `place`; its absence is a fault.
@@ -91,6 +97,43 @@ bool read_number(Parser& p, const Place& place, int& value) {
   value = static_cast<int>(v);
   return true;
 }
+
+// A number of this many digits at most always fits an int.
+constexpr int kShortNumberDigits = 9;
+
+// The quick reading of a record whose tokens are all of the common form:
+// numbers of a few digits, and words. It reads in locals and reports no
+// fault: at the first token of another form it gives up, and the record is
+// read again token by token (read_number, next_token), which finds and
+// reports the fault exactly.
+struct Cursor {
+  const char* c;
+  const char* end;
+
+  bool number(int& value) {
+    const char* start = skip_blanks(c, end);
+    const char* most = end - start > kShortNumberDigits ? start + kShortNumberDigits : end;
+    const char* d = start;
+    int v = 0;
+    for (; d != most; ++d) {
+      unsigned digit = static_cast<unsigned char>(*d) - static_cast<unsigned>('0');
+      if (digit > 9) break;
+      v = v * 10 + static_cast<int>(digit);
+    }
+    if (d == start || (d != end && *d != ' ' && !is_space(static_cast<unsigned char>(*d))))
+      return false;
+    c = d;
+    value = v;
+    return true;
+  }
+
+  bool word(std::string_view& token) {
+    const char* start = skip_blanks(c, end);
+    c = find_space(start, end);
+    token = std::string_view(start, static_cast<size_t>(c - start));
+    return c != start;
+  }
+};
 
 // Why `path` could not be opened, with errno as the open left it.
 std::string open_failure(const std::string& path, int error) {
@@ -124,17 +167,30 @@ bool read_header(Parser& p) {
                "expected '" + std::string(kDatabaseTag) + "', found " + quote_bytes(shown, length));
 }
 
+// One object record read the quick way; false, with `p` untouched, when
+// the record is not of the common form.
+bool quick_object(Parser& p, ObjectRecord& o) {
+  Cursor at{p.next, p.end};
+  if (!at.number(o.number) || !at.word(o.name) || !at.number(o.parent_uid) || !at.number(o.uid) ||
+      !at.number(o.flags) || !at.number(o.type) || !at.number(o.access) || !at.word(o.parent))
+    return false;
+  p.next = at.c;
+  return true;
+}
+
 bool read_objects(Parser& p, int count, Database& db) {
   for (int i = 0; i < count; ++i) {
-    Place place{"object", i + 1L};
     ObjectRecord o;
-    if (!read_number(p, place, o.number) || !next_token(p, place)) return false;
-    o.name = p.token;
-    if (!read_number(p, place, o.parent_uid) || !read_number(p, place, o.uid) ||
-        !read_number(p, place, o.flags) || !read_number(p, place, o.type) ||
-        !read_number(p, place, o.access) || !next_token(p, place))
-      return false;
-    o.parent = p.token;
+    if (!quick_object(p, o)) {
+      Place place{"object", i + 1L};
+      if (!read_number(p, place, o.number) || !next_token(p, place)) return false;
+      o.name = p.token;
+      if (!read_number(p, place, o.parent_uid) || !read_number(p, place, o.uid) ||
+          !read_number(p, place, o.flags) || !read_number(p, place, o.type) ||
+          !read_number(p, place, o.access) || !next_token(p, place))
+        return false;
+      o.parent = p.token;
+    }
     db.objects.push_back(o);
   }
   return true;
@@ -144,9 +200,15 @@ bool read_indexes(Parser& p, int count, int value_count, Database& db) {
   for (int i = 0; i < count; ++i) {
     Place place{"index", i + 1L};
     IndexRecord r;
-    if (!read_number(p, place, r.first) || !read_number(p, place, r.count) || !next_token(p, place))
-      return false;
-    r.name = p.token;
+    Cursor at{p.next, p.end};
+    if (at.number(r.first) && at.number(r.count) && at.word(r.name)) {
+      p.next = at.c;
+    } else {
+      if (!read_number(p, place, r.first) || !read_number(p, place, r.count) ||
+          !next_token(p, place))
+        return false;
+      r.name = p.token;
+    }
     if (static_cast<long long>(r.first) + r.count > value_count)
       return fault(p, place,
                    "first value " + std::to_string(r.first) + " and count " +
@@ -158,14 +220,20 @@ bool read_indexes(Parser& p, int count, int value_count, Database& db) {
 }
 
 bool read_values(Parser& p, int count, Database& db) {
+  Cursor at{p.next, p.end};
   for (int i = 0; i < count; ++i) {
-    Place place{"value", i + 1L};
-    if (!next_token(p, place)) return false;
-    std::string_view name, number;
-    if (!split_value(p.token, name, number))
-      return fault(p, place, "expected name(number), found " + quote_token(p.token));
-    db.values.push_back(p.token);
+    std::string_view token, name, number;
+    if (!at.word(token)) {
+      p.next = at.c;
+      return fault(p, Place{"value", i + 1L}, "unexpected end of file");
+    }
+    if (!split_value(token, name, number)) {
+      p.next = at.c;
+      return fault(p, Place{"value", i + 1L}, "expected name(number), found " + quote_token(token));
+    }
+    db.values.push_back(token);
   }
+  p.next = at.c;
   return true;
 }
 

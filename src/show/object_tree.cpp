@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <iterator>
 
@@ -149,13 +151,48 @@ int first_row_on_cycle(const std::vector<int>& parent) {
   return first;
 }
 
+// The hash of a name for the name table: the name eight bytes a step, the
+// last eight (or the bytes of a shorter name) taken once more at the end.
+// Reads stay within the name.
+size_t name_hash(std::string_view name) {
+  constexpr std::uint64_t kMultiplier = 0x9e3779b97f4a7c15u;
+  const char* p = name.data();
+  size_t n = name.size();
+  std::uint64_t h = n * kMultiplier;
+  auto mix = [&h](std::uint64_t word) {
+    h = (h ^ word) * kMultiplier;
+    h ^= h >> 29;
+  };
+  std::uint64_t word = 0;
+  if (n >= 8) {
+    for (size_t at = 0; at + 8 <= n; at += 8) {
+      std::memcpy(&word, p + at, 8);
+      mix(word);
+    }
+    std::memcpy(&word, p + n - 8, 8);
+  } else if (n >= 4) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, p, 4);
+    std::memcpy(&tail, p + n - 4, 4);
+    word = static_cast<std::uint64_t>(head) << 32 | tail;
+  } else if (n > 0) {
+    word = static_cast<std::uint64_t>(static_cast<unsigned char>(p[0])) << 16 |
+           static_cast<std::uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
+           static_cast<unsigned char>(p[n - 1]);
+  }
+  mix(word);
+  // The table takes the low bits: every bit of the name must reach them.
+  h = (h ^ h >> 32) * kMultiplier;
+  return static_cast<size_t>(h ^ h >> 32);
+}
+
 // The slot of `name` in the name table: the slot that holds its group, or
 // the empty slot where the group belongs. `first_row` gives the first row
 // of a group, by which its name is known.
 template <typename FirstRow>
 size_t name_slot(const ObjectTree& tree, std::string_view name, FirstRow first_row) {
   size_t mask = tree.name_slots.size() - 1;
-  for (size_t i = std::hash<std::string_view>()(name) & mask;; i = (i + 1) & mask) {
+  for (size_t i = name_hash(name) & mask;; i = (i + 1) & mask) {
     int group = tree.name_slots[i];
     if (group < 0 || tree.db->objects[first_row(group)].name == name) return i;
   }
