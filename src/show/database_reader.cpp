@@ -13,6 +13,7 @@
 #include "base/char_class.h"
 #include "base/database_format.h"
 #include "base/reader.h"
+#include "show/fresh_pages.h"
 
 namespace telvane::show {
 
@@ -246,7 +247,7 @@ template <typename Record>
 void reserve(std::vector<Record>& records, int count, long long file_size, int least_bytes) {
   long long room =
       std::min({static_cast<long long>(count), file_size / least_bytes, kMostReserved});
-  records.reserve(static_cast<size_t>(room));
+  reserve_populated(records, static_cast<size_t>(room));
 }
 
 // The fewest bytes of a record: its tokens of one byte (three for a value,
@@ -259,6 +260,7 @@ constexpr int kLeastValueBytes = 4;
 // into it, and a token is looked at where it lies.
 bool read_rest(Parser& p, long long file_size, Database& db) {
   db.bytes.reserve(static_cast<size_t>(std::max(0LL, file_size - p.in.tell())));
+  populate(db.bytes.data(), db.bytes.capacity());
   p.in.take_rest(
       [&db](const char* data, size_t size) { db.bytes.insert(db.bytes.end(), data, data + size); });
   if (p.in.failed()) return read_failed(p);

@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "base/char_class.h"
+#include "show/fresh_pages.h"
 
 namespace telvane::show {
 
@@ -205,8 +206,12 @@ void group_names(const Database& db, ObjectTree& tree) {
   size_t slots = 1;
   while (slots < count + count / 2 + 1)
     slots <<= 1;
+  reserve_populated(tree.name_slots, slots);
   tree.name_slots.assign(slots, -1);
-  std::vector<int> first_row, group_of(count);
+  std::vector<int> first_row, group_of;
+  reserve_populated(first_row, count);
+  reserve_populated(group_of, count);
+  group_of.resize(count);
   auto first = [&first_row](int group) { return first_row[group]; };
   for (size_t r = 0; r < count; ++r) {
     size_t slot = name_slot(tree, db.objects[r].name, first);
@@ -221,6 +226,7 @@ void group_names(const Database& db, ObjectTree& tree) {
     ++tree.name_start[group + 1];
   for (size_t g = 0; g < first_row.size(); ++g)
     tree.name_start[g + 1] += tree.name_start[g];
+  reserve_populated(tree.by_name, count);
   tree.by_name.resize(count);
   std::vector<int> next(tree.name_start.begin(), tree.name_start.end() - 1);
   for (size_t r = 0; r < count; ++r)
@@ -239,11 +245,13 @@ bool sibling_before(const Database& db, int a, int b) {
 // The children of every row, grouped by parent in child_rows.
 void place_children(const Database& db, ObjectTree& tree) {
   size_t count = db.objects.size();
+  reserve_populated(tree.child_start, count + 1);
   tree.child_start.assign(count + 1, 0);
   for (int p : tree.parent)
     if (p >= 0) ++tree.child_start[p + 1];
   for (size_t r = 0; r < count; ++r)
     tree.child_start[r + 1] += tree.child_start[r];
+  reserve_populated(tree.child_rows, static_cast<size_t>(tree.child_start[count]));
   tree.child_rows.resize(tree.child_start[count]);
   std::vector<int> next(tree.child_start.begin(), tree.child_start.end() - 1);
   for (size_t r = 0; r < count; ++r)
@@ -437,6 +445,7 @@ bool build_tree(const Database& db, ObjectTree& tree, std::string& error) {
   tree.db = &db;
   size_t count = db.objects.size();
   group_names(db, tree);
+  reserve_populated(tree.parent, count);
   tree.parent.resize(count);
   for (size_t r = 0; r < count; ++r)
     tree.parent[r] = resolve_parent(tree, db.objects[r]);
