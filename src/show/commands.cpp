@@ -2,6 +2,7 @@
 #include "show/commands.h"
 
 #include <algorithm>
+#include <charconv>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -45,16 +46,39 @@ void write_view(Writer& out, std::string_view text) {
   out.write(text.data(), text.size());
 }
 
+// Room for the digits of an int and its sign.
+constexpr size_t kIntChars = 12;
+
+void write_int(Writer& out, int value) {
+  char digits[kIntChars];
+  char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  // Byte by byte: a handful of them.
+  for (const char* c = digits; c != end; ++c)
+    out.put(*c);
+}
+
+// code_name written straight out.
+void write_code(Writer& out, const char* name, int code) {
+  if (name != nullptr)
+    out.puts(name);
+  else
+    write_int(out, code);
+}
+
 // One node's line: name(number), and for what is not a branch its type
-// and access.
+// and access. Written piece by piece: the whole tree is thousands of lines.
 void write_node(const ObjectTree& tree, int row, size_t depth, Writer& out) {
   const ObjectRecord& o = tree.db->objects[row];
   write_indent(out, depth);
   write_view(out, o.name);
-  out.printf("(%d)", o.number);
+  out.put('(');
+  write_int(out, o.number);
+  out.put(')');
   if (o.type != BRANCH) {
-    out.write("  " + code_name(type_code_name(o.type), o.type) + " " +
-              code_name(access_code_word(o.access), o.access));
+    out.write("  ", 2);
+    write_code(out, type_code_name(o.type), o.type);
+    out.put(' ');
+    write_code(out, access_code_word(o.access), o.access);
   }
   out.put('\n');
 }

@@ -590,10 +590,14 @@ void append_oid_key(const ObjectTree& tree, Node node, std::string& keys, size_t
   numbers_at = keys.size();
   size_t count = (first != nullptr ? first->size() : 0) + chain;
   keys.resize(numbers_at + kKeyBytes * count);
-  auto put = [&keys](size_t at, long long n) {
-    unsigned long long u = static_cast<unsigned long long>(n);
-    for (size_t b = 0; b < kKeyBytes; ++b)
-      keys[at + b] = static_cast<char>(u >> (8 * (kKeyBytes - 1 - b)) & 0xff);
+  char* data = &keys[0];
+  // The low bytes of the number, the highest first, stored as one word.
+  auto put = [data](size_t at, long long n) {
+    std::uint32_t u = static_cast<std::uint32_t>(n);
+    unsigned char bytes[kKeyBytes] = {
+        static_cast<unsigned char>(u >> 24), static_cast<unsigned char>(u >> 16),
+        static_cast<unsigned char>(u >> 8), static_cast<unsigned char>(u)};
+    std::memcpy(data + at, bytes, kKeyBytes);
   };
   size_t at = numbers_at;
   if (first != nullptr)
@@ -614,9 +618,10 @@ void append_oid_of_key(std::string_view key, size_t numbers_at, std::string& tex
   size_t at = text.size();
   text.resize(at + count * (kMostDigits + 1));
   for (size_t i = numbers_at; i + kKeyBytes <= key.size(); i += kKeyBytes) {
-    unsigned long long n = 0;
-    for (size_t b = 0; b < kKeyBytes; ++b)
-      n = n << 8 | static_cast<unsigned char>(key[i + b]);
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(key.data() + i);
+    std::uint32_t n = static_cast<std::uint32_t>(b[0]) << 24 |
+                      static_cast<std::uint32_t>(b[1]) << 16 |
+                      static_cast<std::uint32_t>(b[2]) << 8 | b[3];
     if (!first) text[at++] = '.';
     first = false;
     at = static_cast<size_t>(std::to_chars(&text[at], &text[at] + kMostDigits, n).ptr - &text[0]);
