@@ -46,6 +46,38 @@ TEST(ReadDatabase, AnUnsoundFileLeavesNothingBehind) {
   EXPECT_TRUE(db.objects.empty());
 }
 
+// Where a token ends (a blank of any kind, the end of the file) and what a
+// number may be (digits only, leading zeros allowed, up to the largest int).
+TEST(ReadDatabase, TokensAndNumbersAtTheirEdges) {
+  struct Case {
+    std::string records;  // after the header line
+    const char* fault;    // "" when the file is sound
+  } cases[] = {
+      {"0 0 0", ""},
+      {"0\r\n0\t0\r\n", ""},
+      {"0 0 1 up(1)", ""},
+      {"0 1 3\r\n0000000000001 2147483647 x a(1) b(2) c(3)",
+       "index 1: first value 1 and count 2147483647 do not fit the value count 3"},
+      {"0 1 0 999999999 1234567890 x",
+       "index 1: first value 999999999 and count 1234567890 do not fit the value count 0"},
+      {"0 1 0 1 2147483648 x", "index 1: number too large, found '2147483648'"},
+      {"1 0 0 1 a 0 0 99999999999 5 3 p", "object 1: number too large, found '99999999999'"},
+      {"0 0 12x", "value count: expected a number, found '12x'"},
+      {std::string("0 0 1\0 up(1)", 12), "value count: expected a number, found '1\\x00'"},
+      {"1 0 0 1 a 0 0 0 5 3", "object 1: unexpected end of file"},
+      {"0 0 1 up(1", "value 1: expected name(number), found 'up(1'"},
+  };
+  testing::ScratchDir dir;
+  for (const Case& c : cases) {
+    std::string path = dir.write("db", "VORN V4.3/E\n" + c.records);
+    Database db;
+    ReadResult result = read_database(path, db);
+    EXPECT_EQ(*c.fault == '\0' ? ReadStatus::kOk : ReadStatus::kUnsound, result.status)
+        << c.records;
+    EXPECT_EQ(c.fault, result.text) << c.records;
+  }
+}
+
 TEST(SplitValue, TakesTheLastParenthesisAsTheNumber) {
   struct Case {
     const char* value;
