@@ -15,6 +15,7 @@
 #include "normalise/token_reader.h"
 #include "objects/assignment.h"
 #include "objects/object_decl.h"
+#include "objects/root_lines.h"
 #include "objects/standard_nodes.h"
 #include "tables/import_clause.h"
 #include "tables/module_table.h"
@@ -26,32 +27,13 @@ namespace {
 
 using normalise::token_is;
 
-// A line of the fixed top of the object tree: written before any source
-// object. Its layout differs from the object line format on purpose: a
-// root line must sort after every source line of the same name, so that
-// the reduction keeps it.
-struct RootLine {
-  const char* name;
-  TypeCode type;
-  const char* parent;
-  int number;
-};
-constexpr const char* kRootLineFormat = "%-12s %-2d %-3d %-8s %-2d 0 0\n";
-
 // "/" stands for internet; nmenv and nmAgentTable belong to the VORN
-// program. All are not accessible.
+// program.
 constexpr RootLine kRootLines[] = {
     {"/", BRANCH, "internet", 1}, {"directory", BRANCH, "/", 1},
     {"mgmt", BRANCH, "/", 2},     {"experimental", BRANCH, "/", 3},
     {"private", BRANCH, "/", 4},  {"enterprises", BRANCH, "private", 1},
     {"nmenv", BRANCH, "/", 98},   {"nmAgentTable", SEQUENCE, "/", 99},
-};
-
-// The SNMPv2 branches, written only with -V2.
-constexpr RootLine kV2RootLines[] = {
-    {"security", BRANCH, "/", 5},         {"snmpV2", BRANCH, "/", 6},
-    {"snmpDomains", BRANCH, "snmpV2", 1}, {"snmpProxys", BRANCH, "snmpV2", 2},
-    {"snmpModules", BRANCH, "snmpV2", 3},
 };
 
 // Heads whose name stands right before the keyword and that declare a node
@@ -67,10 +49,6 @@ bool equals_any(std::string_view word, const std::string_view (&keywords)[N]) {
   for (std::string_view keyword : keywords)
     if (token_is(word, keyword)) return true;
   return false;
-}
-
-void write_root_line(Writer& out, const RootLine& line) {
-  out.printf(kRootLineFormat, line.name, line.type, NO_ACCESS, line.parent, line.number);
 }
 
 void write_root_lines(const RunContext& run, Writer& out) {

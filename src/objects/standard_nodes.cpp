@@ -2,33 +2,31 @@
 // compiled modules need them.
 #include "objects/standard_nodes.h"
 
-#include "base/writer.h"
+#include "objects/root_lines.h"
 
 namespace telvane::objects {
 
 namespace {
 
-// In the layout of the root lines, with module uid 0: a node that a
-// compiled module defines itself is never written, so no source line of
-// the same name meets one of these in the reduction. Without -V2 the
-// SNMPv2 branches hang below "/" with the numbers that -V2 gives them.
-// Parents come before their children.
+// Root lines (module uid 0): a node that a compiled module defines itself
+// is never written, so no source line of the same name meets one of these
+// in the reduction. Without -V2 the SNMPv2 branches hang below "/" with the
+// numbers that -V2 gives them. Parents come before their children.
 struct StandardNode {
-  const char* name;
+  RootLine line;
   int parent;  // index of the parent among these, or -1
   bool v2_branch;
-  const char* line;
 };
 
 constexpr StandardNode kStandardNodes[kStandardNodeCount] = {
-    {"mib-2", -1, false, "mib-2        5  3   mgmt     1  0 0\n"},
-    {"transmission", 0, false, "transmission 5  3   mib-2    10 0 0\n"},
-    {"security", -1, true, "security     5  3   /        5  0 0\n"},
-    {"snmpV2", -1, true, "snmpV2       5  3   /        6  0 0\n"},
-    {"snmpDomains", 3, true, "snmpDomains  5  3   snmpV2   1  0 0\n"},
-    {"snmpProxys", 3, true, "snmpProxys   5  3   snmpV2   2  0 0\n"},
-    {"snmpModules", 3, true, "snmpModules  5  3   snmpV2   3  0 0\n"},
-    {"zeroDotZero", -1, false, "zeroDotZero  5  3   0        0  0 0\n"},
+    {{"mib-2", BRANCH, "mgmt", 1}, -1, false},
+    {{"transmission", BRANCH, "mib-2", 10}, 0, false},
+    {kV2RootLines[0], -1, true},  // security
+    {kV2RootLines[1], -1, true},  // snmpV2
+    {kV2RootLines[2], 3, true},   // snmpDomains
+    {kV2RootLines[3], 3, true},   // snmpProxys
+    {kV2RootLines[4], 3, true},   // snmpModules
+    {{"zeroDotZero", BRANCH, "0", 0}, -1, false},
 };
 
 // The standard node named `name`, or -1. Most names start with none of the
@@ -38,7 +36,7 @@ int node_named(std::string_view name) {
   char first = name[0];
   if (first != 'm' && first != 't' && first != 's' && first != 'z') return -1;
   for (int i = 0; i < kStandardNodeCount; ++i)
-    if (name == kStandardNodes[i].name) return i;
+    if (name == kStandardNodes[i].line.name) return i;
   return -1;
 }
 
@@ -65,7 +63,7 @@ void write_standard_nodes(const StandardNodeUse& use, bool v2_branches, Writer& 
     if (wanted[i] && parent >= 0 && !defined[parent]) wanted[parent] = true;
   }
   for (int i = 0; i < kStandardNodeCount; ++i)
-    if (wanted[i]) out.puts(kStandardNodes[i].line);
+    if (wanted[i]) write_root_line(out, kStandardNodes[i].line);
 }
 
 }  // namespace telvane::objects
