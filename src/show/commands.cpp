@@ -319,17 +319,23 @@ std::vector<Listed> sorted_nodes(const ObjectTree& tree, const std::function<boo
   return found;
 }
 
-// "NAME OID", and " [MODULE]" for a row whose name other rows share.
+// "NAME OID", and " [MODULE]" for a row whose name stands in several.
+void write_oid_line(const ObjectTree& tree, std::string_view name, Node node,
+                    const std::string& oid, bool with_module, Writer& out) {
+  write_view(out, name);
+  out.put(' ');
+  out.write(oid);
+  if (with_module) out.write(" [" + module_name(tree, tree.db->objects[node.row].uid) + "]");
+  out.put('\n');
+}
+
+// The line of `find` for `node`, whose OID has the sort key `key`; `oid`
+// is room for the OID's text.
 void write_listed(const ObjectTree& tree, Node node, std::string_view key, size_t numbers_at,
                   const std::vector<char>& shared, std::string& oid, Writer& out) {
   oid.clear();
   append_oid_of_key(key, numbers_at, oid);
-  write_view(out, name_of(tree, node));
-  out.put(' ');
-  out.write(oid);
-  if (node.row >= 0 && shared[node.row])
-    out.write(" [" + module_name(tree, tree.db->objects[node.row].uid) + "]");
-  out.put('\n');
+  write_oid_line(tree, name_of(tree, node), node, oid, node.row >= 0 && shared[node.row], out);
 }
 
 // Whether each row's name stands in other rows too.
@@ -340,15 +346,6 @@ std::vector<char> shared_names(const ObjectTree& tree) {
       for (int i = tree.name_start[g]; i < tree.name_start[g + 1]; ++i)
         shared[tree.by_name[i]] = true;
   return shared;
-}
-
-// "NAME OID", and " [MODULE]" for a row whose name stands in several.
-void write_oid_line(const ObjectTree& tree, std::string_view name, Node node,
-                    const std::string& oid, bool with_module, Writer& out) {
-  write_view(out, name);
-  out.write(" " + oid);
-  if (with_module) out.write(" [" + module_name(tree, tree.db->objects[node.row].uid) + "]");
-  out.put('\n');
 }
 
 bool is_number(std::string_view name) {
