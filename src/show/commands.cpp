@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <functional>
 #include <utility>
 #include <vector>
 
@@ -238,9 +237,16 @@ Pattern split_pattern(std::string_view text) {
   return Pattern{module, text.substr(module.size() + 2)};
 }
 
+// The rows and headings that `find` lists.
+struct Marks {
+  std::vector<char> rows, headings;
+  bool listed(Node node) const {
+    return node.row >= 0 ? rows[node.row] != 0 : headings[node.heading] != 0;
+  }
+};
+
 // Marks the rows and headings that `pattern` matches; whether there was one.
-bool mark_matches(const ObjectTree& tree, const Pattern& pattern, std::vector<char>& rows,
-                  std::vector<char>& headings) {
+bool mark_matches(const ObjectTree& tree, const Pattern& pattern, Marks& marks) {
   bool any = false;
   const Database& db = *tree.db;
   for (size_t r = 0; r < db.objects.size(); ++r) {
@@ -248,7 +254,7 @@ bool mark_matches(const ObjectTree& tree, const Pattern& pattern, std::vector<ch
     if (!pattern.module.empty() &&
         !matches_pattern(pattern.module, module_name(tree, db.objects[r].uid)))
       continue;
-    rows[r] = any = true;
+    marks.rows[r] = any = true;
   }
   if (!pattern.module.empty()) return any;
   for (size_t h = 0; h < tree.headings.size(); ++h) {
@@ -257,7 +263,7 @@ bool mark_matches(const ObjectTree& tree, const Pattern& pattern, std::vector<ch
     if (!matches_pattern(pattern.name, tree.headings[h]) ||
         !rows_named(tree, tree.headings[h]).empty())
       continue;
-    headings[h] = any = true;
+    marks.headings[h] = any = true;
   }
   return any;
 }
@@ -274,16 +280,16 @@ bool listed_before(const ObjectTree& tree, Node a, std::string_view key_a, Node 
   return a.row < b.row || (a.row == b.row && a.heading < b.heading);
 }
 
-// Whether the tree order lists the nodes that `listed` takes in the order
-// of `find`, as it does unless siblings share a number or anchors nest.
-// Only two keys are kept, whatever the number of nodes.
-bool in_listed_order(const ObjectTree& tree, const std::function<bool(Node)>& listed) {
+// Whether the tree order lists the marked nodes in the order of `find`, as
+// it does unless siblings share a number or anchors nest. Only two keys are
+// kept, whatever the number of nodes.
+bool in_listed_order(const ObjectTree& tree, const Marks& marks) {
   std::string previous, key;
   Node before;
   bool ordered = true;
   size_t numbers_at = 0;
   visit_in_tree_order(tree, [&](Node node) {
-    if (!ordered || !listed(node)) return;
+    if (!ordered || !marks.listed(node)) return;
     key.clear();
     append_oid_key(tree, node, key, numbers_at);
     if (before.found() && !listed_before(tree, before, previous, node, key)) ordered = false;
@@ -300,12 +306,11 @@ struct Listed {
   size_t key = 0, numbers_at = 0, end = 0;
 };
 
-// The nodes that `listed` takes, sorted into the order of `find`.
-std::vector<Listed> sorted_nodes(const ObjectTree& tree, const std::function<bool(Node)>& listed,
-                                 std::string& keys) {
+// The marked nodes, sorted into the order of `find`.
+std::vector<Listed> sorted_nodes(const ObjectTree& tree, const Marks& marks, std::string& keys) {
   std::vector<Listed> found;
   visit_in_tree_order(tree, [&](Node node) {
-    if (!listed(node)) return;
+    if (!marks.listed(node)) return;
     Listed item{node, keys.size(), 0, 0};
     append_oid_key(tree, node, keys, item.numbers_at);
     item.end = keys.size();
@@ -319,17 +324,23 @@ std::vector<Listed> sorted_nodes(const ObjectTree& tree, const std::function<boo
   return found;
 }
 
-// "NAME OID", and " [MODULE]" for a row whose name other rows share.
+// "NAME OID", and " [MODULE]" for a row whose name stands in several.
+void write_oid_line(const ObjectTree& tree, std::string_view name, Node node,
+                    const std::string& oid, bool with_module, Writer& out) {
+  write_view(out, name);
+  out.put(' ');
+  out.write(oid);
+  if (with_module) out.write(" [" + module_name(tree, tree.db->objects[node.row].uid) + "]");
+  out.put('\n');
+}
+
+// The line of `find` for `node`, whose OID has the sort key `key`; `oid`
+// is room for the OID's text.
 void write_listed(const ObjectTree& tree, Node node, std::string_view key, size_t numbers_at,
                   const std::vector<char>& shared, std::string& oid, Writer& out) {
   oid.clear();
   append_oid_of_key(key, numbers_at, oid);
-  write_view(out, name_of(tree, node));
-  out.put(' ');
-  out.write(oid);
-  if (node.row >= 0 && shared[node.row])
-    out.write(" [" + module_name(tree, tree.db->objects[node.row].uid) + "]");
-  out.put('\n');
+  write_oid_line(tree, name_of(tree, node), node, oid, node.row >= 0 && shared[node.row], out);
 }
 
 // Whether each row's name stands in other rows too.
@@ -340,15 +351,6 @@ std::vector<char> shared_names(const ObjectTree& tree) {
       for (int i = tree.name_start[g]; i < tree.name_start[g + 1]; ++i)
         shared[tree.by_name[i]] = true;
   return shared;
-}
-
-// "NAME OID", and " [MODULE]" for a row whose name stands in several.
-void write_oid_line(const ObjectTree& tree, std::string_view name, Node node,
-                    const std::string& oid, bool with_module, Writer& out) {
-  write_view(out, name);
-  out.write(" " + oid);
-  if (with_module) out.write(" [" + module_name(tree, tree.db->objects[node.row].uid) + "]");
-  out.put('\n');
 }
 
 bool is_number(std::string_view name) {
@@ -485,27 +487,26 @@ bool print_description(const ObjectTree& tree, const std::string& target, bool& 
 
 bool print_matches(const ObjectTree& tree, const std::vector<std::string>& patterns, Writer& out,
                    std::vector<std::string>& why) {
-  std::vector<char> rows(tree.db->objects.size()), headings(tree.headings.size());
+  Marks marks;
+  marks.rows.resize(tree.db->objects.size());
+  marks.headings.resize(tree.headings.size());
   for (const std::string& text : patterns)
-    if (!mark_matches(tree, split_pattern(text), rows, headings))
+    if (!mark_matches(tree, split_pattern(text), marks))
       why.push_back("no name matches " + quoted(text));
-  auto listed = [&rows, &headings](Node node) {
-    return node.row >= 0 ? rows[node.row] != 0 : headings[node.heading] != 0;
-  };
   std::vector<char> shared = shared_names(tree);
   std::string keys, oid;
   size_t numbers_at = 0;
   // Mostly the tree is in OID order already: then the nodes are written as
   // they are visited, without a list of them.
-  if (in_listed_order(tree, listed)) {
+  if (in_listed_order(tree, marks)) {
     visit_in_tree_order(tree, [&](Node node) {
-      if (!listed(node)) return;
+      if (!marks.listed(node)) return;
       keys.clear();
       append_oid_key(tree, node, keys, numbers_at);
       write_listed(tree, node, keys, numbers_at, shared, oid, out);
     });
   } else {
-    for (const Listed& item : sorted_nodes(tree, listed, keys))
+    for (const Listed& item : sorted_nodes(tree, marks, keys))
       write_listed(tree, item.node, std::string_view(keys).substr(item.key, item.end - item.key),
                    item.numbers_at - item.key, shared, oid, out);
   }

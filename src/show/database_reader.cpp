@@ -43,8 +43,6 @@ struct Parser {
   ReadResult result;
 };
 
-bool read_failed(Parser& p);
-
 // A fault of the file at `place`.
 bool fault(Parser& p, const Place& place, const std::string& problem) {
   p.result.status = ReadStatus::kUnsound;
@@ -224,14 +222,9 @@ bool read_values(Parser& p, int count, Database& db) {
   Cursor at{p.next, p.end};
   for (int i = 0; i < count; ++i) {
     std::string_view token, name, number;
-    if (!at.word(token)) {
-      p.next = at.c;
-      return fault(p, Place{"value", i + 1L}, "unexpected end of file");
-    }
-    if (!split_value(token, name, number)) {
-      p.next = at.c;
+    if (!at.word(token)) return fault(p, Place{"value", i + 1L}, "unexpected end of file");
+    if (!split_value(token, name, number))
       return fault(p, Place{"value", i + 1L}, "expected name(number), found " + quote_token(token));
-    }
     db.values.push_back(token);
   }
   p.next = at.c;

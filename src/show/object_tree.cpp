@@ -438,6 +438,41 @@ void search_from_name(const ObjectTree& tree, const Query& q, Found& best) {
     search_numbers(tree, numeric_query(numbers, q), best);
 }
 
+// Where the OID of `node` starts, before the numbers of its chain of
+// parents: the numbers of the root `/` or of the heading the chain stops
+// at when they are known, else that heading's name (`top`). `rows` is how
+// many rows of the chain follow, the node's own row included and a root
+// row, which stands for the numbers, left out.
+struct OidStart {
+  const std::vector<long long>* numbers = nullptr;
+  std::string_view top;
+  size_t rows = 0;
+};
+OidStart oid_start(const ObjectTree& tree, Node node) {
+  OidStart start;
+  int top_row = -1;
+  for (int r = node.row; r >= 0; r = tree.parent[r], ++start.rows)
+    top_row = r;
+  int heading = node.heading;
+  if (top_row >= 0) {
+    const ObjectRecord& top = tree.db->objects[top_row];
+    if (is_root(top)) {
+      start.numbers = &kRootNumbers;
+      --start.rows;
+      return start;
+    }
+    heading = heading_of(tree, top.parent);
+  }
+  if (heading >= 0) {
+    int anchor = tree.heading_anchor[heading];
+    if (anchor >= 0)
+      start.numbers = &tree.anchors[anchor].numbers;
+    else
+      start.top = tree.headings[heading];
+  }
+  return start;
+}
+
 }  // namespace
 
 bool build_tree(const Database& db, ObjectTree& tree, std::string& error) {
@@ -522,28 +557,15 @@ std::string_view fixed_oid(std::string_view name) {
 
 OidParts oid_parts(const ObjectTree& tree, Node node) {
   OidParts parts;
-  std::vector<int> chain;
-  for (int r = node.row; r >= 0; r = tree.parent[r])
-    chain.push_back(r);
-  int heading = node.heading;
-  if (!chain.empty()) {
-    const ObjectRecord& top = tree.db->objects[chain.back()];
-    if (is_root(top)) {
-      parts.numbers = kRootNumbers;
-      chain.pop_back();
-    } else {
-      heading = heading_of(tree, top.parent);
-    }
-  }
-  if (heading >= 0) {
-    int anchor = tree.heading_anchor[heading];
-    if (anchor >= 0)
-      parts.numbers = tree.anchors[anchor].numbers;
-    else
-      parts.top = tree.headings[heading];
-  }
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-    parts.numbers.push_back(tree.db->objects[*it].number);
+  OidStart start = oid_start(tree, node);
+  if (start.numbers != nullptr) parts.numbers = *start.numbers;
+  parts.top = start.top;
+  // The chain from the node up, written from the end back.
+  size_t at = parts.numbers.size() + start.rows;
+  parts.numbers.resize(at);
+  int r = node.row;
+  for (size_t i = 0; i < start.rows; ++i, r = tree.parent[r])
+    parts.numbers[--at] = tree.db->objects[r].number;
   return parts;
 }
 
@@ -567,28 +589,17 @@ std::string oid_of(const ObjectTree& tree, Node node) {
 }
 
 void append_oid_key(const ObjectTree& tree, Node node, std::string& keys, size_t& numbers_at) {
-  int top_row = -1;
-  size_t chain = 0;
-  for (int r = node.row; r >= 0; r = tree.parent[r], ++chain)
-    top_row = r;
-  bool root = top_row >= 0 && is_root(tree.db->objects[top_row]);
-  int heading = node.heading;
-  if (top_row >= 0 && !root) heading = heading_of(tree, tree.db->objects[top_row].parent);
-  const std::vector<long long>* first = nullptr;
-  if (root)
-    first = &kRootNumbers, --chain;
-  else if (heading >= 0 && tree.heading_anchor[heading] >= 0)
-    first = &tree.anchors[tree.heading_anchor[heading]].numbers;
+  OidStart start = oid_start(tree, node);
+  const std::vector<long long>* first = start.numbers;
   // A leading 0 or 1 puts the OIDs all in numbers first; a name ends in a
   // NUL so that it sorts before a longer one.
   keys += first != nullptr ? '\0' : '\1';
   if (first == nullptr) {
-    std::string_view top = tree.headings[heading];
-    keys.append(top.data(), top.size());
+    keys.append(start.top.data(), start.top.size());
     keys += '\0';
   }
   numbers_at = keys.size();
-  size_t count = (first != nullptr ? first->size() : 0) + chain;
+  size_t count = (first != nullptr ? first->size() : 0) + start.rows;
   keys.resize(numbers_at + kKeyBytes * count);
   char* data = &keys[0];
   // The low bytes of the number, the highest first, stored as one word.
@@ -605,7 +616,8 @@ void append_oid_key(const ObjectTree& tree, Node node, std::string& keys, size_t
       put(at, n), at += kKeyBytes;
   // The chain from the node up, written from the end of the key back.
   at = keys.size();
-  for (int r = node.row; r >= 0 && !(root && r == top_row); r = tree.parent[r]) {
+  int r = node.row;
+  for (size_t i = 0; i < start.rows; ++i, r = tree.parent[r]) {
     at -= kKeyBytes;
     put(at, tree.db->objects[r].number);
   }
