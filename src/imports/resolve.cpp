@@ -13,17 +13,12 @@
 #include "base/run_context.h"
 #include "imports/module_scan.h"
 #include "imports/module_search.h"
+#include "tables/module_table.h"
 #include "tables/standard_modules.h"
 
 namespace telvane::imports {
 
 namespace {
-
-// The module that owns the fixed top of the tree; nothing to look for.
-constexpr const char* kRootModule = "ROOT-MIB";
-
-// Module uids run from 1 to 254: the most modules one compilation holds.
-constexpr int kMostModules = ModuleTable::kSlots - 1;
 
 // The input is node 0 of the import graph.
 constexpr int kInputNode = 0;
@@ -101,13 +96,15 @@ void note_missing(Resolver& r, const std::string& module, int importer) {
   r.missing.push_back(Missing{module, importer, importer == kInputNode});
 }
 
-// The node of the file that defines `module`, found and read the first time
-// it is asked for; -1 for the modules that need no file (the ones the
-// compiler holds) and for those that no directory holds.
+// The modules that need no file: the ones whose definitions the compiler
+// holds, and the root module, which owns the fixed top of the tree.
 bool needs_no_file(const std::string& module) {
-  return tables::is_built_in_module(module.c_str()) || module == kRootModule;
+  return tables::is_built_in_module(module.c_str()) || module == tables::kRootModule;
 }
 
+// The node of the file that defines `module`, found and read the first time
+// it is asked for; -1 for the modules that need no file and for those that
+// no directory holds.
 int owner_of(Resolver& r, const std::string& module, int importer) {
   if (needs_no_file(module)) return -1;
   auto known = r.owner.find(module);
@@ -128,7 +125,8 @@ int owner_of(Resolver& r, const std::string& module, int importer) {
   }
   int node = add_node(r, r.search.files[file].path, r.search.files[file].modules);
   r.node_of_file.emplace(file, node);
-  if (r.module_count > kMostModules)
+  // Module uids run from 1 to kLastModuleUid, one per module.
+  if (r.module_count > tables::kLastModuleUid)
     fatal(1, "!? - MIB name table is full with the imported modules - Exiting.\n");
   return node;
 }

@@ -1,5 +1,7 @@
 // The IMPORTS clause: records the names that a module takes from an earlier
-// module of the same input, with that module's uid.
+// module of the compilation, with that module's uid: in the import table
+// when the module stands in the same file, beside it when it stands in a
+// file compiled ahead of it.
 #include "tables/import_clause.h"
 
 #include <cstdio>

@@ -15,12 +15,6 @@ namespace telvane::tables {
 
 namespace {
 
-// The module that owns the fixed top of the object tree.
-constexpr const char* kRootModule = "ROOT-MIB";
-
-// Highest module uid: uids are written as one byte.
-constexpr int kLastModuleUid = ModuleTable::kSlots - 1;
-
 // uid that "mib-2" and "mib" are seeded with: the second module header of
 // the input.
 constexpr int kMib2Uid = 2;

@@ -2,9 +2,18 @@
 // set-up of all tables.
 #pragma once
 
+#include "base/tables.h"
+
 namespace telvane {
 struct RunContext;
 namespace tables {
+
+// The module that owns the fixed top of the object tree (uid 0).
+constexpr const char* kRootModule = "ROOT-MIB";
+
+// Highest module uid: uids are written as one byte. The modules of a
+// compilation take uids 1 to kLastModuleUid.
+constexpr int kLastModuleUid = ModuleTable::kSlots - 1;
 
 // Resets the module table to ROOT-MIB alone, fills the type table and seeds
 // the import table (8 names, 13 with -V2).

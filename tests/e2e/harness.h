@@ -8,6 +8,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace telvane::e2e {
@@ -47,6 +48,13 @@ struct Invocation {
   // it is started under its file name.
   std::string program;
 };
+
+// A run of telvane with `args` and everything else as the defaults.
+inline Invocation with_args(std::vector<std::string> args) {
+  Invocation invocation;
+  invocation.args = std::move(args);
+  return invocation;
+}
 
 struct RunResult {
   std::string out;

@@ -11,12 +11,6 @@
 namespace telvane::e2e {
 namespace {
 
-Invocation with_args(std::vector<std::string> args) {
-  Invocation invocation;
-  invocation.args = std::move(args);
-  return invocation;
-}
-
 // The progress lines of a -verbose run, from the first pass to the last.
 const std::string kPassesToObjects =
     "Removing major comments.\n"

@@ -12,12 +12,6 @@
 namespace telvane::e2e {
 namespace {
 
-Invocation with_args(std::vector<std::string> args) {
-  Invocation invocation;
-  invocation.args = std::move(args);
-  return invocation;
-}
-
 TEST(SharedTmp, ConcurrentRunsKeepTheirWorkFilesApart) {
   Sandbox box;
   // What a run with the old fixed names would have left in TMP: no run may
