@@ -1,5 +1,6 @@
-// The scans of byte runs: find_space and ByteSet::end_of_run against a
-// byte-by-byte look, over every byte value and every alignment.
+// The scans of byte runs: find_space, find_non_space and
+// ByteSet::end_of_run against a byte-by-byte look, over every byte value
+// and every alignment.
 #include "base/char_class.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,12 @@ namespace {
 
 const char* first_space_bytewise(const char* p, const char* end) {
   while (p != end && !is_space(static_cast<unsigned char>(*p)))
+    ++p;
+  return p;
+}
+
+const char* first_non_space_bytewise(const char* p, const char* end) {
+  while (p != end && is_space(static_cast<unsigned char>(*p)))
     ++p;
   return p;
 }
@@ -44,6 +51,27 @@ TEST(FindSpace, FindsTheFirstWhiteSpaceByteLikeAByteByByteLook) {
     for (size_t length : {size_t{0}, size_t{1}, size_t{7}, size_t{8}, size_t{9}, size_t{40}}) {
       const char* end = begin + std::min(text.size(), start + length);
       ASSERT_EQ(find_space(begin + start, end), first_space_bytewise(begin + start, end))
+          << "start " << start << " length " << length;
+    }
+  }
+}
+
+TEST(FindNonSpace, FindsTheFirstByteOtherThanWhiteSpaceLikeAByteByByteLook) {
+  // Runs of blanks with other white space among them, before each byte
+  // value.
+  std::string text;
+  for (int c = 0; c < 256; ++c) {
+    for (int run = 0; run < 20; ++run) {
+      text += std::string(run, ' ');
+      if (run % 5 == 1) text += "\n\t  \r";
+      text += static_cast<char>(c);
+    }
+  }
+  const char* begin = text.data();
+  for (size_t start = 0; start < text.size(); ++start) {
+    for (size_t length : {size_t{0}, size_t{1}, size_t{7}, size_t{8}, size_t{9}, size_t{40}}) {
+      const char* end = begin + std::min(text.size(), start + length);
+      ASSERT_EQ(find_non_space(begin + start, end), first_non_space_bytewise(begin + start, end))
           << "start " << start << " length " << length;
     }
   }
