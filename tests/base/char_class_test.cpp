@@ -1,12 +1,14 @@
 // The scans of byte runs: find_space, find_non_space and
 // ByteSet::end_of_run against a byte-by-byte look, over every byte value
-// and every alignment.
+// and every alignment; and the short copy of bytes.
 #include "base/char_class.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+
+#include "base/bytes.h"
 
 namespace telvane {
 namespace {
@@ -86,6 +88,19 @@ TEST(ByteSetRuns, EndOfRunIsLikeAByteByByteLook) {
       ASSERT_EQ(set->end_of_run(begin + start, end), end_of_run_bytewise(*set, begin + start, end))
           << "start " << start;
     }
+  }
+}
+
+// Every length that the copy splits into pieces, and a longer one: the
+// bytes copied and none beside them.
+TEST(CopyBytes, CopiesExactlyTheGivenBytes) {
+  std::string from;
+  for (int i = 0; i < 48; ++i)
+    from += static_cast<char>('A' + i);
+  for (size_t size = 0; size <= 40; ++size) {
+    std::string to(50, '.');
+    copy_bytes(&to[1], from.data(), size);
+    EXPECT_EQ(to, "." + from.substr(0, size) + std::string(49 - size, '.')) << size;
   }
 }
 
