@@ -12,6 +12,17 @@ namespace telvane {
 // slot, a name, a path. Longer ones are cut or refused where they arise.
 constexpr size_t kTextMax = 259;
 
+// Copies `size` bytes, from sizeof(Piece) to twice that, as two pieces of
+// that size that may overlap: one from the start, one up to the end.
+template <typename Piece>
+inline void copy_two_pieces(char* to, const char* from, size_t size) {
+  Piece a, b;
+  std::memcpy(&a, from, sizeof a);
+  std::memcpy(&b, from + size - sizeof b, sizeof b);
+  std::memcpy(to, &a, sizeof a);
+  std::memcpy(to + size - sizeof b, &b, sizeof b);
+}
+
 // Copies `size` bytes. The passes copy mostly runs of a few bytes (a token,
 // a field), for which a call of memcpy costs more than the copy: up to 32
 // bytes are moved in two to four 8-byte (or two 4-, two 2-byte) pieces that
@@ -30,23 +41,11 @@ inline void copy_bytes(char* to, const char* from, size_t size) {
     std::memcpy(to + size - 16, &c, 8);
     std::memcpy(to + size - 8, &d, 8);
   } else if (size >= 8) {
-    std::uint64_t a, b;
-    std::memcpy(&a, from, 8);
-    std::memcpy(&b, from + size - 8, 8);
-    std::memcpy(to, &a, 8);
-    std::memcpy(to + size - 8, &b, 8);
+    copy_two_pieces<std::uint64_t>(to, from, size);
   } else if (size >= 4) {
-    std::uint32_t a, b;
-    std::memcpy(&a, from, 4);
-    std::memcpy(&b, from + size - 4, 4);
-    std::memcpy(to, &a, 4);
-    std::memcpy(to + size - 4, &b, 4);
+    copy_two_pieces<std::uint32_t>(to, from, size);
   } else if (size >= 2) {
-    std::uint16_t a, b;
-    std::memcpy(&a, from, 2);
-    std::memcpy(&b, from + size - 2, 2);
-    std::memcpy(to, &a, 2);
-    std::memcpy(to + size - 2, &b, 2);
+    copy_two_pieces<std::uint16_t>(to, from, size);
   } else if (size == 1) {
     *to = *from;
   }

@@ -69,60 +69,61 @@ inline constexpr ByteSet kWordBytes = make_byte_set([](int c) { return !is_space
 // White space and NUL: what the token reader skips before a token.
 inline constexpr ByteSet kBeforeToken = make_byte_set([](int c) { return c == 0 || is_space(c); });
 
-// The first white-space byte of [p, end), or `end`: the end of a word.
-// Words are looked at eight bytes a step. White space lies below 0x21, and
-// in a word of eight bytes read as a little-endian number, the subtraction
-// of 0x21 from every byte sets the high bit of the first byte below 0x21
-// (and of none before it: bytes from 0x80 up are masked out by ~x, and
-// bytes from 0x21 to 0x7f neither borrow nor set it). That byte is white
-// space or one of the few control bytes, which belong to words.
-inline const char* find_space(const char* p, const char* end) {
+// The first byte of [p, end) for which `wanted` holds, or `end`, looked
+// for eight bytes a step: `candidates` of a word of eight bytes, read as a
+// little-endian number, gives a number whose lowest set bit lies in the
+// first byte that may be wanted (0 when none of the eight may be). That
+// byte is tested; when it is not wanted after all, the search goes on
+// after it. On other machines, and for the last few bytes, it goes byte by
+// byte.
+template <typename Candidates, typename Wanted>
+inline const char* find_first(const char* p, const char* end, Candidates candidates,
+                              Wanted wanted) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  constexpr std::uint64_t kBytes = 0x0101010101010101u;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
   while (end - p >= 8) {
     std::uint64_t x;
     std::memcpy(&x, p, 8);
-    std::uint64_t below = (x - kBytes * 0x21) & ~x & kHighBits;
-    if (below == 0) {
+    std::uint64_t maybe = candidates(x);
+    if (maybe == 0) {
       p += 8;
       continue;
     }
-    p += __builtin_ctzll(below) / 8;
-    if (is_space(static_cast<unsigned char>(*p))) return p;
+    p += __builtin_ctzll(maybe) / 8;
+    if (wanted(static_cast<unsigned char>(*p))) return p;
     ++p;
   }
+#else
+  (void)candidates;
 #endif
-  while (p != end && !is_space(static_cast<unsigned char>(*p)))
+  while (p != end && !wanted(static_cast<unsigned char>(*p)))
     ++p;
   return p;
 }
 
+// The first white-space byte of [p, end), or `end`: the end of a word.
+// White space lies below 0x21, and the subtraction of 0x21 from every byte
+// of the word sets the high bit of the first byte below 0x21 (and of none
+// before it: bytes from 0x80 up are masked out by ~x, and bytes from 0x21
+// to 0x7f neither borrow nor set it). That byte is white space or one of
+// the few control bytes, which belong to words.
+inline const char* find_space(const char* p, const char* end) {
+  constexpr std::uint64_t kBytes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  return find_first(
+      p, end, [](std::uint64_t x) { return (x - kBytes * 0x21) & ~x & kHighBits; },
+      [](int c) { return is_space(c); });
+}
+
 // The first byte of [p, end) that is not white space, or `end`: the start
 // of the next word. The rows of the tree files pad their fields with runs
-// of blanks, which are passed eight bytes a step: a word read as a number
-// and XORed with eight blanks has its lowest nonzero byte where the first
-// byte other than a blank stands. That byte may still be white space of
-// another kind (a line feed), which the loop then steps over.
+// of blanks, which are passed eight bytes a step: a word XORed with eight
+// blanks has its lowest nonzero byte where the first byte other than a
+// blank stands. That byte may still be white space of another kind (a line
+// feed), which the search then steps over.
 inline const char* find_non_space(const char* p, const char* end) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   constexpr std::uint64_t kBlanks = 0x2020202020202020u;
-  while (end - p >= 8) {
-    std::uint64_t x;
-    std::memcpy(&x, p, 8);
-    std::uint64_t other = x ^ kBlanks;
-    if (other == 0) {
-      p += 8;
-      continue;
-    }
-    p += __builtin_ctzll(other) / 8;
-    if (!is_space(static_cast<unsigned char>(*p))) return p;
-    ++p;
-  }
-#endif
-  while (p != end && is_space(static_cast<unsigned char>(*p)))
-    ++p;
-  return p;
+  return find_first(
+      p, end, [](std::uint64_t x) { return x ^ kBlanks; }, [](int c) { return !is_space(c); });
 }
 
 }  // namespace telvane

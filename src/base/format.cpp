@@ -92,27 +92,17 @@ char* put_literal(char* p, const Literal& literal) {
   return p + literal.size;
 }
 
-// Writes a %d or %ld field at `p`, where blanks lie already: the digits
-// are counted first, then written from their last one back, in place.
-// Returns the end of the field.
+// Writes a %d or %ld field at `p`, where blanks lie already: the length of
+// the number is counted first, then its text is written in place, from its
+// last digit back. Returns the end of the field.
 char* put_number(char* p, long value, const Conversion& c) {
   unsigned long magnitude =
       value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
-  size_t length = 1;
+  size_t length = value < 0 || c.space ? 2 : 1;
   for (unsigned long rest = magnitude; rest >= 10; rest /= 10)
     ++length;
-  bool sign = value < 0 || c.space;
-  length += sign ? 1 : 0;
   size_t width = std::max(static_cast<size_t>(c.width), length);
-  char* q = c.left ? p + length : p + width;
-  do {
-    *--q = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (value < 0)
-    *--q = '-';
-  else if (c.space)
-    *--q = ' ';
+  format_integer(value, c.space, c.left ? p + length : p + width);
   return p + width;
 }
 

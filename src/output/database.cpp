@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -42,14 +43,16 @@ constexpr RowWord kObjectRowWords[] = {
     RowWord::kToken, RowWord::kSeparator, RowWord::kToken,    RowWord::kSeparator,
     RowWord::kToken, RowWord::kSeparator, RowWord::kToken,    RowWord::kSeparator,
     RowWord::kToken, RowWord::kSeparator, RowWord::kUnquoted, RowWord::kClose};
-constexpr RowLayout kObjectRow = {kObjectRowWords, 16, "!? - Synch(1) '%s' - Exiting.\n",
+constexpr RowLayout kObjectRow = {kObjectRowWords, std::size(kObjectRowWords),
+                                  "!? - Synch(1) '%s' - Exiting.\n",
                                   "!? - Synch(2) '%s' - Exiting.\n"};
 
 // An enumeration index row: first value, separator, count, separator,
 // name, closing "},".
 constexpr RowWord kIndexRowWords[] = {RowWord::kToken,     RowWord::kSeparator, RowWord::kToken,
                                       RowWord::kSeparator, RowWord::kUnquoted,  RowWord::kClose};
-constexpr RowLayout kIndexRow = {kIndexRowWords, 6, "!? - Synch(3) '%s' - Exiting.\n",
+constexpr RowLayout kIndexRow = {kIndexRowWords, std::size(kIndexRowWords),
+                                 "!? - Synch(3) '%s' - Exiting.\n",
                                  "!? - Synch(4) '%s' - Exiting.\n"};
 
 constexpr std::string_view kRowOpen = "{";

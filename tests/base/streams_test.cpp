@@ -166,18 +166,32 @@ TEST(ReaderWords, TokensAtTheEndOfTheBufferAreWhole) {
   }
 }
 
+// What snprintf makes of `format` and `args`.
+template <typename... Args>
+std::string like_snprintf(const char* format, Args... args) {
+  std::string text(std::snprintf(nullptr, 0, format, args...) + 1, '\0');
+  std::snprintf(&text[0], text.size(), format, args...);
+  text.pop_back();
+  return text;
+}
+
+// What `write` writes through a Writer into a file of its own.
+template <typename Write>
+std::string written_by(Write write) {
+  ScratchDir dir;
+  Writer out;
+  EXPECT_TRUE(out.create(dir.file("out")));
+  write(out);
+  out.close();
+  return testing::read_file(dir.file("out"));
+}
+
 // Writes one formatted line through a Writer and through snprintf.
 template <typename... Args>
 void expect_like_snprintf(const char* format, Args... args) {
-  ScratchDir dir;
-  Writer out;
-  ASSERT_TRUE(out.create(dir.file("out")));
-  out.printf(format, args...);
-  out.close();
-  std::string expected(std::snprintf(nullptr, 0, format, args...) + 1, '\0');
-  std::snprintf(&expected[0], expected.size(), format, args...);
-  expected.pop_back();
-  EXPECT_EQ(testing::read_file(dir.file("out")), expected) << format;
+  EXPECT_EQ(written_by([&](Writer& out) { out.printf(format, args...); }),
+            like_snprintf(format, args...))
+      << format;
 }
 
 TEST(WriterPrintf, FormatsLikeTheCLibrary) {
@@ -201,15 +215,9 @@ TEST(WriterPrintf, FormatsLikeTheCLibrary) {
 // RowFormat, and the same format through snprintf.
 template <typename... Args>
 void expect_row_like_snprintf(const char* format, Args... args) {
-  ScratchDir dir;
-  Writer out;
-  ASSERT_TRUE(out.create(dir.file("out")));
-  out.print(RowFormat(format), args...);
-  out.close();
-  std::string expected(std::snprintf(nullptr, 0, format, args...) + 1, '\0');
-  std::snprintf(&expected[0], expected.size(), format, args...);
-  expected.pop_back();
-  EXPECT_EQ(testing::read_file(dir.file("out")), expected) << format;
+  EXPECT_EQ(written_by([&](Writer& out) { out.print(RowFormat(format), args...); }),
+            like_snprintf(format, args...))
+      << format;
 }
 
 TEST(WriterPrint, RowsLikeTheCLibrary) {
@@ -234,12 +242,11 @@ TEST(WriterPrint, RowsLikeTheCLibrary) {
 // A quoted text takes its quotes into the field's width, as the text with
 // the quotes around it would.
 TEST(WriterPrint, QuotedTextsCountTheirQuotesInTheWidth) {
-  ScratchDir dir;
-  Writer out;
-  ASSERT_TRUE(out.create(dir.file("out")));
-  out.print(RowFormat("%-8s|%3s|%s|%6s."), Quoted{"ab"}, Quoted{"abcd"}, Quoted{""}, Quoted{"x"});
-  out.close();
-  EXPECT_EQ(testing::read_file(dir.file("out")), "\"ab\"    |\"abcd\"|\"\"|   \"x\".");
+  EXPECT_EQ(written_by([](Writer& out) {
+              out.print(RowFormat("%-8s|%3s|%s|%6s."), Quoted{"ab"}, Quoted{"abcd"}, Quoted{""},
+                        Quoted{"x"});
+            }),
+            "\"ab\"    |\"abcd\"|\"\"|   \"x\".");
 }
 
 TEST(WriterWrites, LongTextsAndManySmallOnesArriveWhole) {
