@@ -12,15 +12,14 @@
 #include "base/bytes.h"
 #include "base/char_class.h"
 #include "base/reader.h"
+#include "normalise/passes.h"
 
 namespace telvane::imports {
 
 namespace {
 
-// The first text pass keeps this many characters of a line, and drops a
-// line whose text starts at kLastTextIndex or later.
-constexpr size_t kLineKeep = 1023;
-constexpr size_t kLastTextIndex = 1022;
+using normalise::kLastTextIndex;
+using normalise::kLineKeep;
 
 // What a header search reads of a file at a time.
 constexpr size_t kHeaderSearchBlock = 4096;

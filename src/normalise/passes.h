@@ -3,14 +3,21 @@
 // line N of the source.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace telvane {
 struct RunContext;
 namespace normalise {
 
+// Pass 1 keeps at most this many characters of a source line, and drops a
+// line whose first non-blank stands at kLastTextIndex or later. The module
+// search reads module headers by the same rule.
+inline constexpr size_t kLineKeep = 1023;
+inline constexpr size_t kLastTextIndex = kLineKeep - 1;
+
 // Pass 1: drops whole-line comments and leading white space, keeping at
-// most 1023 characters of each line.
+// most kLineKeep characters of each line.
 void strip_major_comments(RunContext& run, const std::string& input_path,
                           const std::string& fm1_path);
 

@@ -20,11 +20,6 @@ namespace telvane::normalise {
 
 namespace {
 
-// Pass 1 keeps at most this many characters of a source line.
-constexpr size_t kLineKeep = 1023;
-// A line whose first non-blank stands at this index or later is dropped.
-constexpr int kLastTextIndex = 1022;
-
 // Bytes that pass unchanged through the inline comment pass, one after the
 // other: printing bytes and white space, except the dash of "--".
 constexpr ByteSet kInlinePlain =
