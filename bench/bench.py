@@ -299,6 +299,15 @@ def attach_peer_directories(inputs, corpus_modules, root):
             inp["peer_dir"] = peer_directory(corpus_modules, inp, root)
 
 
+def in_turn(items, run):
+    """The tools of one round in that round's order: every other round takes
+    them backwards, so that no tool always runs right after the same other
+    one. Always in one order, two builds of the same instruction count came
+    out up to 10 % apart."""
+    items = list(items)
+    return items if run % 2 == 0 else items[::-1]
+
+
 def measure(inputs, binary, baseline, floors, runs, work_dir):
     """Median wall time, fastest run and peak RSS of every tool on every
     input. The runs of the tools on one input are interleaved, so that a
@@ -315,7 +324,7 @@ def measure(inputs, binary, baseline, floors, runs, work_dir):
         failures = {}
         log("Measuring %s (%d runs) ..." % (inp["name"], runs))
         for run in range(runs + 1):  # the first round only warms the caches
-            for tool, (argv, env) in commands.items():
+            for tool, (argv, env) in in_turn(commands.items(), run):
                 wall, cpu, status = run_once(argv, env, out_path, err_path)
                 compiler = tool in ("telvane", "baseline")
                 if os.WIFSIGNALED(status) or (not compiler and os.WEXITSTATUS(status) > 1):
@@ -360,11 +369,11 @@ def measure_batch(files, binary, baseline, floors, rounds, work_dir):
     err_path = os.path.join(work_dir, "stderr.txt")
     totals = {}
     log("Measuring the batch: %d files, %d rounds ..." % (len(files), rounds))
-    for _ in range(rounds):
+    for round_index in range(rounds):
         round_totals = {}
-        for inp in files:
+        for file_index, inp in enumerate(files):
             commands = tool_commands(inp, binary, baseline, floors, work_dir)
-            for tool, (argv, env) in commands.items():
+            for tool, (argv, env) in in_turn(commands.items(), round_index + file_index):
                 wall, cpu, _ = run_once(argv, env, out_path, err_path)
                 w, c = round_totals.get(tool, (0.0, 0.0))
                 round_totals[tool] = (w + wall, c + cpu)
@@ -388,7 +397,7 @@ def measure_empty(binary, runs, work_dir):
     cpus = {tool: [] for tool in commands}
     walls = {tool: [] for tool in commands}
     for run in range(runs + 1):
-        for tool, argv in commands.items():
+        for tool, argv in in_turn(commands.items(), run):
             wall, cpu, _ = run_once(argv, dict(os.environ), out_path, err_path)
             if run > 0:
                 cpus[tool].append(cpu)
@@ -679,8 +688,10 @@ def paired_factor(command_a, command_b, runs, work_dir):
     err_path = os.path.join(work_dir, "stderr.txt")
     ratios, a_walls, b_walls = [], [], []
     for run in range(runs + 1):
-        a, _, _ = run_once(command_a, dict(os.environ), out_path, err_path)
-        b, _, _ = run_once(command_b, dict(os.environ), out_path, err_path)
+        walls = {}
+        for key, command in in_turn((("a", command_a), ("b", command_b)), run):
+            walls[key], _, _ = run_once(command, dict(os.environ), out_path, err_path)
+        a, b = walls["a"], walls["b"]
         if run > 0:
             ratios.append(a / b)
             a_walls.append(a)
@@ -813,7 +824,7 @@ def bench_show(show, binary, inputs, bench_dir, runs):
     log("Measuring telvane-show on %d objects (%d runs of %d commands) ..."
         % (SHOW_OBJECTS, runs, len(commands)))
     for run in range(runs + 1):  # the first round only warms the caches
-        for key, argv in commands.items():
+        for key, argv in in_turn(commands.items(), run):
             wall, _, status = run_once(argv, dict(os.environ), out_path, err_path)
             if not os.WIFEXITED(status) or os.WEXITSTATUS(status) != 0:
                 with open(err_path, errors="replace") as err:
