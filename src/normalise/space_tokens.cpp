@@ -1,5 +1,6 @@
-// Pass 5: blanks around parentheses, braces and commas, so that white space
-// alone separates tokens; braces must pair and never nest.
+// Pass 5: blanks around parentheses, braces and commas, and beside an
+// assignment symbol glued to a word, so that white space alone separates
+// tokens; braces must pair, and nest only as { { ... } }.
 #include "base/char_class.h"
 #include "base/diagnostics.h"
 #include "base/file_failures.h"
@@ -13,16 +14,28 @@ namespace telvane::normalise {
 
 namespace {
 
-// Braces never nest in the compiler's view: depth is 0 or 1.
-void check_brace(RunContext& run, const Reader& in, int& depth, int c) {
+// Braces pair without nesting, with one exception: a brace that opens
+// right inside another, as DEFVAL { { a, b } } writes a BITS or OID value,
+// is a nested pair. So the depth is 0, 1, or 2 for such an inner pair.
+struct BraceCheck {
+  int depth = 0;
+  // The last byte before the reading position that is not white space
+  // (line feeds included), 0 when there is none.
+  int last_non_space = 0;
+};
+
+void check_brace(RunContext& run, const Reader& in, BraceCheck& braces, int c) {
+  int& depth = braces.depth;
   if (c == '{') {
-    if (++depth != 1) {
+    if (depth == 1 && braces.last_non_space == '{') {
+      depth = 2;
+    } else if (++depth != 1) {
       report(run, DiagnosticKind::DOUBLE_ERROR,
              "!? - NOTE: Unmatched '{' brackets (Near line: %ld)\n", in.line());
       depth = 1;
     }
   } else {
-    if (--depth != 0) {
+    if (--depth < 0) {
       report(run, DiagnosticKind::DOUBLE_ERROR,
              "!? - NOTE: Unmatched '}' bracket (Near line: %ld)\n", in.line());
       depth = 0;
@@ -30,32 +43,74 @@ void check_brace(RunContext& run, const Reader& in, int& depth, int c) {
   }
 }
 
+// The five bytes that the pass writes with a blank on each side.
+constexpr bool is_spaced(int c) {
+  return c == '(' || c == ')' || c == ',' || c == '{' || c == '}';
+}
+
 // Bytes that the pass copies as they are: printing bytes and white space
-// other than tab and form feed, except the brackets and the comma.
+// other than tab and form feed, except the spaced bytes and the colon,
+// which may start an assignment symbol.
 constexpr bool is_plain_byte(int c) {
-  switch (c) {
-    case '(':
-    case ')':
-    case ',':
-    case '{':
-    case '}':
-    case '\t':
-    case '\f':
-      return false;
-    default:
-      return is_print(c) || is_space(c);
-  }
+  if (is_spaced(c) || c == '\t' || c == '\f' || c == ':') return false;
+  return is_print(c) || is_space(c);
 }
 constexpr ByteSet kPlainBytes = make_byte_set(is_plain_byte);
 
+// Whether a blank must stand between "::=" and its neighbour `c` (0: no
+// neighbour) so that the symbol is a token of its own.
+bool needs_blank_beside_assignment(int c) {
+  return c != 0 && !is_space(c) && !is_spaced(c);
+}
+
 // Spaces one file's part of fm4 (all of it for the input alone); the
-// brace depth at its end.
+// brace depth at its end. "::=" glued to a word (DtmfCode::=TEXTUAL-
+// CONVENTION, x ::=INTEGER) gets a blank on that side, so that the passes
+// that read fm5 see the assignment.
 int space_segment(RunContext& run, Reader& in, Writer& out) {
-  int depth = 0;
+  BraceCheck braces;
+  int previous = 0;  // the byte before the one in hand, 0 at the start
+  int colons = 0;    // colons read and not yet written
+  bool after_assignment = false;
+  auto take_plain = [&](const char* text, size_t size) {
+    if (after_assignment) {
+      if (needs_blank_beside_assignment(static_cast<unsigned char>(text[0]))) out.put(' ');
+      after_assignment = false;
+    }
+    out.write(text, size);
+    previous = static_cast<unsigned char>(text[size - 1]);
+    for (size_t i = size; i-- > 0;) {
+      if (!is_space(static_cast<unsigned char>(text[i]))) {
+        braces.last_non_space = static_cast<unsigned char>(text[i]);
+        break;
+      }
+    }
+  };
   for (;;) {
-    copy_while(in, kPlainBytes, out);
+    if (colons == 0) in.take_while(kPlainBytes, take_plain);
     int c = in.get();
+    if (c == ':') {
+      ++colons;
+      continue;
+    }
+    if (c == '=' && colons >= 2) {
+      // The colons before the last two stand before the symbol as they are.
+      for (; colons > 2; --colons)
+        take_plain(":", 1);
+      if (needs_blank_beside_assignment(previous)) out.put(' ');
+      out.write("::=", 3);
+      colons = 0;
+      previous = braces.last_non_space = '=';
+      after_assignment = true;
+      continue;
+    }
+    for (; colons > 0; --colons)
+      take_plain(":", 1);
     if (c == EOF) break;
+    if (after_assignment) {
+      if (needs_blank_beside_assignment(c)) out.put(' ');
+      after_assignment = false;
+    }
     switch (c) {
       case '(':
       case ')':
@@ -69,7 +124,7 @@ int space_segment(RunContext& run, Reader& in, Writer& out) {
         out.put(' ');
         out.put(c);
         out.put(' ');
-        check_brace(run, in, depth, c);
+        check_brace(run, in, braces, c);
         break;
       case '\t':
       case '\f':
@@ -78,8 +133,10 @@ int space_segment(RunContext& run, Reader& in, Writer& out) {
       default:
         out.put(is_print(c) || is_space(c) ? c : ' ');
     }
+    previous = c;
+    if (!is_space(c)) braces.last_non_space = c;
   }
-  return depth;
+  return braces.depth;
 }
 
 void report_unbalanced(RunContext& run) {

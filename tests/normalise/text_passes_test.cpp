@@ -229,5 +229,58 @@ TEST(SpaceTokens, NestedAndUnpairedBracesAreReported) {
   }
 }
 
+// A brace that opens right inside another is a nested pair (DEFVAL { { a,
+// b } }); every other brace opened while one is open is reported as before.
+TEST(SpaceTokens, BraceOpenedRightInsideAnotherIsANestedPair) {
+  struct Case {
+    std::string input;
+    std::string diagnostics;
+    int errors;
+  };
+  const Case cases[] = {
+      {"DEFVAL { { a, b } }\n", "", 0},
+      {"DEFVAL {\n\n  {a}\n}\n", "", 0},
+      {"x {{}} y { }\n", "", 0},
+      {"{ { { a } } }\n",
+       "!? - NOTE: Unmatched '{' brackets (Near line: 1)\n"
+       "!? - NOTE: Unmatched '}' bracket (Near line: 1)\n"
+       "!? - NOTE: Unmatched '}' bracket (Near line: 1)\n",
+       3},
+      {"{ ( { a } ) }\n",
+       "!? - NOTE: Unmatched '{' brackets (Near line: 1)\n"
+       "!? - NOTE: Unmatched '}' bracket (Near line: 1)\n",
+       2},
+      {"{ {\n", "!? - NOTE: Unbalanced '{ }' brackets.\n", 1},
+  };
+  for (const Case& c : cases) {
+    for (bool pedantic : {false, true}) {
+      PassResult r = run_pass(normalise::space_tokens, c.input, pedantic);
+      EXPECT_EQ(r.diagnostics, c.diagnostics) << c.input;
+      EXPECT_EQ(r.error_count, pedantic ? 2 * c.errors : c.errors) << c.input;
+    }
+  }
+  // The text itself is spaced as ever.
+  EXPECT_EQ(run_pass(normalise::space_tokens, "{{a}}\n").output, " {  { a }  } \n\n");
+}
+
+// "::=" glued to a word on either side becomes a token of its own; the
+// blank goes only where a word touches it.
+TEST(SpaceTokens, AssignmentGluedToAWordIsSpacedApart) {
+  const TextCase cases[] = {
+      {"GluedBefore", "DtmfCode::= TEXTUAL-CONVENTION\n", "DtmfCode ::= TEXTUAL-CONVENTION\n\n"},
+      {"GluedAfter", "x ::=INTEGER\n", "x ::= INTEGER\n\n"},
+      {"GluedBoth", "DtmfCode::=TEXTUAL-CONVENTION\n", "DtmfCode ::= TEXTUAL-CONVENTION\n\n"},
+      {"BesideABrace", "a::={b 1}\n", "a ::= { b 1 } \n\n"},
+      {"AfterATab", "a\t::=b\n", "a ::= b\n\n"},
+      {"MoreColons", "a:::=b\n", "a: ::= b\n\n"},
+      {"TwoSymbols", "a::=::=b\n", "a ::= ::= b\n\n"},
+      {"SpacedAlready", "x ::= y\n", "x ::= y\n\n"},
+      {"NoAssignment", "a:b a::b a:=b a:: =b\n", "a:b a::b a:=b a:: =b\n\n"},
+      {"ColonsAtTheEnd", "a::", "a::\n"},
+  };
+  for (const TextCase& c : cases)
+    EXPECT_EQ(run_pass(normalise::space_tokens, c.input).output, c.expected) << c.name;
+}
+
 }  // namespace
 }  // namespace telvane
