@@ -196,7 +196,14 @@ struct EnumPass {
   Writer& index;
   Writer& values;
   std::string object_name = kUnknownObject;  // always in double quotes
+  // Inside a MODULE-COMPLIANCE or AGENT-CAPABILITIES, up to its "::=" or the
+  // next object name: its syntaxes refine objects defined elsewhere and give
+  // no enumerations.
+  bool refining = false;
 };
+
+// The heads whose syntaxes refine objects defined elsewhere.
+constexpr std::string_view kRefiningMacros[] = {"MODULE-COMPLIANCE", "AGENT-CAPABILITIES"};
 
 // token[0] is "{" after SYNTAX INTEGER: the values belong to the current
 // object and get their own index row.
@@ -208,36 +215,58 @@ void read_inline_enumeration(EnumPass& pass) {
 }
 
 // token[0] follows SYNTAX: when it names an enumerated type, the current
-// object gets a row that points at the type's values.
+// object gets a row that points at the type's values, or, when the type is
+// followed by a list of its own ({ ipv4(1), ipv6(2) }), the values of that
+// list, which restricts the object to them.
 void index_enumerated_syntax(EnumPass& pass, const char* syntax) {
   int found = tables::find_type(pass.run, syntax);
   if (found < 0) return;
   const TypeEntry& entry = pass.run.types.entries[found];
   if (entry.code != INTEGER || entry.enum_count == 0) return;
+  normalise::Token brace;
+  if (normalise::read_token_if(pass.in, brace,
+                               [](std::string_view token) { return token_is(token, "{"); })) {
+    normalise::push_token(pass.run, pass.in, brace);
+    read_inline_enumeration(pass);
+    return;
+  }
   write_index_row(pass.index, entry.enum_index, entry.enum_count, pass.object_name);
+}
+
+bool is_refining_macro(std::string_view token) {
+  for (std::string_view name : kRefiningMacros)
+    if (token_is(token, name)) return true;
+  return false;
 }
 
 // Applies the first rule that matches the newest tokens of the history.
 void apply_rules(EnumPass& pass) {
   TokenHistory& h = pass.run.history;
+  if (is_refining_macro(h[0]))
+    pass.refining = true;
+  else if (token_is(h[0], "::="))
+    pass.refining = false;
   if (token_is(h[0], "IDENTIFIER") && token_is(h[1], "OBJECT")) {
     quote_into(pass.object_name, h[2]);
+    pass.refining = false;
   } else if (token_is(h[0], "DESCRIPTION")) {
     // Quoted texts are reduced to a pair of quotes by now.
     if (pass.in.skip_past('"')) pass.in.skip_past('"');
   } else if (token_is(h[0], "OBJECT-TYPE")) {
     quote_into(pass.object_name, h[1]);
+    pass.refining = false;
   } else if (token_is(h[0], "TEXTUAL-CONVENTION") && token_is(h[1], "::=")) {
     // A copy: the search for SYNTAX pushes tokens over slot 2.
     std::string type_name(h[2]);
     read_text_convention_enumeration(pass.run, type_name, pass.in, pass.values);
   } else if (token_is(h[0], "{") && token_is(h[1], "INTEGER") && token_is(h[2], "SYNTAX")) {
-    read_inline_enumeration(pass);
+    // A refinement's values pass as ordinary tokens.
+    if (!pass.refining) read_inline_enumeration(pass);
   } else if (token_is(h[0], "{") && token_is(h[1], "INTEGER") && token_is(h[2], "::=")) {
     std::string type_name(h[3]);
     read_named_enumeration(pass.run, type_name, pass.in, pass.values);
   } else if (token_is(h[1], "SYNTAX") && !is_plain_syntax(h[0])) {
-    index_enumerated_syntax(pass, h.c_str(0));
+    if (!pass.refining) index_enumerated_syntax(pass, h.c_str(0));
   }
 }
 
@@ -273,6 +302,7 @@ void extract_enumerations(RunContext& run, const std::string& fm5_path) {
   // pulled-in file leaves open ends with it.
   for_each_segment(run.sources, in, [&pass](int) {
     pass.object_name = kUnknownObject;
+    pass.refining = false;
     read_enumerations(pass);
   });
   in.close();

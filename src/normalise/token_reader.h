@@ -69,6 +69,32 @@ inline int read_token(Reader& in, Token& token) {
   return 0;
 }
 
+// Reads the next token, as read_token does, when `wanted(text)` holds for
+// it, and returns true; otherwise leaves `in` where it was, so that the
+// token is read again next, and returns false. A token that the input's
+// end cuts is never wanted. A token that lies whole in the buffer is looked
+// at there; any other is read and, when not wanted, read again from a mark.
+template <typename Wanted>
+bool read_token_if(Reader& in, Token& token, Wanted&& wanted) {
+  std::string_view rest = in.buffered();
+  const char* end = rest.data() + rest.size();
+  const char* start = rest.data();
+  while (start != end && kBeforeToken[static_cast<unsigned char>(*start)])
+    ++start;
+  const char* stop = find_space(start, end);
+  size_t size = static_cast<size_t>(stop - start);
+  if (stop != end && size <= kTokenKeep) {
+    token.view = std::string_view(start, size);
+    if (!wanted(token.view)) return false;
+    in.skip(static_cast<size_t>(stop + 1 - rest.data()));
+    return true;
+  }
+  Reader::Mark before = in.mark();
+  if (read_token_in_pieces(in, token) == 0 && wanted(token.text())) return true;
+  in.seek(before);
+  return false;
+}
+
 // Enters `text` into the run's history (see TokenHistory::push).
 inline void push_token(RunContext& run, std::string_view text) {
   run.history.push(text);

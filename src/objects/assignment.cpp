@@ -1,7 +1,6 @@
 // The assignment handling of the object pass.
 #include "objects/assignment.h"
 
-#include <climits>
 #include <string>
 #include <string_view>
 
@@ -11,6 +10,7 @@
 #include "base/run_context.h"
 #include "base/writer.h"
 #include "normalise/token_reader.h"
+#include "objects/long_value.h"
 #include "objects/object_decl.h"
 #include "tables/module_table.h"
 #include "tables/type_table.h"
@@ -24,29 +24,6 @@ using normalise::token_is;
 // Parent whose children are the root lines; values under it write nothing.
 constexpr const char* kInternet = "internet";
 
-// Reads the decimal number at the start of `word`, with an optional sign;
-// what follows the digits is ignored ("12abc" gives 12). False, leaving
-// `number` alone, when the word does not begin with a number. A number that
-// does not fit a signed 32-bit integer gives -1, which the caller refuses.
-bool parse_object_number(std::string_view word, int& number) {
-  const char* p = word.data();
-  const char* end = p + word.size();
-  bool negative = p != end && *p == '-';
-  if (p != end && (*p == '-' || *p == '+')) ++p;
-  if (p == end || !is_digit(*p)) return false;
-  // The magnitude is held just past the largest that fits, so no digit
-  // string, however long, can overflow it.
-  constexpr long long kTooLarge = static_cast<long long>(INT_MAX) + 2;
-  long long magnitude = 0;
-  for (; p != end && is_digit(*p); ++p) {
-    magnitude = magnitude * 10 + (*p - '0');
-    if (magnitude > kTooLarge) magnitude = kTooLarge;
-  }
-  long long value = negative ? -magnitude : magnitude;
-  number = value < INT_MIN || value > INT_MAX ? -1 : static_cast<int>(value);
-  return true;
-}
-
 // NAME DEFINITIONS ::= BEGIN: the module becomes the current one.
 void handle_module_header(ObjectPass& pass) {
   RunContext& run = pass.run;
@@ -56,6 +33,7 @@ void handle_module_header(ObjectPass& pass) {
     report(run, DiagnosticKind::VERBOSE_NOTE, kObscureDeclarationNote, pass.in.line());
   tables::add_module(run, module);
   reset_object_decl(pass.decl);
+  pass.arcs_written.clear();
 }
 
 // NAME ::= TEXTUAL-CONVENTION ... SYNTAX BASE: everything up to SYNTAX is
@@ -75,9 +53,10 @@ void handle_textual_convention(RunContext& run, Reader& in, std::string_view key
   tables::register_derived_type(run, in, run.history.c_str(1), base);
 }
 
-// { PARENT NUMBER }: writes the object line of the declaration in hand.
-// Anything but exactly two components is refused and leaves the
-// declaration as it was (with the number just read, if any).
+// { PARENT NUMBER }: writes the object line of the declaration in hand. A
+// value of more than two components goes to place_long_value; anything
+// else is refused and leaves the declaration as it was (with the number
+// just read, if any).
 void handle_object_value(ObjectPass& pass) {
   RunContext& run = pass.run;
   Reader& in = pass.in;
@@ -87,11 +66,14 @@ void handle_object_value(ObjectPass& pass) {
   normalise::read_token(in, parent);
   parent.keep();
   normalise::read_token(in, number_word);
+  number_word.keep();
   ObjectDecl& decl = pass.decl;
   parse_object_number(number_word.text(), decl.number);
   normalise::read_token(in, closing);
 
   if (!token_is(closing.text(), "}")) {
+    closing.keep();
+    if (place_long_value(pass, parent, number_word, closing)) return;
     report(run, DiagnosticKind::WARNING, "!? - NOTE: Improper assignment format (Near line: %ld)\n",
            in.line());
     return;
@@ -107,14 +89,10 @@ void handle_object_value(ObjectPass& pass) {
   }
   decl.parent = parent.text();
   if (decl.type == UNKNOWN) decl.type = classify_object_type(run, decl.name, run.history[1]);
-  pass.out.print(kObjectLine, decl.name, decl.type, decl.access, decl.parent, decl.number,
-                 run.modules.current_module, tables::parent_module_uid(run, decl.parent.c_str()));
-  if (run.options.searches_imports()) note_object_line(pass.standard_nodes, decl.name, decl.parent);
-  if (decl.name == kUnknownName)
-    report(run, DiagnosticKind::WARNING,
-           "!? - NOTE: OBJECT-TYPE missing in declaration (Near line: %ld)\n", in.line());
-  else if (decl.parent == kUnknownName)
-    report(run, DiagnosticKind::WARNING, "!? - NOTE: Unknown parent (Near line: %ld)\n", in.line());
+  write_object_line(pass, decl.name, decl.type, decl.access, decl.parent, decl.number,
+                    run.modules.current_module,
+                    tables::parent_module_uid(run, decl.parent.c_str()));
+  report_object_line_notes(pass);
   reset_object_decl(decl);
 }
 

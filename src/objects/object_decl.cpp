@@ -2,11 +2,16 @@
 // object whose syntax names no known type.
 #include "objects/object_decl.h"
 
+#include <climits>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "base/char_class.h"
 #include "base/diagnostics.h"
+#include "base/reader.h"
 #include "base/run_context.h"
+#include "base/writer.h"
 
 namespace telvane::objects {
 
@@ -29,6 +34,38 @@ bool ends_with_any(std::string_view text, const std::string_view (&suffixes)[N])
 
 }  // namespace
 
+bool parse_object_number(std::string_view word, int& number) {
+  const char* p = word.data();
+  const char* end = p + word.size();
+  bool negative = p != end && *p == '-';
+  if (p != end && (*p == '-' || *p == '+')) ++p;
+  if (p == end || !is_digit(*p)) return false;
+  // The magnitude is held just past the largest that fits, so no digit
+  // string, however long, can overflow it.
+  constexpr long long kTooLarge = static_cast<long long>(INT_MAX) + 2;
+  long long magnitude = 0;
+  for (; p != end && is_digit(*p); ++p) {
+    magnitude = magnitude * 10 + (*p - '0');
+    if (magnitude > kTooLarge) magnitude = kTooLarge;
+  }
+  long long value = negative ? -magnitude : magnitude;
+  number = value < INT_MIN || value > INT_MAX ? -1 : static_cast<int>(value);
+  return true;
+}
+
+bool is_decimal(std::string_view word) {
+  if (word.empty()) return false;
+  for (char c : word)
+    if (!is_digit(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+int decimal_value(std::string_view word) {
+  int number = -1;
+  parse_object_number(word, number);
+  return number;
+}
+
 void reset_object_decl(ObjectDecl& decl) {
   decl.name = kUnknownName;
   clear_object_decl(decl);
@@ -39,6 +76,7 @@ void clear_object_decl(ObjectDecl& decl) {
   decl.type = UNKNOWN;
   decl.access = NO_ACCESS;
   decl.parent = kUnknownName;
+  decl.refines = false;
 }
 
 bool is_clear(const ObjectDecl& decl) {
@@ -57,6 +95,31 @@ std::uint8_t classify_object_type(RunContext& run, std::string_view name,
   report(run, DiagnosticKind::QUIET_WARNING, "NOTE: Unknown object type '%s': branch assumed.\n",
          std::string(type_word).c_str());
   return BRANCH;
+}
+
+void write_object_line(ObjectPass& pass, std::string_view name, int type, int access,
+                       std::string_view parent, int number, int uid, int parent_uid) {
+  pass.out.print(kObjectLine, name, type, access, parent, number, uid, parent_uid);
+  if (pass.run.options.searches_imports()) note_object_line(pass.standard_nodes, name, parent);
+}
+
+void report_object_line_notes(ObjectPass& pass) {
+  const ObjectDecl& decl = pass.decl;
+  if (decl.name == kUnknownName)
+    report(pass.run, DiagnosticKind::WARNING,
+           "!? - NOTE: OBJECT-TYPE missing in declaration (Near line: %ld)\n", pass.in.line());
+  else if (decl.parent == kUnknownName)
+    report(pass.run, DiagnosticKind::WARNING, "!? - NOTE: Unknown parent (Near line: %ld)\n",
+           pass.in.line());
+}
+
+void write_arc_line(ObjectPass& pass, std::string_view name, std::string_view parent, int number,
+                    int uid, int parent_uid) {
+  std::string key(name);
+  key += '\0';
+  key += parent;
+  if (!pass.arcs_written.insert(std::move(key)).second) return;
+  write_object_line(pass, name, BRANCH, NO_ACCESS, parent, number, uid, parent_uid);
 }
 
 }  // namespace telvane::objects

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "base/database_format.h"
 #include "base/format.h"
@@ -29,6 +31,9 @@ struct ObjectDecl {
   std::uint8_t type = UNKNOWN;    // until a head or SYNTAX sets it
   std::uint8_t access = NO_ACCESS;
   ShortText parent = kUnknownName;
+  // A MODULE-COMPLIANCE or AGENT-CAPABILITIES: its SYNTAX and access
+  // clauses refine objects defined elsewhere and change nothing here.
+  bool refines = false;
 };
 
 // The object pass in progress: the run, fm5 being read, str being written
@@ -40,6 +45,9 @@ struct ObjectPass {
   Writer& out;
   ObjectDecl decl;
   StandardNodeUse standard_nodes;  // noted only when imports are looked for
+  // The arcs written in the current module on the way to a value's or a
+  // trap's place, by name and parent: each is written once per module.
+  std::unordered_set<std::string> arcs_written;
 };
 
 // A declaration head that meets a declaration which is not clear, or a
@@ -64,9 +72,36 @@ bool is_clear(const ObjectDecl& decl);
 std::uint8_t classify_object_type(RunContext& run, std::string_view name,
                                   std::string_view type_word);
 
+// Reads the decimal number at the start of `word`, with an optional sign;
+// what follows the digits is ignored ("12abc" gives 12). False, leaving
+// `number` alone, when the word does not begin with a number. A number that
+// does not fit a signed 32-bit integer gives -1, which callers refuse.
+bool parse_object_number(std::string_view word, int& number);
+
+// Whether `word` is a decimal number: digits and nothing else.
+bool is_decimal(std::string_view word);
+
+// The value of a decimal number, or -1 when it does not fit a signed 32-bit
+// integer.
+int decimal_value(std::string_view word);
+
 // One object line of the work file str: name, type, access, parent,
 // number, module uid and the parent's module uid.
 constexpr RowFormat kObjectLine{"%-20s %3d %3d %-20s %3d %3d %3d\n"};
+
+// Writes one object line to str.
+void write_object_line(ObjectPass& pass, std::string_view name, int type, int access,
+                       std::string_view parent, int number, int uid, int parent_uid);
+
+// The notes on the object line just written for the declaration in hand:
+// a value without a declaration head, or a parent named "Unknown".
+void report_object_line_notes(ObjectPass& pass);
+
+// Writes the branch line of an arc on the way to a place (a node that a
+// value of several components passes, or the 0 arc of a trap's
+// enterprise), unless the current module has written it already.
+void write_arc_line(ObjectPass& pass, std::string_view name, std::string_view parent, int number,
+                    int uid, int parent_uid);
 
 }  // namespace objects
 }  // namespace telvane

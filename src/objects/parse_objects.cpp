@@ -27,19 +27,18 @@ namespace {
 
 using normalise::token_is;
 
-// "/" stands for internet; nmenv and nmAgentTable belong to the VORN
-// program.
-constexpr RootLine kRootLines[] = {
-    {"/", BRANCH, "internet", 1}, {"directory", BRANCH, "/", 1},
-    {"mgmt", BRANCH, "/", 2},     {"experimental", BRANCH, "/", 3},
-    {"private", BRANCH, "/", 4},  {"enterprises", BRANCH, "private", 1},
-    {"nmenv", BRANCH, "/", 98},   {"nmAgentTable", SEQUENCE, "/", 99},
-};
-
 // Heads whose name stands right before the keyword and that declare a node
 // without a value.
 constexpr std::string_view kBranchMacros[] = {
-    "MODULE-IDENTITY", "MODULE-COMPLIANCE", "OBJECT-GROUP", "OBJECT-IDENTITY", "NOTIFICATION-TYPE"};
+    "MODULE-IDENTITY",   "MODULE-COMPLIANCE",  "OBJECT-GROUP",      "OBJECT-IDENTITY",
+    "NOTIFICATION-TYPE", "NOTIFICATION-GROUP", "AGENT-CAPABILITIES"};
+
+// Of those, the heads whose SYNTAX and access clauses refine objects that
+// are defined elsewhere.
+constexpr std::string_view kRefiningMacros[] = {"MODULE-COMPLIANCE", "AGENT-CAPABILITIES"};
+
+// The generic traps of SMIv1, whose place SMIv2 gives elsewhere.
+constexpr std::string_view kGenericTrapEnterprise = "snmp";
 
 constexpr std::string_view kAccessKeywords[] = {"ACCESS", "MIB-ACCESS", "MAX-ACCESS"};
 
@@ -67,11 +66,13 @@ void report_if_not_clear(ObjectPass& pass) {
 
 // Starts a new declaration: `type` is BRANCH for nodes without a value and
 // UNKNOWN for OBJECT-TYPE, whose SYNTAX fills it in.
-void start_declaration(ObjectPass& pass, std::string_view name, std::uint8_t type) {
+void start_declaration(ObjectPass& pass, std::string_view name, std::uint8_t type,
+                       bool refines = false) {
   pass.decl.name = name;
   report_if_not_clear(pass);
   clear_object_decl(pass.decl);
   pass.decl.type = type;
+  pass.decl.refines = refines;
 }
 
 // Passes over a brace block up to the first token that begins with "}";
@@ -82,14 +83,48 @@ void skip_block(Reader& in) {
     if (token.starts_with('}')) return;
 }
 
-// A trap has no place in the tree: its tokens up to and including its
-// "::=" are dropped, so it never reaches the assignment handling.
+// An SMIv1 trap: its tokens up to and including its "::=" are passed over
+// (it never reaches the assignment handling), keeping the word after the
+// first ENTERPRISE. A trap of an enterprise, followed by its number, is
+// then a row where SMIv2 places it, ENTERPRISE.0.NUMBER, below an arc
+// "ENTERPRISE.0" that belongs to the enterprise's module.
 void handle_trap(ObjectPass& pass) {
+  RunContext& run = pass.run;
+  Reader& in = pass.in;
+  ShortText trap_name = run.history[1];
+  ShortText enterprise;
+  bool after_enterprise = false;
+  bool enterprise_read = false;
   normalise::Token token;
-  while (normalise::read_token(pass.in, token) == 0)
+  while (normalise::read_token(in, token) == 0) {
+    if (after_enterprise) {
+      enterprise = token.text();
+      enterprise_read = true;
+      after_enterprise = false;
+    } else if (!enterprise_read && token_is(token.text(), "ENTERPRISE")) {
+      after_enterprise = true;
+    }
     if (token_is(token.text(), "::=")) break;
+  }
   report_if_not_clear(pass);
   clear_object_decl(pass.decl);
+  if (!enterprise_read || enterprise == kGenericTrapEnterprise || enterprise == "::=" ||
+      enterprise.view().substr(0, 1) == "{")
+    return;
+  if (!normalise::read_token_if(in, token, is_decimal)) return;
+  int number = decimal_value(token.text());
+  if (number < 0) {
+    report(run, DiagnosticKind::WARNING,
+           "!? - NOTE: Bad object number for instance (Near line: %ld)\n", in.line());
+    return;
+  }
+  int enterprise_uid = tables::parent_module_uid(run, enterprise.c_str());
+  std::string arc(enterprise.view());
+  arc += ".0";
+  write_arc_line(pass, arc, enterprise, 0, enterprise_uid, enterprise_uid);
+  write_object_line(pass, trap_name, BRANCH, NO_ACCESS, arc, number, run.modules.current_module,
+                    enterprise_uid);
+  reset_object_decl(pass.decl);
 }
 
 // Drops the remains of a quoted description: white space, then a pair of
@@ -113,6 +148,7 @@ void skip_description(ObjectPass& pass) {
 void read_access(ObjectPass& pass) {
   normalise::Token token;
   normalise::read_token(pass.in, token);
+  if (pass.decl.refines) return;
   std::string_view word = token.text();
   std::uint8_t& access = pass.decl.access;
   if (token_is(word, "read-only") || token_is(word, "READ-ONLY"))
@@ -130,8 +166,12 @@ void read_access(ObjectPass& pass) {
 void read_syntax(ObjectPass& pass) {
   RunContext& run = pass.run;
   ObjectDecl& decl = pass.decl;
-  decl.type = UNKNOWN;
   normalise::Token word;
+  if (decl.refines) {
+    normalise::read_token(pass.in, word);
+    return;
+  }
+  decl.type = UNKNOWN;
   normalise::read_token(pass.in, word);
   int index = tables::find_type(run, word.text());
   if (index >= 0)
@@ -147,7 +187,7 @@ void dispatch_keyword(ObjectPass& pass) {
   if (token_is(h[0], "IDENTIFIER") && token_is(h[1], "OBJECT")) {
     start_declaration(pass, h[2], BRANCH);
   } else if (equals_any(h[0], kBranchMacros)) {
-    start_declaration(pass, h[1], BRANCH);
+    start_declaration(pass, h[1], BRANCH, equals_any(h[0], kRefiningMacros));
   } else if (token_is(h[0], "DESCRIPTION")) {
     skip_description(pass);
   } else if (token_is(h[0], "OBJECT-TYPE")) {
@@ -188,7 +228,7 @@ void parse_objects(RunContext& run, const std::string& fm5_path, const std::stri
   progress(run, "Parsing objects.\n");
 
   write_root_lines(run, out);
-  ObjectPass pass{run, in, out, ObjectDecl(), StandardNodeUse()};
+  ObjectPass pass{run, in, out, ObjectDecl(), StandardNodeUse(), {}};
   // Each file of a compilation starts with the seeded import table and no
   // declaration in hand, as it would alone.
   SourceMap& map = run.sources;

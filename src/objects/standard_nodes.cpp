@@ -19,8 +19,8 @@ struct StandardNode {
 };
 
 constexpr StandardNode kStandardNodes[kStandardNodeCount] = {
-    {{"mib-2", BRANCH, "mgmt", 1}, -1, false},
-    {{"transmission", BRANCH, "mib-2", 10}, 0, false},
+    {kMib2Line, -1, false},
+    {kTransmissionLine, 0, false},
     {kV2RootLines[0], -1, true},  // security
     {kV2RootLines[1], -1, true},  // snmpV2
     {kV2RootLines[2], 3, true},   // snmpDomains

@@ -125,7 +125,7 @@ TEST(HugeDescription, CompilesLikeItsLineFeeds) {
   auto source = [](const std::string& description) {
     return module_text("X-MIB", "x OBJECT-TYPE SYNTAX INTEGER { a(1) }\nDESCRIPTION \"" +
                                     description +
-                                    "\" ::= { enterprises 1 }\ny OBJECT-TYPE ::= { x 1 2 }\n");
+                                    "\" ::= { enterprises 1 }\ny OBJECT-TYPE ::= { x 1 y }\n");
   };
   Outcome whole = compile(source(text));
   Outcome empty = compile(source(blank));
@@ -146,14 +146,15 @@ std::string repeated(const std::string& text, int count) {
   return result;
 }
 
-// 100,000 braces, 100 to a line (a source line keeps 1023 characters):
-// every '{' after the first is unmatched, and the last stays open. The
-// count passes 255, so the status is 255.
+// 100,000 braces, 100 to a line (a source line keeps 1023 characters),
+// each after a letter, so that none opens right inside another: every '{'
+// after the first is unmatched, and the last stays open. The count passes
+// 255, so the status is 255.
 TEST(Flood, HundredThousandOpeningBraces) {
   std::string body;
   std::string notes;
   for (int line = 2; line < 1002; ++line) {
-    body += std::string(100, '{') + "\n";
+    body += repeated("a{", 100) + "\n";
     notes +=
         repeated("!? - NOTE: Unmatched '{' brackets (Near line: " + std::to_string(line) + ")\n",
                  line == 2 ? 99 : 100);
@@ -164,14 +165,14 @@ TEST(Flood, HundredThousandOpeningBraces) {
                    o.run.err);
 }
 
-// 50,000 nested pairs: the inner opening braces and the outer closing ones
-// are unmatched; the object pass skips to the first closing brace, and the
-// object after the braces is compiled.
+// 50,000 nested pairs, the opening braces after letters: the inner opening
+// braces and the outer closing ones are unmatched; the object pass skips to
+// the first closing brace, and the object after the braces is compiled.
 TEST(Flood, FiftyThousandNestedPairs) {
   std::string body;
   std::string notes;
   for (int line = 2; line < 502; ++line) {
-    body += std::string(100, '{') + "\n";
+    body += repeated("a{", 100) + "\n";
     notes +=
         repeated("!? - NOTE: Unmatched '{' brackets (Near line: " + std::to_string(line) + ")\n",
                  line == 2 ? 99 : 100);

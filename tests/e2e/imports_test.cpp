@@ -129,7 +129,7 @@ TEST(Imports, NotesOfAPulledInModuleAreItsOwnAndNeverCount) {
             "IMPORTS mib-2 FROM SNMPv2-SMI;\n"
             "badRoot OBJECT IDENTIFIER ::= { mib-2 902 }\n"
             "}\n"
-            "badOdd OBJECT IDENTIFIER ::= { badRoot 1 2 }\n"
+            "badOdd OBJECT IDENTIFIER ::= { badRoot 1 y }\n"
             "END\n");
   box.write("in.mib", module_text("IN-MIB",
                                   "IMPORTS badRoot FROM BAD-MIB;\n"

@@ -27,7 +27,7 @@ TEST_P(Assignments, WriteLinesAndReportTheirNotes) {
 
 const char* const kRefusedValues =
     "x OBJECT IDENTIFIER ::= { foo -1 }\n"
-    "y OBJECT IDENTIFIER ::= { foo 1 2 }\n"
+    "y OBJECT IDENTIFIER ::= { foo 1 y }\n"
     "z OBJECT IDENTIFIER ::= { foo 3 }\n";
 
 const char* const kModuleAfterUnfinished =
@@ -72,10 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "!? - NOTE: Obscure declaration syntax (Near line: 3)\n",
                  4},
         PassCase{"LongerValueIsRefusedAndItsRestDispatched",
-                 "x OBJECT IDENTIFIER ::= { iso org ( 3 ) dod ( 6 ) internet ( 1 ) }\n", false,
-                 false, "", "!? - NOTE: Improper assignment format (Near line: 1)\n", 0},
+                 "x OBJECT IDENTIFIER ::= { iso org ( 3 ) dod ( 6 ) internet }\n", false, false, "",
+                 "!? - NOTE: Improper assignment format (Near line: 1)\n", 0},
         PassCase{"RefusedValueKeepsItsNumber",
-                 "x OBJECT IDENTIFIER ::= { foo 5 6 }\ny ::= { foo abc }\n", false, false,
+                 "x OBJECT IDENTIFIER ::= { foo 5 y }\ny ::= { foo abc }\n", false, false,
                  object_line("x", 5, 3, "foo", 5, 0, 0),
                  "!? - NOTE: Improper assignment format (Near line: 1)\n", 0},
         PassCase{"WordThatIsNoNumber", "x OBJECT IDENTIFIER ::= { foo abc }\n", false, false, "",

@@ -118,16 +118,46 @@ INSTANTIATE_TEST_SUITE_P(
                  false, object_line("x", 6, 1, "foo", 2, 0, 0), "", 0},
         PassCase{"SyntaxAsTheLastToken", "x OBJECT-TYPE SYNTAX\n", true, false, "",
                  "NOTE: Unknown object type '': branch assumed.\n", 0},
-        PassCase{"BranchMacros",
-                 "a MODULE-IDENTITY ::= { foo 1 }\nb OBJECT-IDENTITY ::= { foo 2 }\n"
-                 "c OBJECT-GROUP ::= { foo 3 }\nd NOTIFICATION-TYPE ::= { foo 4 }\n"
-                 "e MODULE-COMPLIANCE ::= { foo 5 }\n",
-                 true, false,
-                 object_line("a", 5, 3, "foo", 1, 0, 0) + object_line("b", 5, 3, "foo", 2, 0, 0) +
-                     object_line("c", 5, 3, "foo", 3, 0, 0) +
-                     object_line("d", 5, 3, "foo", 4, 0, 0) +
-                     object_line("e", 5, 3, "foo", 5, 0, 0),
-                 "", 0},
+        PassCase{
+            "BranchMacros",
+            "a MODULE-IDENTITY ::= { foo 1 }\nb OBJECT-IDENTITY ::= { foo 2 }\n"
+            "c OBJECT-GROUP ::= { foo 3 }\nd NOTIFICATION-TYPE ::= { foo 4 }\n"
+            "e MODULE-COMPLIANCE ::= { foo 5 }\nf NOTIFICATION-GROUP ::= { foo 6 }\n"
+            "g AGENT-CAPABILITIES ::= { foo 7 }\n",
+            true, true,
+            object_line("a", 5, 3, "foo", 1, 0, 0) + object_line("b", 5, 3, "foo", 2, 0, 0) +
+                object_line("c", 5, 3, "foo", 3, 0, 0) + object_line("d", 5, 3, "foo", 4, 0, 0) +
+                object_line("e", 5, 3, "foo", 5, 0, 0) + object_line("f", 5, 3, "foo", 6, 0, 0) +
+                object_line("g", 5, 3, "foo", 7, 0, 0),
+            "", 0},
+        // IF-MIB's notification group, with its clauses: a branch of its own
+        // name, where it was an object named Unknown with a note.
+        PassCase{"NotificationGroupWithItsClauses",
+                 "linkUpDownNotificationsGroup NOTIFICATION-GROUP\n"
+                 "NOTIFICATIONS { linkUp , linkDown }\nSTATUS current\nDESCRIPTION \" \"\n"
+                 "::= { ifGroups 14 }\n",
+                 true, true,
+                 object_line("linkUpDownNotificationsGroup", 5, 3, "ifGroups", 14, 0, 0), "", 0},
+        // The SYNTAX and access clauses of a compliance or a capabilities
+        // statement refine objects defined elsewhere: no type lookup and no
+        // note, and the statement's own line stays a branch. The next head
+        // types its object as ever.
+        PassCase{"RefinementsChangeNothing",
+                 "x OBJECT-TYPE SYNTAX DisplayString ACCESS read-only ::= { foo 1 }\n"
+                 "c MODULE-COMPLIANCE MODULE OBJECT x SYNTAX INTEGER { a ( 1 ) }\n"
+                 "MIN-ACCESS read-only OBJECT y SYNTAX NoSuchType WRITE-SYNTAX Nope\n"
+                 "::= { foo 2 }\n"
+                 "d AGENT-CAPABILITIES SUPPORTS M INCLUDES { g } VARIATION x SYNTAX Counter\n"
+                 "ACCESS read-write ::= { foo 3 }\n"
+                 "z OBJECT-TYPE SYNTAX Counter ACCESS read-write ::= { foo 4 }\n"
+                 "w MODULE-COMPLIANCE OBJECT x SYNTAX INTEGER\n"
+                 "v OBJECT-TYPE SYNTAX INTEGER ACCESS read-only ::= { foo 5 }\n",
+                 true, true,
+                 object_line("x", 3, 1, "foo", 1, 0, 0) + object_line("c", 5, 3, "foo", 2, 0, 0) +
+                     object_line("d", 5, 3, "foo", 3, 0, 0) +
+                     object_line("z", 0x41, 2, "foo", 4, 0, 0) +
+                     object_line("v", 2, 1, "foo", 5, 0, 0),
+                 "!? - NOTE: Obscure declaration syntax (Near line: 9)\n", 1},
         PassCase{
             "FirstClosingBraceEndsASkip",
             "x OBJECT IDENTIFIER ::= { foo 1 }\n{ a { b }x y OBJECT IDENTIFIER ::= { foo 2 } }\n",
@@ -135,14 +165,14 @@ INSTANTIATE_TEST_SUITE_P(
             object_line("x", 5, 3, "foo", 1, 0, 0) + object_line("y", 5, 3, "foo", 2, 0, 0), "", 0},
         PassCase{"UnclosedBlockEndsThePass", "{ x OBJECT IDENTIFIER ::= { foo 1\n", true, false, "",
                  "", 0},
-        PassCase{"TrapWritesNothing",
-                 "t TRAP-TYPE\nENTERPRISE foo\nVARIABLES { a }\nDESCRIPTION \" \"\n::= 5\n"
-                 "x OBJECT-TYPE SYNTAX INTEGER ACCESS read-only ::= { foo 3 }\n",
-                 true, false, object_line("x", 2, 1, "foo", 3, 0, 0), "", 0},
         PassCase{"TrapAfterAnUnfinishedDeclaration",
                  "a OBJECT-TYPE SYNTAX INTEGER\nt TRAP-TYPE ENTERPRISE foo\n::= 5\n"
                  "b OBJECT-TYPE SYNTAX INTEGER ::= { foo 4 }\n",
-                 true, false, object_line("b", 2, 3, "foo", 4, 0, 0), kObscureLine3, 0},
+                 true, false,
+                 object_line("foo.0", 5, 3, "foo", 0, 0, 0) +
+                     object_line("t", 5, 3, "foo.0", 5, 0, 0) +
+                     object_line("b", 2, 3, "foo", 4, 0, 0),
+                 kObscureLine3, 0},
         PassCase{"UnfinishedDeclarationUnderVerbose",
                  "a OBJECT-TYPE SYNTAX INTEGER\nb OBJECT-TYPE\nSYNTAX INTEGER ::= { foo 1 }\n",
                  true, false, object_line("b", 2, 3, "foo", 1, 0, 0), kObscureLine3, 0},
@@ -159,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                  true, object_line("x", 5, 3, "foo", 4, 0, 0),
                  "!? - NOTE: Obscure assignment syntax (Near line: 3)\n", 1},
         PassCase{"DescriptionAfterANumber",
-                 "x OBJECT IDENTIFIER ::= { foo 1 2 }\nDESCRIPTION \" \"\n", true, false, "",
+                 "x OBJECT IDENTIFIER ::= { foo 1 y }\nDESCRIPTION \" \"\n", true, false, "",
                  "!? - NOTE: Improper assignment format (Near line: 1)\n"
                  "!? - NOTE: Obscure declaration syntax (Near line: 2)\n",
                  0},
@@ -208,7 +238,7 @@ TEST(ParseObjects, EachPassStartsWithAClearDeclaration) {
   Options options;
   options.verbose = true;
   RunContext run = make_run(dir, options);
-  auto unfinished = run_object_pass(run, "y OBJECT-TYPE SYNTAX INTEGER ::= { foo 4 5 }\n");
+  auto unfinished = run_object_pass(run, "y OBJECT-TYPE SYNTAX INTEGER ::= { foo 4 y }\n");
   EXPECT_EQ(unfinished.objects, "");
   auto result = run_object_pass(run, "x OBJECT IDENTIFIER ::= { foo 1 }\n");
   EXPECT_EQ(result.err, "Parsing objects.\n");
@@ -238,7 +268,7 @@ TEST(ParseObjects, ARefusedValueLeavesTheDeclarationAsItWas) {
   ScratchDir dir;
   RunContext run = make_run(dir);
   auto result = run_object_pass(
-      run, "x OBJECT-TYPE SYNTAX Counter ACCESS read-only ::= { foo 5 6 }\n::= { bar abc }\n");
+      run, "x OBJECT-TYPE SYNTAX Counter ACCESS read-only ::= { foo 5 y }\n::= { bar abc }\n");
   EXPECT_EQ(result.objects, object_line("x", COUNTER, READ_ONLY, "bar", 5, 0, 0));
   EXPECT_EQ(result.err, "!? - NOTE: Improper assignment format (Near line: 1)\n");
 }
