@@ -178,6 +178,61 @@ TEST(Enumerations, TextualConventionWithEnumeratedSyntaxIsANamedType) {
   EXPECT_EQ(r.enum_total, 15);
 }
 
+// The syntaxes inside a compliance or a capabilities statement refine
+// objects defined elsewhere: neither an inline enumeration nor an
+// enumerated type gives the object before them (ifTestOwner, a
+// DisplayString) any value, up to the statement's "::=" or the next object
+// name. The values after it are filed as ever.
+TEST(Enumerations, RefinementsAddNothing) {
+  const char* fm5 =
+      "ifTestOwner OBJECT-TYPE SYNTAX DisplayString MAX-ACCESS read-write ::= { t 1 }\n"
+      "c MODULE-COMPLIANCE MODULE OBJECT ifTestOwner SYNTAX INTEGER { up ( 1 ) }\n"
+      "OBJECT s SYNTAX RowStatus { active ( 1 ) } MIN-ACCESS read-only ::= { t 2 }\n"
+      "after OBJECT-TYPE SYNTAX INTEGER { x ( 1 ) } ::= { t 3 }\n"
+      "d AGENT-CAPABILITIES VARIATION after SYNTAX INTEGER { x ( 1 ) }\n"
+      "r OBJECT-TYPE SYNTAX RowStatus ::= { t 4 }\n"
+      "e MODULE-COMPLIANCE OBJECT r SYNTAX TruthValue\n"
+      "id OBJECT IDENTIFIER ::= { t 5 } SYNTAX TruthValue\n";
+  PassResult r = run_pass(fm5);
+  EXPECT_EQ(r.index, kBuiltinIndex +
+                         "{    13 ,     1 , \"after\"                  },\n"
+                         "{     4 ,     6 , \"r\"                      },\n"
+                         "{    10 ,     2 , \"id\"                     },\n");
+  EXPECT_EQ(r.values, kBuiltinValues +
+                          "/*                               \"after\" */\n"
+                          "   \"x(1)\" , \n");
+  EXPECT_EQ(r.errors, 0);
+}
+
+// An enumerated type followed by its own list restricts the object to
+// that list; the type alone gives all its values, and a type that is not
+// known leaves the list as it was (no values).
+TEST(Enumerations, EnumeratedTypeRestrictedByItsOwnList) {
+  const char* fm5 =
+      "T ::= INTEGER { unknown ( 0 ) , ipv4 ( 1 ) , ipv6 ( 2 ) , dns ( 16 ) }\n"
+      "a OBJECT-TYPE SYNTAX T { ipv4 ( 1 ) , ipv6 ( 2 ) } ACCESS read-only ::= { x 1 }\n"
+      "b OBJECT-TYPE SYNTAX T ACCESS read-only ::= { x 2 }\n"
+      "c OBJECT-TYPE SYNTAX Unknown { u ( 1 ) } ACCESS read-only ::= { x 3 }\n"
+      "d OBJECT-TYPE SYNTAX TruthValue\n{\ntrue ( 1 ) }\n";
+  PassResult r = run_pass(fm5, [](RunContext& run) { add_type(run, "T", INTEGER); });
+  EXPECT_EQ(r.index, kBuiltinIndex +
+                         "{    17 ,     2 , \"a\"                      },\n"
+                         "{    13 ,     4 , \"b\"                      },\n"
+                         "{    19 ,     1 , \"d\"                      },\n");
+  EXPECT_EQ(r.values, kBuiltinValues +
+                          "/*                               \"T\" */\n"
+                          "   \"unknown(0)\" , \n"
+                          "   \"ipv4(1)\" , \n"
+                          "   \"ipv6(2)\" , \n"
+                          "   \"dns(16)\" , \n"
+                          "/*                               \"a\" */\n"
+                          "   \"ipv4(1)\" , \n"
+                          "   \"ipv6(2)\" , \n"
+                          "/*                               \"d\" */\n"
+                          "   \"true(1)\" , \n");
+  EXPECT_EQ(r.enum_total, 20);
+}
+
 // Inputs that add nothing to either file.
 class NothingWritten : public ::testing::TestWithParam<const char*> {};
 
