@@ -5,8 +5,11 @@
 // object name) it keeps to itself.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "base/source_map.h"
@@ -52,6 +55,21 @@ struct WorkPaths {
   const std::string& operator[](WorkFile f) const { return files[static_cast<int>(f)]; }
 };
 
+// With -I or -m: the rows that the reduction kept, each as its name, a NUL
+// and its module uid, and their names. The enumeration pass gives a row its
+// own module's values only.
+struct TreeRows {
+  std::unordered_set<std::string> rows;
+  std::unordered_set<std::string> names;
+
+  static std::string key(std::string_view name, int uid) {
+    std::string key(name);
+    key += '\0';
+    key += std::to_string(uid);
+    return key;
+  }
+};
+
 struct RunContext {
   Options options;
   int error_count = 0;  // only ever grows; saturates instead of overflowing
@@ -62,6 +80,18 @@ struct RunContext {
   ModuleTable modules;
   ImportTable imports;
   int enum_total = 0;  // values written to the enumeration value list
+  TreeRows tree_rows;
 };
+
+// Whether module `uid` is compiled whole: a module of the input, or one
+// named with -m. The other modules of a compilation are only pulled in
+// for what the input needs of them.
+inline bool compiled_whole(const RunContext& run, int uid) {
+  const SourceMap& map = run.sources;
+  if (map.is_input(map.segment_of_module(uid))) return true;
+  const std::vector<std::string>& named = run.options.extra_modules;
+  return uid >= 0 && uid < static_cast<int>(run.modules.names.size()) &&
+         std::find(named.begin(), named.end(), run.modules.names[uid]) != named.end();
+}
 
 }  // namespace telvane

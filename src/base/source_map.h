@@ -18,6 +18,12 @@ struct SourceSegment {
   bool pulled_in = false;  // found on the import path, not the input itself
 };
 
+// Where a module's text starts in fm5: the line after its header.
+struct ModuleStart {
+  long line;
+  int uid;
+};
+
 struct SourceMap {
   // The pulled-in files in the order they are compiled, then the input.
   // Empty when nothing is pulled in: the input alone, line for line.
@@ -26,6 +32,9 @@ struct SourceMap {
   int current = 0;
   // The segment that each module uid was compiled from (by uid).
   std::vector<int> module_segment;
+  // With -I or -m: the start of each module, in the order of fm5, so that
+  // a later pass can tell which module a line of fm5 belongs to.
+  std::vector<ModuleStart> module_starts;
 
   bool pulled_in() const { return segments.size() > 1; }
   // Whether the notes of the moment belong to a pulled-in file.

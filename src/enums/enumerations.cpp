@@ -17,6 +17,7 @@
 #include "base/writer.h"
 #include "normalise/token_reader.h"
 #include "tables/builtin_enumerations.h"
+#include "tables/standard_conventions.h"
 #include "tables/type_table.h"
 
 namespace telvane::enums {
@@ -96,8 +97,9 @@ void write_builtin_enumerations(RunContext& run, Writer& index, Writer& values) 
 // line. An item is abandoned by a line feed inside it or by anything but
 // digits inside its parentheses (a '-' right after the '(' is a sign). Name
 // parts are cut at kMaxValueName characters. Result: the number of value
-// lines written, or 0 when the input ends first.
-int read_enum_values(RunContext& run, Reader& in, Writer& values) {
+// lines written, or 0 when the input ends first. Without `values` the items
+// are read and not written (and the result is 0).
+int read_enum_values(RunContext& run, Reader& in, Writer* values) {
   std::string item = "\"";
   bool in_parens = false;
   bool cut = false;
@@ -120,8 +122,10 @@ int read_enum_values(RunContext& run, Reader& in, Writer& values) {
       in_parens = true;
     } else if (c == ')' && in_parens) {
       item += ")\"";
-      values.print(kValueLine, item);
-      ++count;
+      if (values != nullptr) {
+        values->print(kValueLine, item);
+        ++count;
+      }
       item = "\"";
       in_parens = false;
     } else if (c == '}') {
@@ -150,7 +154,7 @@ int read_enum_values(RunContext& run, Reader& in, Writer& values) {
 // at them through the type's entry. The type itself gets no index row.
 void read_named_enumeration(RunContext& run, const std::string& name, Reader& in, Writer& values) {
   values.print(kBareNameComment, name);
-  int count = read_enum_values(run, in, values);
+  int count = read_enum_values(run, in, &values);
   int found = tables::find_type(run, name.c_str());
   if (found >= 0) {
     TypeEntry& entry = run.types.entries[found];
@@ -200,7 +204,31 @@ struct EnumPass {
   // next object name: its syntaxes refine objects defined elsewhere and give
   // no enumerations.
   bool refining = false;
+  // With -I or -m: the module of the reading position, and the next entry
+  // of the run's module starts.
+  int module = 0;
+  size_t next_module_start = 0;
 };
+
+// Whether the object in hand gets the values about to be written. Always,
+// unless imported modules are compiled with the input: then only an object
+// whose row the tree kept for this module, or, in a module compiled whole,
+// one without any row of its name (as alone). So an object that the
+// reduction merged into another module's row, or that a pulled-in module
+// left out, gives no values.
+bool object_keeps_values(EnumPass& pass) {
+  RunContext& run = pass.run;
+  if (!run.options.searches_imports()) return true;
+  const std::vector<ModuleStart>& starts = run.sources.module_starts;
+  long line = pass.in.line();
+  while (pass.next_module_start < starts.size() && starts[pass.next_module_start].line <= line)
+    pass.module = starts[pass.next_module_start++].uid;
+  std::string_view name = pass.object_name;
+  name = name.substr(1, name.size() - 2);  // the name is in double quotes
+  if (run.tree_rows.rows.count(TreeRows::key(name, pass.module)) != 0) return true;
+  if (run.tree_rows.names.count(std::string(name)) != 0) return false;
+  return compiled_whole(run, pass.module);
+}
 
 // The heads whose syntaxes refine objects defined elsewhere.
 constexpr std::string_view kRefiningMacros[] = {"MODULE-COMPLIANCE", "AGENT-CAPABILITIES"};
@@ -208,10 +236,29 @@ constexpr std::string_view kRefiningMacros[] = {"MODULE-COMPLIANCE", "AGENT-CAPA
 // token[0] is "{" after SYNTAX INTEGER: the values belong to the current
 // object and get their own index row.
 void read_inline_enumeration(EnumPass& pass) {
+  if (!object_keeps_values(pass)) {
+    read_enum_values(pass.run, pass.in, nullptr);
+    return;
+  }
   pass.values.print(kQuotedNameComment, pass.object_name);
-  int count = read_enum_values(pass.run, pass.in, pass.values);
+  int count = read_enum_values(pass.run, pass.in, &pass.values);
   write_index_row(pass.index, pass.run.enum_total, count, pass.object_name);
   pass.run.enum_total += count;
+}
+
+// The values of an enumerated convention of SNMPv2-TC, which the compiler
+// holds, are written as a compiled module would have written them, the
+// first time an object needs them.
+void write_convention_values(EnumPass& pass, TypeEntry& entry) {
+  if (!pass.run.options.searches_imports()) return;
+  const tables::StandardConvention* convention = tables::standard_convention(entry.name);
+  if (convention == nullptr || convention->value_count == 0) return;
+  pass.values.print(kBareNameComment, entry.name);
+  for (int i = 0; i < convention->value_count; ++i)
+    pass.values.print(kValueLine, quoted(convention->values[i]));
+  entry.enum_index = pass.run.enum_total;
+  entry.enum_count = convention->value_count;
+  pass.run.enum_total += convention->value_count;
 }
 
 // token[0] follows SYNTAX: when it names an enumerated type, the current
@@ -221,7 +268,8 @@ void read_inline_enumeration(EnumPass& pass) {
 void index_enumerated_syntax(EnumPass& pass, const char* syntax) {
   int found = tables::find_type(pass.run, syntax);
   if (found < 0) return;
-  const TypeEntry& entry = pass.run.types.entries[found];
+  TypeEntry& entry = pass.run.types.entries[found];
+  if (entry.code == INTEGER && entry.enum_count == 0) write_convention_values(pass, entry);
   if (entry.code != INTEGER || entry.enum_count == 0) return;
   normalise::Token brace;
   if (normalise::read_token_if(pass.in, brace,
@@ -230,7 +278,8 @@ void index_enumerated_syntax(EnumPass& pass, const char* syntax) {
     read_inline_enumeration(pass);
     return;
   }
-  write_index_row(pass.index, entry.enum_index, entry.enum_count, pass.object_name);
+  if (object_keeps_values(pass))
+    write_index_row(pass.index, entry.enum_index, entry.enum_count, pass.object_name);
 }
 
 bool is_refining_macro(std::string_view token) {

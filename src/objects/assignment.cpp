@@ -12,6 +12,7 @@
 #include "normalise/token_reader.h"
 #include "objects/long_value.h"
 #include "objects/object_decl.h"
+#include "objects/pulled_lines.h"
 #include "tables/module_table.h"
 #include "tables/type_table.h"
 
@@ -34,6 +35,9 @@ void handle_module_header(ObjectPass& pass) {
   tables::add_module(run, module);
   reset_object_decl(pass.decl);
   pass.arcs_written.clear();
+  start_module_lines(pass);
+  if (run.options.searches_imports())
+    run.sources.module_starts.push_back(ModuleStart{pass.in.line(), run.modules.current_module});
 }
 
 // NAME ::= TEXTUAL-CONVENTION ... SYNTAX BASE: everything up to SYNTAX is

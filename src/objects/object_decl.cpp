@@ -99,8 +99,15 @@ std::uint8_t classify_object_type(RunContext& run, std::string_view name,
 
 void write_object_line(ObjectPass& pass, std::string_view name, int type, int access,
                        std::string_view parent, int number, int uid, int parent_uid) {
+  if (!pass.writes_whole) {
+    pass.held_lines.push_back(HeldLine{std::string(name), type, access, std::string(parent), number,
+                                       uid, parent_uid, pass.run.modules.current_module});
+    return;
+  }
   pass.out.print(kObjectLine, name, type, access, parent, number, uid, parent_uid);
-  if (pass.run.options.searches_imports()) note_object_line(pass.standard_nodes, name, parent);
+  if (!pass.run.options.searches_imports()) return;
+  note_object_line(pass.standard_nodes, name, parent);
+  if (pass.run.sources.pulled_in()) pass.needed_names.emplace_back(parent);
 }
 
 void report_object_line_notes(ObjectPass& pass) {

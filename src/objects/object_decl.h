@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "base/database_format.h"
 #include "base/format.h"
@@ -36,6 +37,19 @@ struct ObjectDecl {
   bool refines = false;
 };
 
+// An object line of a module that is only pulled in, held back until the
+// pass knows whether the modules compiled whole need it.
+struct HeldLine {
+  std::string name;
+  int type;
+  int access;
+  std::string parent;
+  int number;
+  int uid;
+  int parent_uid;
+  int module;  // the module whose text wrote it
+};
+
 // The object pass in progress: the run, fm5 being read, str being written
 // and the declaration in hand. The pass keeps it to itself; only the tables
 // and the token history go on to later passes.
@@ -48,6 +62,14 @@ struct ObjectPass {
   // The arcs written in the current module on the way to a value's or a
   // trap's place, by name and parent: each is written once per module.
   std::unordered_set<std::string> arcs_written;
+  // With modules pulled in for the input: whether the lines being written
+  // belong to a module compiled whole (the input's, or one named with -m);
+  // the lines of the other modules, held back; and the names that the
+  // whole modules need of them (the parents of their lines, and what they
+  // import).
+  bool writes_whole = true;
+  std::vector<HeldLine> held_lines;
+  std::vector<std::string> needed_names;
 };
 
 // A declaration head that meets a declaration which is not clear, or a

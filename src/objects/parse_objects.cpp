@@ -15,6 +15,7 @@
 #include "normalise/token_reader.h"
 #include "objects/assignment.h"
 #include "objects/object_decl.h"
+#include "objects/pulled_lines.h"
 #include "objects/root_lines.h"
 #include "objects/standard_nodes.h"
 #include "tables/import_clause.h"
@@ -209,7 +210,9 @@ void dispatch_keyword(ObjectPass& pass) {
 
 void dispatch(ObjectPass& pass, const normalise::Token& token) {
   if (token_is(token.text(), "IMPORTS")) {
-    tables::read_import_clause(pass.run, pass.in);
+    // What a module compiled whole imports from a pulled-in one is needed.
+    bool needs_names = pass.writes_whole && pass.run.sources.pulled_in();
+    tables::read_import_clause(pass.run, pass.in, needs_names ? &pass.needed_names : nullptr);
   } else if (token.starts_with('{')) {
     skip_block(pass.in);
   } else {
@@ -228,14 +231,15 @@ void parse_objects(RunContext& run, const std::string& fm5_path, const std::stri
   progress(run, "Parsing objects.\n");
 
   write_root_lines(run, out);
-  ObjectPass pass{run, in, out, ObjectDecl(), StandardNodeUse(), {}};
+  ObjectPass pass{run, in, out, ObjectDecl(), StandardNodeUse(), {}, true, {}, {}};
   // Each file of a compilation starts with the seeded import table and no
   // declaration in hand, as it would alone.
   SourceMap& map = run.sources;
-  for_each_segment(map, in, [&](int) {
+  for_each_segment(map, in, [&](int segment) {
     if (map.pulled_in()) {
       tables::start_import_file(run);
       reset_object_decl(pass.decl);
+      start_file_lines(pass, map.is_input(segment));
     }
     // A token that the reader delivers together with the end of input is
     // not acted on; fm5 and each file's part of it end with a line feed,
@@ -244,6 +248,7 @@ void parse_objects(RunContext& run, const std::string& fm5_path, const std::stri
     while (normalise::read_token(in, token) == 0)
       dispatch(pass, token);
   });
+  if (map.pulled_in()) write_needed_lines(pass);
   if (run.options.searches_imports())
     write_standard_nodes(pass.standard_nodes, run.options.v2_branches, out);
   in.close();

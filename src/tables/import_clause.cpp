@@ -97,13 +97,14 @@ int read_import_word(Reader& in, char* buffer) {
 // Reads "a, b FROM M1 c FROM M2 ;" after IMPORTS. Gives up, leaving the
 // rest of the clause to the object parser, as soon as the import table is
 // full; the end of input ends the clause like its ";".
-void read_import_clause(RunContext& run, Reader& in) {
+void read_import_clause(RunContext& run, Reader& in, std::vector<std::string>* names) {
   char word[kImportWordMax];
   std::vector<std::string> pending;
   read_import_word(in, word);
   while (!is_end(word)) {
     if (import_table_full(run)) return;
     if (std::strcmp(word, "FROM") != 0) {
+      if (names != nullptr) names->emplace_back(word);
       if (find_import(run, word) < 0 && pending.size() < kPendingMax) pending.emplace_back(word);
     } else {
       read_import_word(in, word);

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "base/bytes.h"
 #include "base/token_history.h"
@@ -22,8 +24,9 @@ constexpr size_t kImportWordMax = kTokenMax;
 // at the end of input (the buffer then holds ";").
 int read_import_word(Reader& in, char* buffer);
 
-// Consumes a clause up to its ";" (right after the word IMPORTS).
-void read_import_clause(RunContext& run, Reader& in);
+// Consumes a clause up to its ";" (right after the word IMPORTS). When
+// `names` is given, every name that the clause imports is appended to it.
+void read_import_clause(RunContext& run, Reader& in, std::vector<std::string>* names = nullptr);
 
 }  // namespace tables
 }  // namespace telvane

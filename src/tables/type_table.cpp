@@ -13,6 +13,7 @@
 #include "base/writer.h"
 #include "normalise/token_reader.h"
 #include "tables/builtin_enumerations.h"
+#include "tables/standard_conventions.h"
 
 namespace telvane::tables {
 
@@ -205,6 +206,11 @@ void init_type_table(RunContext& run) {
     types.entries.back().enum_count = e.count;
     enum_index += e.count;
   }
+  // Modules compiled together with the input use the conventions of
+  // SNMPv2-TC; their values are written where an object first needs them.
+  if (run.options.searches_imports())
+    for (const StandardConvention& convention : kStandardConventions)
+      append_type(types, convention.name, convention.code);
   types.predefined_count = types.type_count();
 }
 

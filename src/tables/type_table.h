@@ -11,7 +11,9 @@ class Reader;
 namespace tables {
 
 // Registers the 145 predefined types (142 names, then EntryStatus,
-// RowStatus and TruthValue with their enumeration positions).
+// RowStatus and TruthValue with their enumeration positions), and when
+// imported modules are looked for, the conventions of SNMPv2-TC that those
+// lack.
 void init_type_table(RunContext& run);
 
 // Index of the entry named exactly `name`, or -1.

@@ -64,10 +64,15 @@ LineRead read_object_line(Reader& in, ObjectLine& r) {
   return whole ? LineRead::kLine : LineRead::kIncomplete;
 }
 
-// The names are written in double quotes.
-void write_row(Writer& out, const RowFormat& form, const ObjectLine& r, int flags) {
+// The names are written in double quotes. With -I or -m the run keeps each
+// row's name and module for the enumeration pass.
+void write_row(RunContext& run, Writer& out, const RowFormat& form, const ObjectLine& r,
+               int flags) {
   out.print(form, r.number, Quoted{r.name}, r.parent_uid, r.uid, flags, r.type, r.access,
             Quoted{r.parent});
+  if (!run.options.searches_imports()) return;
+  run.tree_rows.rows.insert(TreeRows::key(r.name, r.uid));
+  run.tree_rows.names.insert(std::string(r.name.view()));
 }
 
 // The same node defined again under the same parent by the same module.
@@ -128,19 +133,19 @@ void reduce_tree(RunContext& run, const std::string& tre_path, const std::string
       have_pending = true;
       duplicate_mark = 0;
     } else if (next->name != pending->name) {
-      write_row(out, kNarrowRow, *pending, duplicate_mark);
+      write_row(run, out, kNarrowRow, *pending, duplicate_mark);
       duplicate_mark = 0;
     } else if (is_repeat(*pending, *next)) {
       report_duplicate(run, "NOTE: Duplicate object name '%s' ignored.\n", *pending, *next);
     } else if (is_local_twin(*pending, *next) && !run.options.nomerge) {
       report_duplicate(run, "NOTE: Merging duplicate object name '%s'.\n", *pending, *next);
     } else {
-      write_row(out, kWideRow, *pending, 1);
+      write_row(run, out, kWideRow, *pending, 1);
       duplicate_mark = 1;
     }
     std::swap(pending, next);
   }
-  if (have_pending) write_row(out, kWideRow, *pending, duplicate_mark);
+  if (have_pending) write_row(run, out, kWideRow, *pending, duplicate_mark);
   out.close();
 }
 

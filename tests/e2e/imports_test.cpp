@@ -72,6 +72,8 @@ TEST(Imports, ModulesComeBeforeTheirImportersAndTheOidsReachTheRoot) {
                 "Importing module A-MIB from 'mibs/A-MIB.txt'\n" +
                 "Importing module B-MIB from 'mibs/B-MIB.mib'\n" + kPassesToObjects +
                 kTypesAndObjects + "Processing: A-MIB\nProcessing: B-MIB\nProcessing: IN-MIB\n" +
+                "Module A-MIB: 0 of its 1 object lines left out, not needed by the input.\n" +
+                "Module B-MIB: 0 of its 1 object lines left out, not needed by the input.\n" +
                 kSortToEnums + kVornWarning + "Telvane: 1 error(s).\nFile created.\n",
             result.err);
   EXPECT_EQ(
@@ -98,7 +100,11 @@ TEST(Imports, ACycleIsCompiledInTheOrderFirstMetAndSaidUnderVerbose) {
                 kPassesToObjects + kTypesAndObjects + "Processing: C2-MIB\n" +
                 // C1-MIB comes later: for C2-MIB it is unknown.
                 "mibs/C2-MIB: NOTE: Reference to unknown import 'C1-MIB'\n" +
-                "Processing: C1-MIB\nProcessing: IN-MIB\n" + kSortToEnums + kVornWarning +
+                "Processing: C1-MIB\nProcessing: IN-MIB\n" +
+                "Module C2-MIB: 0 of its 1 object lines left out, not needed by the input.\n" +
+                // Nothing of the input hangs from c1.
+                "Module C1-MIB: 1 of its 1 object lines left out, not needed by the input.\n" +
+                kSortToEnums + kVornWarning +
                 "Telvane: 1 error(s).\n",
             result.err);
   result = box.run(with_args({"-check", "-I", "mibs", "in.mib"}));
@@ -147,7 +153,9 @@ TEST(Imports, NotesOfAPulledInModuleAreItsOwnAndNeverCount) {
                 "mibs/BAD-MIB.txt: !? - NOTE: Unmatched '}' bracket (Near line: 4)\n" +
                 kTypesAndObjects + "Processing: BAD-MIB\n" +
                 "mibs/BAD-MIB.txt: !? - NOTE: Improper assignment format (Near line: 5)\n" +
-                "Processing: IN-MIB\n" + own + kSortToEnums + kVornWarning +
+                "Processing: IN-MIB\n" + own +
+                "Module BAD-MIB: 0 of its 1 object lines left out, not needed by the input.\n" +
+                kSortToEnums + kVornWarning +
                 "Telvane: 2 error(s).\n",
             result.err);
 }
