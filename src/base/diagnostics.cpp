@@ -5,10 +5,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <string>
 
-#include "base/char_class.h"
+#include "base/reader.h"
 #include "base/run_context.h"
 
 namespace telvane {
@@ -56,71 +54,30 @@ Rule rule_for(const Options& o, DiagnosticKind kind) {
   throw FatalExit{end.status};
 }
 
-// The line numbers that notes carry, always as the last bracket of the text.
-constexpr const char* kLineMarks[] = {"(Near line: ", "(After line: "};
-
-// Rewrites the line number of a note, counted in the work files, into the
-// line of the file that the note belongs to.
-void rewrite_line_number(const SourceMap& map, std::string& text) {
-  for (const char* mark : kLineMarks) {
-    size_t at = text.rfind(mark);
-    if (at == std::string::npos) continue;
-    size_t first = at + std::strlen(mark);
-    size_t last = first;
-    long line = 0;
-    while (last < text.size() && is_digit(static_cast<unsigned char>(text[last])) &&
-           line < LONG_MAX / 10)
-      line = line * 10 + (text[last++] - '0');
-    if (last == first) return;
-    text.replace(first, last - first, std::to_string(map.local_line(line)));
-    return;
-  }
-}
-
-// A note while several files are compiled together: the input's own notes
-// keep their rule and their line in the input; the notes of a pulled-in
-// file are never counted and show only under -verbose, after its path.
-void report_in_segment(RunContext& run, DiagnosticKind kind, const char* format, va_list args) {
-  const SourceMap& map = run.sources;
-  Rule rule = rule_for(run.options, kind);
-  bool pulled_in = map.reading_pulled_in();
-  if (pulled_in ? !run.options.verbose : !rule.printed) {
-    if (!pulled_in) count_errors(run, rule.count);
-    return;
-  }
-  va_list copy;
-  va_copy(copy, args);
-  int size = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string text(size > 0 ? static_cast<size_t>(size) : 0, '\0');
-  if (size > 0) std::vsnprintf(&text[0], text.size() + 1, format, args);
-  rewrite_line_number(map, text);
-  if (pulled_in) {
-    std::fprintf(stderr, "%s: %s", map.segments[map.current].path.c_str(), text.c_str());
-    return;
-  }
-  std::fputs(text.c_str(), stderr);
-  count_errors(run, rule.count);
-}
-
 }  // namespace
 
-void report(RunContext& run, DiagnosticKind kind, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  if (run.sources.pulled_in()) {
-    report_in_segment(run, kind, format, args);
-    va_end(args);
-    return;
-  }
+void report(RunContext& run, DiagnosticKind kind, const NotePlace& at, const char* format, ...) {
+  const SourceMap& map = run.sources;
   Rule rule = rule_for(run.options, kind);
-  if (rule.printed) std::vfprintf(stderr, format, args);
-  va_end(args);
-  count_errors(run, rule.count);
+  bool pulled_in = map.is_pulled_in(at.segment);
+  if (pulled_in ? run.options.verbose : rule.printed) {
+    if (pulled_in)
+      std::fprintf(stderr, "%s: ", map.segments[static_cast<size_t>(at.segment)].path.c_str());
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+  }
+  count_errors(run, at, rule.count);
 }
 
-void count_errors(RunContext& run, int amount) {
-  if (run.sources.reading_pulled_in()) return;
+void report_at_line(RunContext& run, DiagnosticKind kind, const Reader& in, const char* format) {
+  NotePlace at = place_of(run.sources, in);
+  report(run, kind, at, format, at.line);
+}
+
+void count_errors(RunContext& run, const NotePlace& at, int amount) {
+  if (run.sources.is_pulled_in(at.segment)) return;
   if (run.error_count > INT_MAX - amount)
     run.error_count = INT_MAX;
   else

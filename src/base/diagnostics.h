@@ -3,9 +3,12 @@
 // process ends.
 #pragma once
 
+#include "base/source_map.h"
+
 namespace telvane {
 
 struct RunContext;
+class Reader;
 
 // How a message is printed and counted.
 enum class DiagnosticKind {
@@ -19,13 +22,20 @@ enum class DiagnosticKind {
 };
 
 // Prints the message to standard error when the kind's rule allows it and
-// adds to run.error_count by the kind's rule.
-void report(RunContext& run, DiagnosticKind kind, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+// adds to run.error_count by the kind's rule. `at` is where the note
+// belongs: a note of a pulled-in file is never counted, and shows only
+// under -verbose, after the file's path. A note that names a line is given
+// the line of its file (at.line) among its arguments.
+void report(RunContext& run, DiagnosticKind kind, const NotePlace& at, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+
+// The same for a note whose one conversion is the line of the reading
+// position of `in`, a pass's reader of the work files ("(Near line: %ld)").
+void report_at_line(RunContext& run, DiagnosticKind kind, const Reader& in, const char* format);
 
 // Adds to the error counter without printing, for the one message whose
 // printing and counting happen in two places (the unbalanced quote).
-void count_errors(RunContext& run, int amount);
+void count_errors(RunContext& run, const NotePlace& at, int amount);
 
 // Under -verbose, writes the line to standard error and flushes it, so that
 // it shows before the work it announces.

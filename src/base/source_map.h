@@ -18,6 +18,13 @@ struct SourceSegment {
   bool pulled_in = false;  // found on the import path, not the input itself
 };
 
+// Where a note belongs: the file of the compilation that it is about (its
+// segment), and for a note that names a line, the line in that file.
+struct NotePlace {
+  int segment = 0;
+  long line = 0;
+};
+
 // Where a module's text starts in fm5: the line after its header.
 struct ModuleStart {
   long line;
@@ -28,7 +35,7 @@ struct SourceMap {
   // The pulled-in files in the order they are compiled, then the input.
   // Empty when nothing is pulled in: the input alone, line for line.
   std::vector<SourceSegment> segments;
-  // The segment that the pass is reading; notes are attributed to it.
+  // The segment that for_each_segment is reading.
   int current = 0;
   // The segment that each module uid was compiled from (by uid).
   std::vector<int> module_segment;
@@ -37,9 +44,9 @@ struct SourceMap {
   std::vector<ModuleStart> module_starts;
 
   bool pulled_in() const { return segments.size() > 1; }
-  // Whether the notes of the moment belong to a pulled-in file.
-  bool reading_pulled_in() const {
-    return pulled_in() && segments[static_cast<size_t>(current)].pulled_in;
+  // Whether segment `index` is a pulled-in file (not the input).
+  bool is_pulled_in(int index) const {
+    return pulled_in() && segments[static_cast<size_t>(index)].pulled_in;
   }
   int input_segment() const { return static_cast<int>(segments.size()) - 1; }
   // The segment that module `uid` was compiled from (the input's when not
@@ -51,11 +58,36 @@ struct SourceMap {
   }
   // Whether segment `index` of for_each_segment is the input.
   bool is_input(int index) const { return !pulled_in() || index == input_segment(); }
-  // The line of the segment being read that combined line `line` is.
-  long local_line(long line) const {
-    return pulled_in() ? line - segments[static_cast<size_t>(current)].first_line + 1 : line;
+  // The place of line `line` of the work files fm1 to fm5, which hold the
+  // files one after the other: the file whose lines it falls in, and the
+  // line of that file.
+  NotePlace place_of_line(long line) const {
+    if (!pulled_in()) return NotePlace{0, line};
+    int segment = 0;
+    for (int i = 1; i <= input_segment(); ++i)
+      if (segments[static_cast<size_t>(i)].first_line <= line) segment = i;
+    return NotePlace{segment, line - segments[static_cast<size_t>(segment)].first_line + 1};
   }
+  // The place of a note about segment `index` as a whole.
+  NotePlace place_of_segment(int index) const { return NotePlace{pulled_in() ? index : 0, 0}; }
+  // The place of a note about the run, or about the input as a whole.
+  NotePlace input_place() const { return place_of_segment(input_segment()); }
+  // The place of a note about the lines of module `uid`.
+  NotePlace place_of_module(int uid) const { return place_of_segment(segment_of_module(uid)); }
 };
+
+// The place of the reading position of `in`, a pass's reader of the work
+// files.
+inline NotePlace place_of(const SourceMap& map, const Reader& in) {
+  return map.place_of_line(in.line());
+}
+
+// The place of the end of input that `in` has reached: the last line read.
+// Every file's part of the work files ends with a line feed, so the reading
+// position then stands at the start of the next file's lines.
+inline NotePlace place_of_end(const SourceMap& map, const Reader& in) {
+  return map.place_of_line(in.line() - 1);
+}
 
 // Reads and drops everything before line `line` of `in`.
 inline void skip_to_line(Reader& in, long line) {

@@ -96,7 +96,8 @@ int run_compilation(RunContext& run) {
   run_output_stage(run);
   clean_up(run);
   if (!vorn_module_compiled(run))
-    report(run, DiagnosticKind::ERROR, "!? - Warning: VORN-MIB was not included in input file!\n");
+    report(run, DiagnosticKind::ERROR, run.sources.input_place(),
+           "!? - Warning: VORN-MIB was not included in input file!\n");
   const Options& o = run.options;
   if (run.error_count > 0 || o.verbose || o.check || o.pedantic)
     std::fprintf(stderr, "%s: %d error(s).\n", "Telvane", run.error_count);

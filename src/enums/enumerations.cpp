@@ -107,11 +107,12 @@ int read_enum_values(RunContext& run, Reader& in, Writer* values) {
   for (;;) {
     int c = in.get();
     if (c == EOF) {
-      report(run, DiagnosticKind::ERROR, "!? - Unexpected end of file.\n");
+      NotePlace at = place_of_end(run.sources, in);
+      report(run, DiagnosticKind::ERROR, at, "!? - Unexpected end of file.\n");
       // The end of a pulled-in file: its lines stay in the value list, so
       // they are counted for the values of the files after it to keep
       // their places.
-      if (run.sources.reading_pulled_in()) run.enum_total += count;
+      if (run.sources.is_pulled_in(at.segment)) run.enum_total += count;
       return 0;
     }
     if (c == '\n') {
@@ -130,8 +131,8 @@ int read_enum_values(RunContext& run, Reader& in, Writer* values) {
       in_parens = false;
     } else if (c == '}') {
       if (cut)
-        report(run, DiagnosticKind::ERROR, "!? - NOTE: Truncated enum value (Near line: %ld)\n",
-               in.line());
+        report_at_line(run, DiagnosticKind::ERROR, in,
+                       "!? - NOTE: Truncated enum value (Near line: %ld)\n");
       return count;
     } else if (is_blank(c) || c == ',') {
       // Separators between and inside items.
@@ -180,8 +181,8 @@ int read_text_convention_enumeration(RunContext& run, const std::string& name, R
   std::string word;
   do {
     if (!read_and_push_word(run, in, word)) {
-      report(run, DiagnosticKind::ERROR, "!? - NOTE: No syntax for '%s' text-convention.\n",
-             name.c_str());
+      report(run, DiagnosticKind::ERROR, place_of_end(run.sources, in),
+             "!? - NOTE: No syntax for '%s' text-convention.\n", name.c_str());
       return -1;
     }
   } while (word != "SYNTAX");

@@ -222,15 +222,17 @@ void tell_outcome(Resolver& r, const std::vector<int>& order, const std::vector<
       progress(run, "Importing module %s from '%s'\n", module.c_str(), r.nodes[node].path.c_str());
   for (const std::vector<int>& group : r.groups)
     if (group.size() > 1)
-      report(run, DiagnosticKind::VERBOSE_REMARK,
+      report(run, DiagnosticKind::VERBOSE_REMARK, run.sources.input_place(),
              "NOTE: Import cycle among %s: compiled in the order first met.\n",
              module_list(r, group).c_str());
   for (const Missing& m : r.missing) {
-    if (!order.empty()) run.sources.current = segment_of[m.by_input ? kInputNode : m.importer];
-    report(run, DiagnosticKind::WARNING,
+    NotePlace at =
+        order.empty()
+            ? run.sources.input_place()
+            : run.sources.place_of_segment(segment_of[m.by_input ? kInputNode : m.importer]);
+    report(run, DiagnosticKind::WARNING, at,
            "!? - NOTE: Module '%s' not found in the import directories\n", m.module.c_str());
   }
-  if (!order.empty()) run.sources.current = run.sources.input_segment();
 }
 
 }  // namespace

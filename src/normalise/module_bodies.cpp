@@ -55,16 +55,16 @@ void react_to_word(RunContext& run, BodyState& s, const Reader& in, Writer& out,
     s.inside = true;
     out.printf("%s DEFINITIONS ::= BEGIN", token.c_str(3));
     if (s.depth > 1) {
-      report(run, DiagnosticKind::DOUBLE_ERROR,
-             "!? - NOTE: Too many BEGIN keywords (Near line: %ld)\n", in.line());
+      report_at_line(run, DiagnosticKind::DOUBLE_ERROR, in,
+                     "!? - NOTE: Too many BEGIN keywords (Near line: %ld)\n");
       s.depth = 1;
     }
     if (!written) out.put(c);
   } else if (token_is(token[0], "END")) {
     s.inside = false;
     if (--s.depth < 0) {
-      report(run, DiagnosticKind::DOUBLE_ERROR,
-             "!? - NOTE: Too many END keywords (Near line: %ld)\n", in.line());
+      report_at_line(run, DiagnosticKind::DOUBLE_ERROR, in,
+                     "!? - NOTE: Too many END keywords (Near line: %ld)\n");
       s.depth = 0;
     }
     if (c == '\n') out.put(c);
@@ -217,8 +217,9 @@ void read_bodies(RunContext& run, BodyState& s, Reader& in, Writer& out) {
   }
 }
 
-void report_no_modules(RunContext& run) {
-  report(run, DiagnosticKind::ERROR, "!? - NOTE: No BEGIN / END keywords.\n");
+void report_no_modules(RunContext& run, int segment) {
+  report(run, DiagnosticKind::ERROR, run.sources.place_of_segment(segment),
+         "!? - NOTE: No BEGIN / END keywords.\n");
 }
 
 }  // namespace
@@ -240,12 +241,12 @@ void extract_module_bodies(RunContext& run, const std::string& fm3_path,
     if (map.is_input(segment))
       input_modules = s.modules;
     else if (s.modules == 0)
-      report_no_modules(run);
+      report_no_modules(run, segment);
   });
   in.close();
   out.close();
   if (input_modules != 0) return;
-  report_no_modules(run);
+  report_no_modules(run, map.input_segment());
   if (map.pulled_in())
     copy_input_part(fm3_path, fm4_path, map.segments.back().first_line);
   else

@@ -30,14 +30,14 @@ void check_brace(RunContext& run, const Reader& in, BraceCheck& braces, int c) {
     if (depth == 1 && braces.last_non_space == '{') {
       depth = 2;
     } else if (++depth != 1) {
-      report(run, DiagnosticKind::DOUBLE_ERROR,
-             "!? - NOTE: Unmatched '{' brackets (Near line: %ld)\n", in.line());
+      report_at_line(run, DiagnosticKind::DOUBLE_ERROR, in,
+                     "!? - NOTE: Unmatched '{' brackets (Near line: %ld)\n");
       depth = 1;
     }
   } else {
     if (--depth < 0) {
-      report(run, DiagnosticKind::DOUBLE_ERROR,
-             "!? - NOTE: Unmatched '}' bracket (Near line: %ld)\n", in.line());
+      report_at_line(run, DiagnosticKind::DOUBLE_ERROR, in,
+                     "!? - NOTE: Unmatched '}' bracket (Near line: %ld)\n");
       depth = 0;
     }
   }
@@ -139,8 +139,9 @@ int space_segment(RunContext& run, Reader& in, Writer& out) {
   return braces.depth;
 }
 
-void report_unbalanced(RunContext& run) {
-  report(run, DiagnosticKind::DOUBLE_ERROR, "!? - NOTE: Unbalanced '{ }' brackets.\n");
+void report_unbalanced(RunContext& run, int segment) {
+  report(run, DiagnosticKind::DOUBLE_ERROR, run.sources.place_of_segment(segment),
+         "!? - NOTE: Unbalanced '{ }' brackets.\n");
 }
 
 }  // namespace
@@ -160,12 +161,12 @@ void space_tokens(RunContext& run, const std::string& fm4_path, const std::strin
     if (map.is_input(segment))
       input_depth = depth;
     else if (depth != 0)
-      report_unbalanced(run);
+      report_unbalanced(run, segment);
   });
   out.put('\n');
   in.close();
   out.close();
-  if (input_depth != 0) report_unbalanced(run);
+  if (input_depth != 0) report_unbalanced(run, map.input_segment());
 }
 
 }  // namespace telvane::normalise

@@ -216,19 +216,16 @@ void strip_files(RunContext& run, Writer& out) {
   long first_line = 1;
   for (size_t i = 0; i < map.segments.size(); ++i) {
     SourceSegment& segment = map.segments[i];
-    map.current = static_cast<int>(i);
     segment.first_line = first_line;
     Reader in;
     open_or_exit(in, segment.path, failures::kTextPassInput);
     in.skip_line_count();  // the pass counts the lines it writes
     StrippedFile file = strip_source_lines(in, out, segment.pulled_in);
     if (file.quote_open)
-      report(run, DiagnosticKind::DOUBLE_ERROR,
-             "!? - NOTE: Unbalanced double quote mark (After line: %ld)\n",
-             first_line + file.quote_line - 1);
+      report(run, DiagnosticKind::DOUBLE_ERROR, NotePlace{static_cast<int>(i), file.quote_line},
+             "!? - NOTE: Unbalanced double quote mark (After line: %ld)\n", file.quote_line);
     first_line += file.lines;
   }
-  map.current = map.input_segment();
 }
 
 }  // namespace
@@ -267,7 +264,9 @@ void blank_quoted_text(RunContext& run, const std::string& fm1_path, const std::
   out.close();
   if (unterminated) {
     // Counted now; the report adds the -pedantic share when it prints.
-    count_errors(run, 1);
+    // Only the input can leave a quoted text open (the first pass closes
+    // those of the pulled-in files).
+    count_errors(run, run.sources.input_place(), 1);
     report_unbalanced_quote(run, fm2_path);
   }
 }
@@ -290,9 +289,10 @@ void report_unbalanced_quote(RunContext& run, const std::string& fm2_path) {
     if (word == "::=") after_assignment = in.mark();
   in.seek(after_assignment);
   if (!in.skip_past('"')) in.seek(after_assignment);
-  report(run, DiagnosticKind::UNCOUNTED,
-         "!? - NOTE: Unbalanced double quote mark (After line: %ld)\n", in.line());
-  count_errors(run, run.options.pedantic ? 1 : 0);
+  NotePlace at = place_of(run.sources, in);
+  report(run, DiagnosticKind::UNCOUNTED, at,
+         "!? - NOTE: Unbalanced double quote mark (After line: %ld)\n", at.line);
+  count_errors(run, at, run.options.pedantic ? 1 : 0);
 }
 
 void strip_inline_comments(RunContext& run, const std::string& fm2_path,

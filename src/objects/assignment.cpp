@@ -31,8 +31,8 @@ void handle_module_header(ObjectPass& pass) {
   const char* module = run.history.c_str(2);
   progress(run, "Processing: %s\n", module);
   if (!is_clear(pass.decl))
-    report(run, DiagnosticKind::VERBOSE_NOTE, kObscureDeclarationNote, pass.in.line());
-  tables::add_module(run, module);
+    report_at_line(run, DiagnosticKind::VERBOSE_NOTE, pass.in, kObscureDeclarationNote);
+  tables::add_module(run, module, place_of(run.sources, pass.in));
   reset_object_decl(pass.decl);
   pass.arcs_written.clear();
   start_module_lines(pass);
@@ -78,13 +78,13 @@ void handle_object_value(ObjectPass& pass) {
   if (!token_is(closing.text(), "}")) {
     closing.keep();
     if (place_long_value(pass, parent, number_word, closing)) return;
-    report(run, DiagnosticKind::WARNING, "!? - NOTE: Improper assignment format (Near line: %ld)\n",
-           in.line());
+    report_at_line(run, DiagnosticKind::WARNING, in,
+                   "!? - NOTE: Improper assignment format (Near line: %ld)\n");
     return;
   }
   if (decl.number < 0) {
-    report(run, DiagnosticKind::WARNING,
-           "!? - NOTE: Bad object number for instance (Near line: %ld)\n", in.line());
+    report_at_line(run, DiagnosticKind::WARNING, in,
+                   "!? - NOTE: Bad object number for instance (Near line: %ld)\n");
     return;
   }
   if (token_is(parent.text(), kInternet)) {
@@ -92,7 +92,9 @@ void handle_object_value(ObjectPass& pass) {
     return;
   }
   decl.parent = parent.text();
-  if (decl.type == UNKNOWN) decl.type = classify_object_type(run, decl.name, run.history[1]);
+  if (decl.type == UNKNOWN)
+    decl.type =
+        classify_object_type(run, decl.name, run.history[1], place_of(run.sources, pass.in));
   write_object_line(pass, decl.name, decl.type, decl.access, decl.parent, decl.number,
                     run.modules.current_module,
                     tables::parent_module_uid(run, decl.parent.c_str()));

@@ -123,7 +123,9 @@ void place_object(ObjectPass& pass, const Place& place, int number) {
   }
   decl.number = number;
   decl.parent = place.name;
-  if (decl.type == UNKNOWN) decl.type = classify_object_type(run, decl.name, run.history[1]);
+  if (decl.type == UNKNOWN)
+    decl.type =
+        classify_object_type(run, decl.name, run.history[1], place_of(run.sources, pass.in));
   write_object_line(pass, decl.name, decl.type, decl.access, decl.parent, decl.number,
                     run.modules.current_module, place.uid);
   report_object_line_notes(pass);
@@ -185,8 +187,8 @@ bool place_long_value(ObjectPass& pass, normalise::Token& first, normalise::Toke
   for (const Component& c : components) {
     if (c.number < 0) {
       pass.decl.number = -1;
-      report(pass.run, DiagnosticKind::WARNING,
-             "!? - NOTE: Bad object number for instance (Near line: %ld)\n", in.line());
+      report_at_line(pass.run, DiagnosticKind::WARNING, in,
+                     "!? - NOTE: Bad object number for instance (Near line: %ld)\n");
       return true;
     }
   }

@@ -88,12 +88,12 @@ bool is_clear(const ObjectDecl& decl) {
 // entries by their name or their type word; anything else becomes a branch
 // with a quiet note, since the VORN program can still walk through it.
 std::uint8_t classify_object_type(RunContext& run, std::string_view name,
-                                  std::string_view type_word) {
+                                  std::string_view type_word, const NotePlace& at) {
   if (ends_with_any(name, kTableSuffixes)) return SEQUENCE;
   if (ends_with_any(name, kEntrySuffixes) || ends_with_any(type_word, kEntrySuffixes))
     return BRANCH;
-  report(run, DiagnosticKind::QUIET_WARNING, "NOTE: Unknown object type '%s': branch assumed.\n",
-         std::string(type_word).c_str());
+  report(run, DiagnosticKind::QUIET_WARNING, at,
+         "NOTE: Unknown object type '%s': branch assumed.\n", std::string(type_word).c_str());
   return BRANCH;
 }
 
@@ -113,11 +113,11 @@ void write_object_line(ObjectPass& pass, std::string_view name, int type, int ac
 void report_object_line_notes(ObjectPass& pass) {
   const ObjectDecl& decl = pass.decl;
   if (decl.name == kUnknownName)
-    report(pass.run, DiagnosticKind::WARNING,
-           "!? - NOTE: OBJECT-TYPE missing in declaration (Near line: %ld)\n", pass.in.line());
+    report_at_line(pass.run, DiagnosticKind::WARNING, pass.in,
+                   "!? - NOTE: OBJECT-TYPE missing in declaration (Near line: %ld)\n");
   else if (decl.parent == kUnknownName)
-    report(pass.run, DiagnosticKind::WARNING, "!? - NOTE: Unknown parent (Near line: %ld)\n",
-           pass.in.line());
+    report_at_line(pass.run, DiagnosticKind::WARNING, pass.in,
+                   "!? - NOTE: Unknown parent (Near line: %ld)\n");
 }
 
 void write_arc_line(ObjectPass& pass, std::string_view name, std::string_view parent, int number,

@@ -12,6 +12,7 @@
 #include "base/database_format.h"
 #include "base/format.h"
 #include "base/short_text.h"
+#include "base/source_map.h"
 #include "objects/standard_nodes.h"
 
 namespace telvane {
@@ -90,9 +91,9 @@ bool is_clear(const ObjectDecl& decl);
 
 // Type code of an object whose type word is not a known type: tables by
 // their name, entries by their name or type word, anything else a branch
-// (with a quiet note naming the type word).
+// (with a quiet note naming the type word, which belongs at `at`).
 std::uint8_t classify_object_type(RunContext& run, std::string_view name,
-                                  std::string_view type_word);
+                                  std::string_view type_word, const NotePlace& at);
 
 // Reads the decimal number at the start of `word`, with an optional sign;
 // what follows the digits is ignored ("12abc" gives 12). False, leaving

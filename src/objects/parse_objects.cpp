@@ -62,7 +62,7 @@ void write_root_lines(const RunContext& run, Writer& out) {
 // A head that meets an unfinished declaration says so; the head goes on.
 void report_if_not_clear(ObjectPass& pass) {
   if (!is_clear(pass.decl))
-    report(pass.run, DiagnosticKind::QUIET_WARNING, kObscureDeclarationNote, pass.in.line());
+    report_at_line(pass.run, DiagnosticKind::QUIET_WARNING, pass.in, kObscureDeclarationNote);
 }
 
 // Starts a new declaration: `type` is BRANCH for nodes without a value and
@@ -115,8 +115,8 @@ void handle_trap(ObjectPass& pass) {
   if (!normalise::read_token_if(in, token, is_decimal)) return;
   int number = decimal_value(token.text());
   if (number < 0) {
-    report(run, DiagnosticKind::WARNING,
-           "!? - NOTE: Bad object number for instance (Near line: %ld)\n", in.line());
+    report_at_line(run, DiagnosticKind::WARNING, in,
+                   "!? - NOTE: Bad object number for instance (Near line: %ld)\n");
     return;
   }
   int enterprise_uid = tables::parent_module_uid(run, enterprise.c_str());
@@ -133,7 +133,7 @@ void handle_trap(ObjectPass& pass) {
 void skip_description(ObjectPass& pass) {
   Reader& in = pass.in;
   if (pass.decl.number != -1)
-    report(pass.run, DiagnosticKind::QUIET_WARNING, kObscureDeclarationNote, in.line());
+    report_at_line(pass.run, DiagnosticKind::QUIET_WARNING, in, kObscureDeclarationNote);
   int c;
   do
     c = in.get();
@@ -178,7 +178,7 @@ void read_syntax(ObjectPass& pass) {
   if (index >= 0)
     decl.type = run.types.entries[index].code;
   else
-    decl.type = classify_object_type(run, decl.name, word.text());
+    decl.type = classify_object_type(run, decl.name, word.text(), place_of(run.sources, pass.in));
 }
 
 // Acts on the newest token of the history: the first keyword test that
@@ -200,8 +200,8 @@ void dispatch_keyword(ObjectPass& pass) {
   } else if (token_is(h[0], "SYNTAX")) {
     read_syntax(pass);
   } else if (token_is(h[0], ":=")) {
-    report(pass.run, DiagnosticKind::WARNING,
-           "!? - NOTE: Obscure assignment syntax (Near line: %ld)\n", pass.in.line());
+    report_at_line(pass.run, DiagnosticKind::WARNING, pass.in,
+                   "!? - NOTE: Obscure assignment syntax (Near line: %ld)\n");
     handle_assignment(pass);
   } else if (token_is(h[0], "::=")) {
     handle_assignment(pass);

@@ -40,11 +40,13 @@ bool import_table_full(const RunContext& run) {
 // The group of `pending` ends with FROM `module`: its names go into the
 // import table when the module is one of the file's own, and beside it when
 // the module is one of a file compiled ahead of it.
-void record_group(RunContext& run, const char* module, const std::vector<std::string>& pending) {
+void record_group(RunContext& run, const NotePlace& at, const char* module,
+                  const std::vector<std::string>& pending) {
   if (is_standard_module(module)) return;
   int uid = find_module(run, module);
   if (uid < 0) {
-    report(run, DiagnosticKind::VERBOSE_REMARK, "NOTE: Reference to unknown import '%s'\n", module);
+    report(run, DiagnosticKind::VERBOSE_REMARK, at, "NOTE: Reference to unknown import '%s'\n",
+           module);
     return;
   }
   if (uid > 0 && uid < run.imports.first_uid_of_file) {
@@ -54,7 +56,7 @@ void record_group(RunContext& run, const char* module, const std::vector<std::st
   }
   for (const std::string& name : pending) {
     if (!add_import(run, name.c_str(), uid)) {
-      report(run, DiagnosticKind::WARNING, "!? - NOTE: Import table is full.\n");
+      report(run, DiagnosticKind::WARNING, at, "!? - NOTE: Import table is full.\n");
       return;
     }
   }
@@ -109,7 +111,7 @@ void read_import_clause(RunContext& run, Reader& in, std::vector<std::string>* n
     } else {
       read_import_word(in, word);
       if (is_end(word) || import_table_full(run)) return;
-      record_group(run, word, pending);
+      record_group(run, place_of(run.sources, in), word, pending);
       pending.clear();
     }
     read_import_word(in, word);

@@ -55,18 +55,18 @@ void init_tables(RunContext& run) {
 
 // Past the last slot, every further module reuses uid 254, which then always
 // names the latest of them.
-void add_module(RunContext& run, const char* name) {
+void add_module(RunContext& run, const char* name, const NotePlace& at) {
   ModuleTable& modules = run.modules;
   SourceMap& map = run.sources;
   if (modules.current_module >= kLastModuleUid && map.pulled_in())
     fatal(1, "!? - MIB name table is full with the imported modules - Exiting.\n");
   if (modules.current_module >= kLastModuleUid) {
-    report(run, DiagnosticKind::WARNING, "!? - NOTE: MIB name table is full.\n");
+    report(run, DiagnosticKind::WARNING, at, "!? - NOTE: MIB name table is full.\n");
     modules.current_module = kLastModuleUid - 1;
   }
   ++modules.current_module;
   modules.names[modules.current_module] = name;
-  if (map.pulled_in()) map.module_segment[modules.current_module] = map.current;
+  if (map.pulled_in()) map.module_segment[modules.current_module] = at.segment;
 }
 
 int find_module(const RunContext& run, const char* name) {

@@ -2,6 +2,7 @@
 // set-up of all tables.
 #pragma once
 
+#include "base/source_map.h"
 #include "base/tables.h"
 
 namespace telvane {
@@ -23,8 +24,9 @@ void init_tables(RunContext& run);
 // with uid 0 (and the SNMPv2 branches with -V2), mib-2 and mib with uid 2.
 void seed_import_table(RunContext& run);
 
-// Enters the module whose header was just met and makes it current.
-void add_module(RunContext& run, const char* name);
+// Enters the module whose header was just met, at `at`, and makes it
+// current.
+void add_module(RunContext& run, const char* name, const NotePlace& at);
 
 // uid of the first module named `name` (ROOT-MIB included), or -1.
 int find_module(const RunContext& run, const char* name);

@@ -236,7 +236,8 @@ void scan_entry_types(RunContext& run, const std::string& fm5_path) {
       continue;
     check_room_for(run, run.history.c_str(2));
     if (table_full(run.types)) {
-      report(run, DiagnosticKind::WARNING, kTableFullNote, in.line());
+      NotePlace at = place_of(run.sources, in);
+      report(run, DiagnosticKind::WARNING, at, kTableFullNote, at.line);
       break;
     }
     const char* name = run.history.c_str(2);
@@ -254,9 +255,10 @@ void register_derived_type(RunContext& run, const Reader& stream, const char* na
   TypeTable& types = run.types;
   if (base == "SEQUENCE") return;
   if (find_type(run, base) >= 0) check_room_for(run, name);
+  NotePlace at = place_of(run.sources, stream);
   if (table_full(types) && !types.derived_full_reported) {
     types.derived_full_reported = true;
-    report(run, DiagnosticKind::WARNING, kTableFullNote, stream.line());
+    report(run, DiagnosticKind::WARNING, at, kTableFullNote, at.line);
     return;
   }
   if (find_type(run, name) >= 0) return;
@@ -265,9 +267,9 @@ void register_derived_type(RunContext& run, const Reader& stream, const char* na
     if (!table_full(types)) append_type(types, name, types.entries[base_index].code);
     return;
   }
-  report(run, DiagnosticKind::WARNING,
+  report(run, DiagnosticKind::WARNING, at,
          "!? - NOTE: Unknown type declaration '%s' (Near line: %ld)\n", std::string(base).c_str(),
-         stream.line());
+         at.line);
 }
 
 void list_types(RunContext& run) {

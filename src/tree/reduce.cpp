@@ -87,20 +87,15 @@ bool is_local_twin(const ObjectLine& held, const ObjectLine& next) {
          next.access == held.access && held.parent_uid == held.uid && next.parent_uid == next.uid;
 }
 
-// A note on two lines of one name belongs to the file of a pulled-in module
-// when either line comes from one: alone, the input would not have met it.
+// A note on two lines of one name, which carry no source line, goes by
+// their modules: it belongs to the file of a pulled-in module when either
+// line comes from one, since alone the input would not have met it.
 void report_duplicate(RunContext& run, const char* format, const ObjectLine& held,
                       const ObjectLine& next) {
-  SourceMap& map = run.sources;
-  if (!map.pulled_in()) {
-    report(run, DiagnosticKind::VERBOSE_NOTE, format, next.name.c_str());
-    return;
-  }
-  int next_segment = map.segment_of_module(next.uid);
-  int held_segment = map.segment_of_module(held.uid);
-  map.current = map.is_input(next_segment) ? held_segment : next_segment;
-  report(run, DiagnosticKind::VERBOSE_NOTE, format, next.name.c_str());
-  map.current = map.input_segment();
+  const SourceMap& map = run.sources;
+  NotePlace at = map.place_of_module(next.uid);
+  if (!map.is_pulled_in(at.segment)) at = map.place_of_module(held.uid);
+  report(run, DiagnosticKind::VERBOSE_NOTE, at, format, next.name.c_str());
 }
 
 }  // namespace

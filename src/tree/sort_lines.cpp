@@ -168,7 +168,8 @@ void sort_work_file(RunContext& run, const std::string& in_path, const std::stri
   progress(run, "Sorting data.\n");
   if (sort_lines(in_path, out_path) != 0) {
     std::remove(out_path.c_str());
-    report(run, DiagnosticKind::UNCOUNTED, "!? - ERROR during data sort.\n");
+    report(run, DiagnosticKind::UNCOUNTED, run.sources.input_place(),
+           "!? - ERROR during data sort.\n");
   }
 }
 

@@ -28,7 +28,7 @@ TEST_P(ReportKinds, PrintsAndCountsByTheKindsRule) {
   run.options.verbose = c.verbose;
   run.options.pedantic = c.pedantic;
   ::testing::internal::CaptureStderr();
-  report(run, c.kind, "msg %d\n", 7);
+  report(run, c.kind, NotePlace(), "msg %d\n", 7);
   std::string printed = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(printed, c.printed ? "msg 7\n" : "");
   EXPECT_EQ(run.error_count, c.counted);
@@ -54,55 +54,76 @@ INSTANTIATE_TEST_SUITE_P(AllKinds, ReportKinds,
                                            KindCase{K::VERBOSE_REMARK, true, true, true, 0},
                                            KindCase{K::UNCOUNTED, false, true, true, 0}));
 
-// With modules compiled ahead of the input, a note belongs to the file being
-// read: the input's keep their rule and their own line numbers, those of a
-// pulled-in file show only under -verbose, after its path, and never count.
+// With modules compiled ahead of the input, a note belongs to the file whose
+// line it names, found from the line of the work files, where the files
+// stand one after the other: the input's notes keep their rule and their
+// own line numbers, those of a pulled-in file show only under -verbose,
+// after its path, and never count.
 struct Attributed {
   std::string printed;
   int counted;
 };
 
-Attributed report_in(int segment, bool verbose, bool pedantic, DiagnosticKind kind,
-                     const char* format, long line = 0) {
+Attributed report_at(long line, bool verbose, bool pedantic, DiagnosticKind kind,
+                     const char* format) {
   RunContext run;
   run.options.verbose = verbose;
   run.options.pedantic = pedantic;
-  run.sources.segments = {{"mibs/A-MIB.txt", 1, true}, {"in.mib", 41, false}};
-  run.sources.current = segment;
+  run.sources.segments = {
+      {"mibs/A-MIB.txt", 1, true}, {"mibs/B-MIB.txt", 30, true}, {"in.mib", 41, false}};
+  NotePlace at = run.sources.place_of_line(line);
   ::testing::internal::CaptureStderr();
-  report(run, kind, format, line);
+  report(run, kind, at, format, at.line);
   return {::testing::internal::GetCapturedStderr(), run.error_count};
 }
 
 TEST(ReportSegments, TheInputsNotesKeepTheirRuleAndTheirLine) {
-  Attributed a = report_in(1, false, true, K::DOUBLE_ERROR, "!? - NOTE: x (Near line: %ld)\n", 52);
+  Attributed a = report_at(52, false, true, K::DOUBLE_ERROR, "!? - NOTE: x (Near line: %ld)\n");
   EXPECT_EQ("!? - NOTE: x (Near line: 12)\n", a.printed);
   EXPECT_EQ(2, a.counted);
-  a = report_in(1, false, false, K::UNCOUNTED, "!? - NOTE: q (After line: %ld)\n", 41);
+  a = report_at(41, false, false, K::UNCOUNTED, "!? - NOTE: q (After line: %ld)\n");
   EXPECT_EQ("!? - NOTE: q (After line: 1)\n", a.printed);
-  a = report_in(1, false, true, K::VERBOSE_NOTE, "NOTE: quiet %ld\n");
+  a = report_at(45, false, true, K::VERBOSE_NOTE, "NOTE: quiet %ld\n");
   EXPECT_EQ("", a.printed);
   EXPECT_EQ(0, a.counted);
-  a = report_in(1, true, true, K::VERBOSE_NOTE, "NOTE: shown %ld\n", 45);
-  EXPECT_EQ("NOTE: shown 45\n", a.printed);
+  a = report_at(45, true, true, K::VERBOSE_NOTE, "NOTE: shown %ld\n");
+  EXPECT_EQ("NOTE: shown 5\n", a.printed);
   EXPECT_EQ(1, a.counted);
 }
 
 TEST(ReportSegments, APulledInFilesNotesShowOnlyUnderVerboseAndNeverCount) {
-  Attributed a = report_in(0, false, true, K::ERROR, "!? - NOTE: x (Near line: %ld)\n", 7);
+  Attributed a = report_at(7, false, true, K::ERROR, "!? - NOTE: x (Near line: %ld)\n");
   EXPECT_EQ("", a.printed);
   EXPECT_EQ(0, a.counted);
-  a = report_in(0, true, true, K::DOUBLE_ERROR, "!? - NOTE: x (Near line: %ld)\n", 7);
+  a = report_at(7, true, true, K::DOUBLE_ERROR, "!? - NOTE: x (Near line: %ld)\n");
   EXPECT_EQ("mibs/A-MIB.txt: !? - NOTE: x (Near line: 7)\n", a.printed);
   EXPECT_EQ(0, a.counted);
-  a = report_in(0, true, false, K::VERBOSE_REMARK, "NOTE: no line %ld\n");
-  EXPECT_EQ("mibs/A-MIB.txt: NOTE: no line 0\n", a.printed);
+  // The first and the last line of the second file.
+  a = report_at(30, true, false, K::WARNING, "!? - NOTE: y (Near line: %ld)\n");
+  EXPECT_EQ("mibs/B-MIB.txt: !? - NOTE: y (Near line: 1)\n", a.printed);
+  a = report_at(40, true, false, K::WARNING, "!? - NOTE: y (Near line: %ld)\n");
+  EXPECT_EQ("mibs/B-MIB.txt: !? - NOTE: y (Near line: 11)\n", a.printed);
+}
+
+// A note without a line goes by the file it is about.
+TEST(ReportSegments, ANoteWithoutALineGoesByItsFile) {
+  RunContext run;
+  run.options.verbose = true;
+  run.sources.segments = {{"mibs/A-MIB.txt", 1, true}, {"in.mib", 41, false}};
+  run.sources.module_segment = {1, 0, 1};
+  ::testing::internal::CaptureStderr();
+  report(run, K::VERBOSE_REMARK, run.sources.place_of_module(1), "NOTE: of A\n");
+  report(run, K::ERROR, run.sources.input_place(), "NOTE: of the input\n");
+  report(run, K::ERROR, run.sources.place_of_segment(0), "NOTE: of A again\n");
+  EXPECT_EQ("mibs/A-MIB.txt: NOTE: of A\nNOTE: of the input\nmibs/A-MIB.txt: NOTE: of A again\n",
+            ::testing::internal::GetCapturedStderr());
+  EXPECT_EQ(1, run.error_count);
 }
 
 TEST(ErrorCount, SaturatesInsteadOfOverflowing) {
   RunContext run;
   run.error_count = 2147483647;
-  report(run, DiagnosticKind::ERROR, "%s", "");
+  report(run, DiagnosticKind::ERROR, NotePlace(), "%s", "");
   EXPECT_EQ(run.error_count, 2147483647);
 }
 

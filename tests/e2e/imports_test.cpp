@@ -104,8 +104,7 @@ TEST(Imports, ACycleIsCompiledInTheOrderFirstMetAndSaidUnderVerbose) {
                 "Module C2-MIB: 0 of its 1 object lines left out, not needed by the input.\n" +
                 // Nothing of the input hangs from c1.
                 "Module C1-MIB: 1 of its 1 object lines left out, not needed by the input.\n" +
-                kSortToEnums + kVornWarning +
-                "Telvane: 1 error(s).\n",
+                kSortToEnums + kVornWarning + "Telvane: 1 error(s).\n",
             result.err);
   result = box.run(with_args({"-check", "-I", "mibs", "in.mib"}));
   EXPECT_EQ(banner() + kVornWarning + "Telvane: 1 error(s).\n", result.err);
@@ -155,8 +154,7 @@ TEST(Imports, NotesOfAPulledInModuleAreItsOwnAndNeverCount) {
                 "mibs/BAD-MIB.txt: !? - NOTE: Improper assignment format (Near line: 5)\n" +
                 "Processing: IN-MIB\n" + own +
                 "Module BAD-MIB: 0 of its 1 object lines left out, not needed by the input.\n" +
-                kSortToEnums + kVornWarning +
-                "Telvane: 2 error(s).\n",
+                kSortToEnums + kVornWarning + "Telvane: 2 error(s).\n",
             result.err);
 }
 

@@ -210,5 +210,38 @@ TEST(PulledIn, TheConventionsOfSnmpV2TcAreKnown) {
   EXPECT_NE(std::string::npos, show(box, {"describe", "vornPointer"}).out.find("type: BRANCH\n"));
 }
 
+// A note belongs to the file whose line it names, in every pass: a
+// pulled-in module that fills the type table and then repeats a type gets
+// the table's note in the type pass, which is its own (shown only under
+// -verbose, with its file and its own line, never counted).
+TEST(PulledIn, ATypePassNoteOfAPulledInModuleIsItsOwn) {
+  Sandbox box;
+  box.make_dir("mibs");
+  // 1,023 types: the 145 built-in ones, the 4 conventions of SNMPv2-TC
+  // that -I adds, and 874 entry types of T-MIB (lines 4 to 877); its line
+  // 878 repeats one.
+  std::string types;
+  for (int i = 1; i <= 874; ++i)
+    types += "T" + std::to_string(i) + " ::= SEQUENCE { a INTEGER }\n";
+  box.write("mibs/T-MIB", module_text("T-MIB",
+                                      "IMPORTS enterprises FROM SNMPv2-SMI;\n"
+                                      "tRoot OBJECT IDENTIFIER ::= { enterprises 5 }\n" +
+                                          types + "T1 ::= SEQUENCE { a INTEGER }\n"));
+  box.write("in.mib", module_text("VORN-MIB",
+                                  "IMPORTS tRoot FROM T-MIB;\n"
+                                  "vorn OBJECT IDENTIFIER ::= { tRoot 1 }\n"));
+  RunResult quiet = box.run(with_args({"-check", "-pedantic", "-I", "mibs", "in.mib"}));
+  EXPECT_EQ(banner() + "Telvane: 0 error(s).\n", quiet.err);
+  EXPECT_EQ(0, quiet.status);
+  RunResult verbose =
+      box.run(with_args({"-check", "-pedantic", "-verbose", "-I", "mibs", "in.mib"}));
+  EXPECT_NE(
+      std::string::npos,
+      verbose.err.find("Parsing table entry definitions.\n"
+                       "mibs/T-MIB: !? - NOTE: Type definition table full (Near line: 878)\n"))
+      << verbose.err;
+  EXPECT_EQ(0, verbose.status);
+}
+
 }  // namespace
 }  // namespace telvane::e2e

@@ -71,7 +71,7 @@ TEST_P(Classify, TablesByNameEntriesByNameOrWordElseBranch) {
     run.options.verbose = mode.verbose;
     run.options.pedantic = mode.pedantic;
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(classify_object_type(run, c.name, c.type_word), c.code);
+    EXPECT_EQ(classify_object_type(run, c.name, c.type_word, NotePlace()), c.code);
     bool shown = c.noted && (mode.verbose || mode.pedantic);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), shown ? note : "")
         << mode.verbose << mode.pedantic;

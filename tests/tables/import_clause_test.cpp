@@ -90,7 +90,7 @@ TEST_P(ImportClauses, RecordsNamesOfTheInputsOwnModules) {
   options.pedantic = true;
   RunContext run = make_run(dir, options);
   for (const char* module : c.modules)
-    add_module(run, module);
+    add_module(run, module, NotePlace());
   Reader in;
   ASSERT_TRUE(in.open(dir.write("fm5", c.clause)));
 
@@ -176,7 +176,7 @@ TEST(ImportClause, GivesUpWhenTheImportTableIsFull) {
     Options options;
     options.pedantic = pedantic;
     RunContext run = make_run(dir, options);
-    add_module(run, "FOO-MIB");
+    add_module(run, "FOO-MIB", NotePlace());
     std::string clause;
     for (int i = 0; i < 42; ++i)
       clause += " n" + std::to_string(i) + " ,";
@@ -217,9 +217,9 @@ TEST(ImportClause, NamesFromEarlierFilesTakeNoRoomInTheTable) {
   Options options;
   options.verbose = true;
   RunContext run = make_run(dir, options);
-  add_module(run, "EARLY-MIB");  // uid 1, a file compiled before
+  add_module(run, "EARLY-MIB", NotePlace());  // uid 1, a file compiled before
   start_import_file(run);
-  add_module(run, "OWN-MIB");  // uid 2, the file's own
+  add_module(run, "OWN-MIB", NotePlace());  // uid 2, the file's own
   std::string clause;
   for (int i = 0; i < 60; ++i)
     clause += " e" + std::to_string(i) + " ,";

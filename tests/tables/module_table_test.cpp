@@ -68,7 +68,7 @@ TEST(InitTables, AddsTheSnmpV2BranchesWithV2) {
 TEST(InitTables, ResetsTablesThatWereUsed) {
   ScratchDir dir;
   RunContext run = make_run(dir);
-  add_module(run, "A");
+  add_module(run, "A", NotePlace());
   add_import(run, "x", 1);
   init_tables(run);
   EXPECT_EQ(run.modules.current_module, 0);
@@ -82,9 +82,9 @@ TEST(AddModule, GivesUidsInHeaderOrderAndFindsTheFirstOfTwins) {
   RunContext run = make_run(dir);
   EXPECT_EQ(find_module(run, "ROOT-MIB"), 0);
   EXPECT_EQ(find_module(run, "A"), -1);
-  add_module(run, "A");
-  add_module(run, "B");
-  add_module(run, "A");
+  add_module(run, "A", NotePlace());
+  add_module(run, "B", NotePlace());
+  add_module(run, "A", NotePlace());
   EXPECT_EQ(run.modules.current_module, 3);
   EXPECT_EQ(run.modules.names[3], "A");
   EXPECT_EQ(find_module(run, "A"), 1);
@@ -102,13 +102,13 @@ TEST(AddModule, ReusesTheLastUidWhenTheTableIsFull) {
     RunContext run = make_run(dir, options);
     ::testing::internal::CaptureStderr();
     for (int i = 1; i <= 254; ++i)
-      add_module(run, ("M" + std::to_string(i)).c_str());
+      add_module(run, ("M" + std::to_string(i)).c_str(), NotePlace());
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(run.modules.current_module, 254);
 
     ::testing::internal::CaptureStderr();
-    add_module(run, "Late1");
-    add_module(run, "Late2");
+    add_module(run, "Late1", NotePlace());
+    add_module(run, "Late2", NotePlace());
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "!? - NOTE: MIB name table is full.\n"
               "!? - NOTE: MIB name table is full.\n");
@@ -124,7 +124,7 @@ TEST(ParentModuleUid, UsesTheImportTableElseTheCurrentModule) {
   ScratchDir dir;
   RunContext run = make_run(dir);
   EXPECT_EQ(parent_module_uid(run, "foo"), 0);  // before any module: ROOT-MIB
-  add_module(run, "A");
+  add_module(run, "A", NotePlace());
   const std::pair<const char*, int> cases[] = {
       {"mib-2", 2}, {"mib", 2},    {"internet", 0},  {"enterprises", 0}, {"MIB-2", 1},
       {"foo", 1},   {"snmpV2", 1}, {"directory", 1}, {"private", 1},     {"", 1}};
@@ -132,7 +132,7 @@ TEST(ParentModuleUid, UsesTheImportTableElseTheCurrentModule) {
     EXPECT_EQ(parent_module_uid(run, c.first), c.second) << c.first;
 
   RunContext v2 = make_run(dir, v2_options());
-  add_module(v2, "A");
+  add_module(v2, "A", NotePlace());
   EXPECT_EQ(parent_module_uid(v2, "snmpV2"), 0);
   EXPECT_EQ(parent_module_uid(v2, "snmpModules"), 0);
 }
