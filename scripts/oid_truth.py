@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Measures the object identifiers of compiled MIBs against an independent tool.
 
-Usage: scripts/oid_truth.py [--telvane BIN] [--show BIN] [--corpus DIR] [--list N]
+Usage: scripts/oid_truth.py [--telvane BIN] [--show BIN] [--corpus DIR] [--list N] [--enums]
 
 Compiles every file below the corpus folders ietf, iana and net-snmp alone,
 with -I naming the three folders, and for each object of the file's own
@@ -11,6 +11,12 @@ modules compares the OID that `telvane-show oid NAME` prints with the one that
 whose module is one of the modules that the run compiled from the file itself
 (the -verbose lines "Processing: NAME" after the pulled-in modules, listed by
 "Importing module NAME").
+
+With --enums it compares the enumerations instead: for each such object,
+the values that `telvane-show enums MODULE::NAME` prints with those of the
+SYNTAX that `snmptranslate -Td MODULE::NAME` prints (INTEGER { ... }). An
+object counts as enumerated when either side gives it values; the built-in
+RowStatus spells destroy(6) "distroy(6)", which counts as equal.
 
 Prints the share of objects that are numeric and equal, every object whose
 numbers differ, and the others counted by cause, with a few names each. Skips
@@ -109,6 +115,97 @@ def reference_oids(dirs, queries):
     return result
 
 
+SYNTAX_VALUES = re.compile(r"^\s*SYNTAX\s+(\S+)[^{\n]*(?:\{([^}]*)\})?", re.M)
+VALUE = re.compile(r"([A-Za-z][\w-]*)\s*\(\s*(-?\d+)\s*\)")
+
+
+def telvane_values(show, db, queries):
+    """MODULE::NAME -> list of value lists ("name(number)" each), as
+    telvane-show enums prints them (one line per list)."""
+    found = collections.defaultdict(list)
+    for start in range(0, len(queries), 200):
+        _, out, _ = run([show, "-f", db, "enums"] + queries[start:start + 200])
+        for line in out.splitlines():
+            parts = line.split()
+            if parts:
+                found[parts[0]].append(parts[1:])
+    return found
+
+
+def reference_values(dirs, queries):
+    """MODULE::NAME -> (syntax word, values) of the SYNTAX that snmptranslate
+    -Td prints, or None where it knows no such object. Values only for
+    INTEGER { ... }. The answers come in order, each headed by its query;
+    snmptranslate stops at the first name it does not know, so the list is
+    given again from the one after it."""
+    result = {}
+    rest = list(queries)
+    while rest:
+        _, out, _ = run(["snmptranslate", "-M", ":".join(dirs), "-m", "ALL", "-Td"] + rest)
+        blocks = []
+        for line in out.splitlines():
+            if len(blocks) < len(rest) and line == rest[len(blocks)]:
+                blocks.append([])
+            elif blocks:
+                blocks[-1].append(line)
+        for query, block in zip(rest, blocks):
+            m = SYNTAX_VALUES.search("\n".join(block))
+            if not m:
+                result[query] = ("", [])  # no SYNTAX: a node, a group, a notification
+                continue
+            values = ["%s(%s)" % v for v in VALUE.findall(m.group(2) or "")]
+            result[query] = (m.group(1), values if m.group(1) == "INTEGER" else [])
+        rest = rest[len(blocks):]
+        if rest:
+            result[rest[0]] = None
+            rest = rest[1:]
+    return result
+
+
+# The causes that a run must not show: values in the database that the
+# object's syntax does not give.
+WRONG_VALUES = "VALUES WHERE ITS SYNTAX GIVES NONE"
+
+
+def enum_cause(mine, ref):
+    """The cause of an object's values, or None for an object that neither
+    side enumerates."""
+    if ref is None:
+        return "snmptranslate knows no such object" if mine else None
+    syntax, values = ref
+    if not mine and not values:
+        return None
+    lists = [[v.replace("distroy(6)", "destroy(6)") for v in l] for l in mine]
+    if len(lists) > 1:
+        return "equal" if all(l == values for l in lists) else "several value lists"
+    spelled = lists[0] if lists else []
+    if spelled == values:
+        return "equal"
+    if not values:
+        return WRONG_VALUES + " (%s)" % (syntax or "no SYNTAX")
+    if not spelled:
+        return "no values in the database"
+    if set(spelled) - set(values):
+        return ("more values than snmptranslate shows (it drops some: names such as"
+                " mandatory or current, values after a comment; compare by hand)")
+    return "fewer values than snmptranslate shows (another revision of the type's module)"
+
+
+def measure_enums(args, path, db, objects, dirs):
+    queries = ["%s::%s" % o for o in objects if o[1] != UNKNOWN]
+    shown = telvane_values(args.show, db, queries)
+    reference = reference_values(dirs, queries)
+    results = []
+    for query in queries:
+        ref = reference.get(query)
+        cause = enum_cause(shown.get(query, []), ref)
+        if cause is not None:
+            module, name = query.split("::", 1)
+            results.append((module, name, " ".join(sum(shown.get(query, []), [])) or None,
+                            " ".join(ref[1]) if ref else None, cause))
+    return results
+
+
 def measure_file(args, path, scratch):
     """(file, list of (module, name, telvane oid, reference oid, cause))."""
     work = tempfile.mkdtemp(dir=scratch)
@@ -125,6 +222,9 @@ def measure_file(args, path, scratch):
         rows, modules = read_database(db)
         own = own_module_uids(err)
         objects = [(modules.get(uid, "?"), name) for name, uid in rows if uid in own]
+        if args.enums:
+            dirs = [os.path.join(args.corpus, folder) for folder in FOLDERS]
+            return path, measure_enums(args, path, db, sorted(set(objects)), dirs)
         names = sorted({name for _, name in objects})
         shown = telvane_oids(args.show, db, names)
         queries = ["%s::%s" % o for o in objects if o[1] != UNKNOWN]
@@ -192,6 +292,39 @@ def corpus_files(corpus):
     return files
 
 
+def report_enums(results, list_count):
+    by_cause = collections.defaultdict(list)
+    for path, rows in results:
+        for module, name, mine, ref, cause in rows:
+            by_cause[cause].append((os.path.relpath(path, os.path.dirname(os.path.dirname(path))),
+                                    module, name, mine, ref))
+    total = sum(len(rows) for rows in by_cause.values())
+    equal = len(by_cause.get("equal", []))
+    print("files: %d  enumerated objects: %d  values equal: %d (%.2f %%)" %
+          (len(results), total, equal, 100.0 * equal / max(total, 1)))
+    wrong = 0
+    for cause, rows in sorted(by_cause.items(), key=lambda item: -len(item[1])):
+        if cause == "equal":
+            continue
+        bad = cause.startswith(WRONG_VALUES)
+        wrong += len(rows) if bad else 0
+        print("%6d  %s" % (len(rows), cause))
+        listed = rows if bad or cause.startswith("more values") else rows[:list_count]
+        for path, module, name, mine, ref in listed:
+            print("          %s %s::%s telvane %s reference %s" %
+                  (path, module, name, shortened(mine), shortened(ref)))
+    return wrong
+
+
+def shortened(values, most=12):
+    """A value list for the listing: its first values and how many more."""
+    if values is None:
+        return None
+    words = values.split()
+    return values if len(words) <= most else "%s ... (%d values)" % (" ".join(words[:most]),
+                                                                    len(words))
+
+
 def report(results, list_count):
     total = sum(len(r) for _, r in results)
     by_cause = collections.defaultdict(list)
@@ -220,6 +353,8 @@ def main():
     parser.add_argument("--show", default=os.path.join(REPO, "build", "telvane-show"))
     parser.add_argument("--corpus", default=DEFAULT_CORPUS)
     parser.add_argument("--list", type=int, default=5, help="names shown per cause")
+    parser.add_argument("--enums", action="store_true",
+                        help="compare the enumerations instead of the OIDs")
     args = parser.parse_args()
     if shutil.which("snmptranslate") is None:
         print("oid_truth: snmptranslate is not installed (Debian package snmp); skipped",
@@ -241,6 +376,8 @@ def main():
             results = list(pool.map(lambda p: measure_file(args, p, scratch), files))
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
+    if args.enums:
+        return 1 if report_enums(results, args.list) else 0
     return 1 if report(results, args.list) else 0
 
 
