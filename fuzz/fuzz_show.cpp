@@ -73,11 +73,10 @@ void expect_round_trip(const ObjectTree& tree, int row) {
 // a whole or the module's name stands for an earlier uid too.
 void expect_module_name(const ObjectTree& tree, int row) {
   const ObjectRecord& o = tree.db->objects[row];
-  if (o.uid < 0 || static_cast<size_t>(o.uid) >= tree.module_names.size() ||
-      tree.module_names[o.uid].empty() || module_uid(tree, tree.module_names[o.uid]) != o.uid)
-    return;
-  std::string text = std::string(tree.module_names[o.uid]) + "::" + std::string(o.name);
-  if (!rows_named(tree, text).empty() || heading_of(tree, text) >= 0) return;
+  std::string_view module = tree.modules.given(o.uid);
+  if (module.empty() || tree.modules.uid(module) != o.uid) return;
+  std::string text = std::string(module) + "::" + std::string(o.name);
+  if (!tree.names.rows(text).empty() || tree.rows.heading_of(text) >= 0) return;
   Named named;
   if (look_up_name(tree, text, named) != NameLookup::kFound ||
       std::find(named.rows.begin(), named.rows.end(), row) == named.rows.end())
@@ -120,11 +119,11 @@ std::vector<std::string> questions_of(const ObjectTree& tree) {
     std::string oid = oid_of(tree, static_cast<int>(row));
     questions.insert(questions.end(),
                      {name, oid, oid + ".0.1", "." + oid, name + ".1.2",
-                      module_name(tree, db.objects[row].uid) + "::" + name, "*" + name.substr(1),
+                      tree.modules.name(db.objects[row].uid) + "::" + name, "*" + name.substr(1),
                       name.substr(0, name.size() / 2) + "*", "[" + name + "]?"});
   }
-  for (std::string_view heading : tree.headings)
-    questions.emplace_back(heading);
+  for (int h = 0; h < tree.rows.heading_count(); ++h)
+    questions.emplace_back(tree.rows.heading(h));
   for (size_t i = 0; i < db.indexes.size() && i < kRowsAsked; ++i)
     questions.emplace_back(db.indexes[i].name);
   return questions;

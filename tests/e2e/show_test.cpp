@@ -215,12 +215,11 @@ TEST(ShowLookups, BothWaysOnAModuleCompiledWithNomerge) {
        0},
       {{"tree", "acmeLevel"}, "acmeLevel(1)  INTEGER read-only\n", "", 0},
       // Below a name of digits: its OID starts with that name, and reads
-      // back although 0 is no number under 1.3.6.
+      // back although 0 is no number under 1.3.6. Nothing hangs below
+      // zeroDotZero, so what follows it is its instance: the database does
+      // not tell such a branch from a column of a type it does not know.
       {{"oid", "zeroDotZero"}, "zeroDotZero 0.0\n", "", 0},
-      {{"name", "0.0", ".0.0.1"},
-       "0.0 zeroDotZero\n",
-       "telvane-show: no object on .0.0.1 (nearest: zeroDotZero.1)\n",
-       1},
+      {{"name", "0.0", ".0.0.1"}, "0.0 zeroDotZero\n.0.0.1 zeroDotZero.1\n", "", 0},
       {{"tree", "Level"}, "", "telvane-show: no object named 'Level'\n", 1},
       // Named, textual-convention and inline enumerations, and a built-in
       // one under its type name.
@@ -321,14 +320,14 @@ TEST(ShowLoneModule, NumbersBelowFixedNamesAndHonestMisses) {
        "acmeProducts.7.1.0 acmeLoneMode.0\n1.3.6.1.2.1.77 lone\ntransmission.99 loneLink\n",
        "",
        0},
-      // Below a branch, a table or a row, what the database does not hold
-      // is not found; the nearest known prefix is named.
+      // Below a node with objects below it, what the database does not
+      // hold is not found; the nearest known prefix is named. Nothing hangs
+      // below enterprises here, so what follows it reads as its instance.
       {{"name", "1.3.6.1.2.1.77.3", "1.3.6.1.2.1.77.2.1.9.1", "1.3.6.1.4.1.99.7.1",
         "acmeProducts.8", "1.3.6.1.2.1.10.5"},
-       "",
+       "1.3.6.1.4.1.99.7.1 enterprises.99.7.1\n",
        "telvane-show: no object on 1.3.6.1.2.1.77.3 (nearest: lone.3)\n"
        "telvane-show: no object on 1.3.6.1.2.1.77.2.1.9.1 (nearest: loneEntry.9.1)\n"
-       "telvane-show: no object on 1.3.6.1.4.1.99.7.1 (nearest: enterprises.99.7.1)\n"
        "telvane-show: no object on acmeProducts.8\n"
        "telvane-show: no object on 1.3.6.1.2.1.10.5 (nearest: transmission.5)\n",
        1},

@@ -31,7 +31,7 @@ ObjectRecord row(int number, std::string_view name, int uid, std::string_view pa
 }
 
 int row_named(const ObjectTree& tree, std::string_view name, int uid) {
-  for (int r : rows_named(tree, name))
+  for (int r : tree.names.rows(name))
     if (tree.db->objects[r].uid == uid) return r;
   return -1;
 }
@@ -46,15 +46,21 @@ TEST(ObjectTree, OnlyTheRootModulesSlashStandsFor1361) {
   std::string error;
   ASSERT_TRUE(build_tree(db, tree, error)) << error;
   int root = row_named(tree, "/", 0), other = row_named(tree, "/", 3);
-  EXPECT_EQ(-1, tree.parent[root]);
-  EXPECT_EQ(std::vector<int>{root}, tree.root_rows);
+  EXPECT_EQ(-1, tree.rows.parent(root));
+  Rows roots = tree.rows.root_rows();
+  EXPECT_EQ(std::vector<int>{root}, std::vector<int>(roots.begin(), roots.end()));
   EXPECT_EQ("1.3.6.1", oid_of(tree, root));
   EXPECT_EQ("1.3.6.1.2", oid_of(tree, row_named(tree, "mgmt", 0)));
   EXPECT_EQ("1.3.6.1", oid_of(tree, row_named(tree, "internet", 1)));
   EXPECT_EQ("1.3.6.1.1", oid_of(tree, other));
-  // The root is listed below the heading internet, before iso.
-  EXPECT_EQ((std::vector<std::string_view>{"internet", "iso"}), tree.headings);
-  EXPECT_TRUE(rows_below_heading(tree, 0).empty());
+  // The root is listed below the heading internet, before iso, and is no
+  // arc below it.
+  ASSERT_EQ(2, tree.rows.heading_count());
+  EXPECT_EQ("internet", tree.rows.heading(0));
+  EXPECT_EQ("iso", tree.rows.heading(1));
+  Rows below = tree.rows.children(Node{-1, 0});
+  EXPECT_EQ(std::vector<int>{root}, std::vector<int>(below.begin(), below.end()));
+  EXPECT_TRUE(tree.rows.arcs_below(Node{-1, 0}).empty());
 }
 
 TEST(ObjectTree, OidKeysSortAsOids) {
