@@ -144,34 +144,6 @@ bool looks_like_oid(std::string_view text) {
          (!text.empty() && is_digit(static_cast<unsigned char>(text[0])));
 }
 
-// The rows (or heading) that a target stands for: a name, MODULE::NAME, or
-// an OID of which the whole is known.
-bool resolve_target(const ObjectTree& tree, const std::string& text, Named& named,
-                    std::string& why) {
-  NameLookup lookup = look_up_name(tree, text, named);
-  if (lookup == NameLookup::kFound) return true;
-  if (lookup == NameLookup::kUnknownModule) {
-    why = name_not_found(lookup, text);
-    return false;
-  }
-  Node node;
-  std::string rest;
-  OidLookup found = find_oid(tree, text, node, rest);
-  if (found == OidLookup::kFound && rest.empty()) {
-    if (node.row >= 0) named.rows.push_back(node.row);
-    named.heading = node.heading;
-    return true;
-  }
-  if (!looks_like_oid(text)) {
-    why = name_not_found(lookup, text);
-    return false;
-  }
-  std::string nearest;
-  if (found == OidLookup::kFound) nearest = std::string(name_of(tree, node)) + "." + rest;
-  why = oid_not_found(found, text, nearest);
-  return false;
-}
-
 // Whether the OID reaches far enough: all of it is known, or what is left
 // is an instance of the node reached.
 bool reaches(const ObjectTree& tree, Node node, const std::string& rest) {
@@ -403,6 +375,32 @@ std::string missing_names_text(const ObjectTree& tree) {
 }
 
 }  // namespace
+
+bool resolve_target(const ObjectTree& tree, const std::string& text, Named& named,
+                    std::string& why) {
+  NameLookup lookup = look_up_name(tree, text, named);
+  if (lookup == NameLookup::kFound) return true;
+  if (lookup == NameLookup::kUnknownModule) {
+    why = name_not_found(lookup, text);
+    return false;
+  }
+  Node node;
+  std::string rest;
+  OidLookup found = find_oid(tree, text, node, rest);
+  if (found == OidLookup::kFound && rest.empty()) {
+    if (node.row >= 0) named.rows.push_back(node.row);
+    named.heading = node.heading;
+    return true;
+  }
+  if (!looks_like_oid(text)) {
+    why = name_not_found(lookup, text);
+    return false;
+  }
+  std::string nearest;
+  if (found == OidLookup::kFound) nearest = std::string(name_of(tree, node)) + "." + rest;
+  why = oid_not_found(found, text, nearest);
+  return false;
+}
 
 void print_tree(const ObjectTree& tree, Writer& out) {
   for (int h = 0; h < tree.rows.heading_count(); ++h)

@@ -13,6 +13,13 @@
 
 namespace telvane::show {
 
+// The rows, or else the heading, that a target of tree, describe and json
+// stands for: a name, MODULE::NAME, or an OID of which the whole is known
+// (a row name wins over the same text read as an OID). False, with the
+// reason in `why`, when it stands for nothing.
+bool resolve_target(const ObjectTree& tree, const std::string& text, Named& named,
+                    std::string& why);
+
 // The whole tree: each heading alone on its line, the tree below it
 // indented by two blanks per level.
 void print_tree(const ObjectTree& tree, Writer& out);
