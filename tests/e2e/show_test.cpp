@@ -7,13 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "base/database_format.h"
-#include "e2e/harness.h"
+#include "e2e/show_runs.h"
 
 namespace telvane::e2e {
 namespace {
 
-const std::string kHeader = std::string(kDatabaseTag) + " " + std::string(kDatabaseNotice) + "\n";
+const std::string& kHeader = kShowHeader;
 
 // The module of the lookups: an enterprises branch of its own (a second
 // row for that name under -nomerge), a named, a textual-convention and an
@@ -85,40 +84,6 @@ constexpr const char* kLoneMib =
     "acmeLoneMode OBJECT-TYPE SYNTAX INTEGER ACCESS read-only STATUS mandatory\n"
     "    DESCRIPTION \"Below another vendor's name.\" ::= { acmeLone 1 }\n"
     "END\n";
-
-RunResult show(const Sandbox& box, std::vector<std::string> args) {
-  Invocation invocation;
-  invocation.program = TELVANE_SHOW_BINARY;
-  invocation.args = std::move(args);
-  return box.run(invocation);
-}
-
-// Compiles `mib_path` into vorn.mdb in the sandbox's run directory.
-void compile(const Sandbox& box, std::vector<std::string> args) {
-  Invocation invocation;
-  invocation.args = std::move(args);
-  RunResult result = box.run(invocation);
-  ASSERT_TRUE(result.status == 0 || result.status == 1) << result.describe() << "\n" << result.err;
-  ASSERT_TRUE(read_file(box.path("vorn.mdb"))) << result.err;
-}
-
-struct Expected {
-  std::vector<std::string> args;
-  std::string out;
-  std::string err;
-  int status;
-};
-
-void expect_run(const Sandbox& box, const Expected& e) {
-  std::string shown;
-  for (const std::string& arg : e.args)
-    shown += " " + arg;
-  SCOPED_TRACE("telvane-show" + shown);
-  RunResult result = show(box, e.args);
-  EXPECT_EQ(e.out, result.out);
-  EXPECT_EQ(e.err, result.err);
-  EXPECT_EQ(e.status, result.status) << result.describe();
-}
 
 TEST(ShowFooMib, TreeOidNameEnumsAndCheck) {
   Sandbox box;
