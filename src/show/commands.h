@@ -1,7 +1,6 @@
 // The answers of telvane-show: the tree, OIDs of names and instances,
-// names of OIDs,
-// enumerations, descriptions, names that match a pattern and the check
-// line, each printed to a writer. A command that does not find what it was
+// names of OIDs, enumerations, descriptions, names that match a pattern and
+// the check line, each printed to a writer. A command that does not find what it was
 // asked for returns false and says why in `why` ("no object named 'x'");
 // the caller reports it.
 #pragma once
