@@ -361,8 +361,17 @@ void visit_in_tree_order(const ObjectTree& tree, const std::function<void(Node)>
 }
 
 bool holds_instances(const ObjectTree& tree, Node node) {
-  return node.row >= 0 && tree.rows.children(node).empty() &&
-         tree.db->objects[node.row].type != SEQUENCE;
+  if (node.row < 0 || !tree.rows.children(node).empty() ||
+      tree.db->objects[node.row].type == SEQUENCE)
+    return false;
+  // A row at the OID of a start shares what lies below that start: a row
+  // named internet (from a compiled SNMPv2-SMI) has the objects of the
+  // root `/`, which stands for it.
+  OidParts parts = oid_parts(tree, node);
+  if (!parts.top.empty()) return true;
+  for (const OidStarts::Start& start : tree.starts.starts())
+    if (start.numbers == parts.numbers && !tree.rows.arcs_below(start.node).empty()) return false;
+  return true;
 }
 
 bool split_leading_name(const ObjectTree& tree, std::string_view text, std::string_view& name,

@@ -215,12 +215,24 @@ TEST(ShowRoot, StandsFor1361WhateverRowsTheDatabaseHolds) {
        "internet 1.3.6.1\ndod 1.3.6\n",
        "",
        0},
-      // 1.3.6.1 is the row that the database holds for it.
+      // 1.3.6.1 is the row that the database holds for it. That row has
+      // the objects of the root below it, so what follows it is no
+      // instance of it.
       {{"name", "1.3.6.1.2.1", "1.3.6.1.4.1", "1.3.6.1", "1.3.6", "iso.3.6.1.2"},
        "1.3.6.1.2.1 mib-2\n1.3.6.1.4.1 enterprises\n1.3.6.1 internet\n1.3.6 dod\n"
        "iso.3.6.1.2 mgmt\n",
        "",
        0},
+      {{"name", "1.3.6.1.0", "1.3.6.1.4.1.9"},
+       "1.3.6.1.4.1.9 enterprises.9\n",
+       "telvane-show: no object on 1.3.6.1.0 (nearest: internet.0)\n",
+       1},
+      {{"oid", "internet.0", "/.0"},
+       "",
+       "telvane-show: no object named 'internet.0': 'internet' has objects below it, none "
+       "numbered 0\ntelvane-show: no object named '/.0': '/' has objects below it, none "
+       "numbered 0\n",
+       1},
       // The root hangs below the heading `internet`, never below the row.
       {{"tree"},
        "internet\n"
