@@ -252,10 +252,6 @@ TEST(ShowJson, WholeTreeAndSubtreeAgreeWithDescribeForEveryNode) {
                    "",
                    "telvane-show: no object on 1.3.6.1.4.1.4242.1.0 (nearest: instUptime.0)\n",
                    1});
-  expect_run(box, {{"json", "a", "b"},
-                   "",
-                   "telvane-show: json takes at most one NAME; try 'telvane-show --help'\n",
-                   2});
 }
 
 // Names may hold any byte but white space: the JSON escapes what it must,

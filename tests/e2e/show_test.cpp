@@ -658,6 +658,7 @@ TEST(ShowCommandLine, UsageErrorsHelpAndVersion) {
       {{"name"}, "", "telvane-show: name takes at least one OID" + tail, 2},
       {{"enums"}, "", "telvane-show: enums takes at least one NAME" + tail, 2},
       {{"tree", "a", "b"}, "", "telvane-show: tree takes at most one NAME" + tail, 2},
+      {{"json", "a", "b"}, "", "telvane-show: json takes at most one NAME" + tail, 2},
       {{"check", "x"}, "", "telvane-show: check takes no arguments" + tail, 2},
       {{"describe"}, "", "telvane-show: describe takes at least one NAME" + tail, 2},
       {{"find"}, "", "telvane-show: find takes at least one PATTERN" + tail, 2},
@@ -671,7 +672,7 @@ TEST(ShowCommandLine, UsageErrorsHelpAndVersion) {
   EXPECT_EQ(0, help.status);
   EXPECT_EQ("", help.err);
   EXPECT_EQ(0u, help.out.find("Usage: telvane-show [-f FILE] COMMAND [ARGUMENT...]\n"));
-  for (const char* command : {"tree", "oid", "name", "describe", "find", "enums", "check"})
+  for (const char* command : {"tree", "json", "oid", "name", "describe", "find", "enums", "check"})
     EXPECT_NE(std::string::npos, help.out.find(std::string("\n  ") + command + " ")) << command;
 }
 
@@ -710,7 +711,7 @@ TEST(ShowRoundTripScript, TakesTheDirectoryOfMibFiles) {
 TEST(ShowOutput, AFailedWriteToStandardOutputIsAnError) {
   Sandbox box;
   compile(box, {std::string(TELVANE_SOURCE_DIR) + "/examples/FOO-MIB.mib"});
-  for (const char* command : {"tree", "check", "--help"}) {
+  for (const char* command : {"tree", "json", "check", "--help"}) {
     SCOPED_TRACE(command);
     Invocation invocation;
     invocation.program = TELVANE_SHOW_BINARY;
