@@ -760,6 +760,8 @@ SHOW_SOURCE = "gen-1000"
 # "A few milliseconds": the load and the answer, beyond the program's start,
 # which on a loaded machine alone can take as long (the table shows both).
 SHOW_MAX_MS = 5.0
+# The whole database as JSON writes about 200 bytes an object.
+SHOW_JSON_MAX_MS = 20.0
 # What `find` is asked: the names of the tables whose number starts with 1,
 # about half of the database, listed in OID order.
 SHOW_PATTERN = "bencht1*"
@@ -768,8 +770,9 @@ SHOW_PATTERN = "bencht1*"
 def show_commands(show, db, last):
     """The timed commands, each as (label, arguments after -f DB): every
     command of telvane-show, with what makes it work hardest on this
-    database (the whole tree, an object at the bottom of the tree, a
-    pattern that matches about half the names)."""
+    database (the whole tree, as text and as JSON, an object at the bottom
+    of the tree and an instance of it both ways, a pattern that matches
+    about half the names)."""
     oid = subprocess.run([show, "-f", db, "oid", last], stdout=subprocess.PIPE,
                          universal_newlines=True, check=True).stdout.split()[1]
     _, rows, indexes, _ = generate.read_database(db)
@@ -778,8 +781,12 @@ def show_commands(show, db, last):
     return [
         ("tree", ["tree"]),
         ("tree NAME", ["tree", table]),
+        ("json", ["json"]),
+        ("json NAME", ["json", table]),
         ("oid", ["oid", last]),
+        ("oid instance", ["oid", last + ".7.3"]),
         ("name", ["name", oid + ".7"]),
+        ("name instance", ["name", last + ".7.3"]),
         ("describe", ["describe", last]),
         ("describe OID", ["describe", oid]),
         ("find", ["find", SHOW_PATTERN]),
@@ -848,8 +855,9 @@ def bench_show(show, binary, inputs, bench_dir, runs):
         if key == "start":
             continue
         beyond = statistics.median(times[key]) * 1e3 - start
+        limit = SHOW_JSON_MAX_MS if key == "json" else SHOW_MAX_MS
         ok &= check("telvane-show %s on %d objects beyond its start, median ms"
-                    % (key, SHOW_OBJECTS), beyond, SHOW_MAX_MS, beyond <= SHOW_MAX_MS)
+                    % (key, SHOW_OBJECTS), beyond, limit, beyond <= limit)
     return ok
 
 

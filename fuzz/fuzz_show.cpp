@@ -4,13 +4,15 @@
 //
 // An input is a database file, optionally followed by the line
 // "#queries" and then one question a line. Each question is asked as a
-// name, a MODULE::NAME, a target of tree and describe, an OID and a find
-// pattern. Without questions, the names of the database and forms made of
-// them are asked.
+// name or an instance of one (oid), a MODULE::NAME, a target of tree,
+// json and describe, an OID and a find pattern. Without questions, the
+// names of the database and forms made of them are asked.
 //
 // A refused file is an expected outcome. A crash, a sanitizer report, a
 // hang, runaway memory, an OID that does not lead back to its own object,
-// or a MODULE::NAME that does not find its own row is a finding.
+// an instance OID whose name does not stand for that same OID, a
+// MODULE::NAME that does not find its own row, or a name that the JSON
+// export writes as no valid JSON string is a finding.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -25,6 +27,7 @@
 #include "scratch_dir.h"
 #include "show/commands.h"
 #include "show/database_reader.h"
+#include "show/json.h"
 #include "show/object_tree.h"
 
 namespace {
@@ -69,15 +72,51 @@ void expect_round_trip(const ObjectTree& tree, int row) {
     fail("OID does not lead back", oid + " of row " + std::to_string(row));
 }
 
+// The OID of a row followed by an instance, looked up again, must be
+// found, and the node found with what is left over must spell that same
+// OID. Only for OIDs all in numbers: a leading name may read otherwise.
+void expect_instance_round_trip(const ObjectTree& tree, int row) {
+  OidParts parts = oid_parts(tree, Node{row, -1});
+  if (!parts.top.empty()) return;
+  std::string oid = oid_text(parts) + ".5.1";
+  Node found;
+  std::string rest;
+  if (find_oid(tree, oid, found, rest) != OidLookup::kFound)
+    fail("instance OID not found", oid + " of row " + std::to_string(row));
+  OidParts found_parts = oid_parts(tree, found);
+  std::string spelled = oid_text(found_parts) + (rest.empty() ? "" : "." + rest);
+  if (found_parts.top.empty() && spelled != oid)
+    fail("instance OID read as another OID", oid + " as " + spelled);
+}
+
+// A JSON string must hold no raw control character and only valid UTF-8.
+void expect_json_string(std::string_view name) {
+  std::string json;
+  append_json_string(name, json);
+  for (size_t i = 0; i < json.size();) {
+    unsigned char c = static_cast<unsigned char>(json[i]);
+    if (c < 0x20) fail("raw control character in JSON", json);
+    size_t length = c < 0x80                 ? 1
+                    : c >= 0xC2 && c <= 0xDF ? 2
+                    : c >= 0xE0 && c <= 0xEF ? 3
+                    : c >= 0xF0 && c <= 0xF4 ? 4
+                                             : 0;
+    if (length == 0 || i + length > json.size()) fail("invalid UTF-8 in JSON", json);
+    for (size_t k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(json[i + k]) & 0xC0) != 0x80)
+        fail("invalid UTF-8 in JSON", json);
+    i += length;
+  }
+}
+
 // MODULE::NAME of a row must find that row, unless the text is a name as
 // a whole or the module's name stands for an earlier uid too.
 void expect_module_name(const ObjectTree& tree, int row) {
   const ObjectRecord& o = tree.db->objects[row];
-  if (o.uid < 0 || static_cast<size_t>(o.uid) >= tree.module_names.size() ||
-      tree.module_names[o.uid].empty() || module_uid(tree, tree.module_names[o.uid]) != o.uid)
-    return;
-  std::string text = std::string(tree.module_names[o.uid]) + "::" + std::string(o.name);
-  if (!rows_named(tree, text).empty() || heading_of(tree, text) >= 0) return;
+  std::string_view module = tree.modules.given(o.uid);
+  if (module.empty() || tree.modules.uid(module) != o.uid) return;
+  std::string text = std::string(module) + "::" + std::string(o.name);
+  if (!tree.names.rows(text).empty() || tree.rows.heading_of(text) >= 0) return;
   Named named;
   if (look_up_name(tree, text, named) != NameLookup::kFound ||
       std::find(named.rows.begin(), named.rows.end(), row) == named.rows.end())
@@ -90,6 +129,7 @@ void ask(const ObjectTree& tree, const std::string& question, Writer& out) {
   bool first = true;
   print_oids(tree, question, out, why);
   print_subtree(tree, question, out, why);
+  print_json_subtree(tree, question, out, why);
   print_description(tree, question, first, out, why);
   print_enums(tree, question, out, why);
   print_name(tree, question, out, why);
@@ -110,21 +150,24 @@ std::vector<std::string> questions_of(std::string_view text) {
 }
 
 // Questions made of the database's own names: the name, its OID with an
-// instance added and with a leading dot, the name followed by numbers,
-// MODULE::NAME, and patterns made of the name.
+// instance added and with a leading dot, the name followed by numbers (an
+// instance, or objects below it), MODULE::NAME with and without an
+// instance, and patterns made of the name.
 std::vector<std::string> questions_of(const ObjectTree& tree) {
   std::vector<std::string> questions;
   const Database& db = *tree.db;
   for (size_t row = 0; row < db.objects.size() && row < kRowsAsked; ++row) {
     std::string name(db.objects[row].name);
     std::string oid = oid_of(tree, static_cast<int>(row));
-    questions.insert(questions.end(),
-                     {name, oid, oid + ".0.1", "." + oid, name + ".1.2",
-                      module_name(tree, db.objects[row].uid) + "::" + name, "*" + name.substr(1),
-                      name.substr(0, name.size() / 2) + "*", "[" + name + "]?"});
+    questions.insert(
+        questions.end(),
+        {name, oid, oid + ".0.1", "." + oid, name + ".1.2", name + ".0",
+         tree.modules.name(db.objects[row].uid) + "::" + name,
+         tree.modules.name(db.objects[row].uid) + "::" + name + ".0", "*" + name.substr(1),
+         name.substr(0, name.size() / 2) + "*", "[" + name + "]?"});
   }
-  for (std::string_view heading : tree.headings)
-    questions.emplace_back(heading);
+  for (int h = 0; h < tree.rows.heading_count(); ++h)
+    questions.emplace_back(tree.rows.heading(h));
   for (size_t i = 0; i < db.indexes.size() && i < kRowsAsked; ++i)
     questions.emplace_back(db.indexes[i].name);
   return questions;
@@ -160,10 +203,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   out.set_on_error(OnError::kReport);
   out.adopt(null_fd, "/dev/null");
   print_tree(tree, out);
+  print_json_tree(tree, out);
   print_check(tree, path, out);
   for (size_t row = 0; row < db.objects.size() && row < kRowsAsked; ++row) {
     expect_round_trip(tree, static_cast<int>(row));
+    expect_instance_round_trip(tree, static_cast<int>(row));
     expect_module_name(tree, static_cast<int>(row));
+    expect_json_string(db.objects[row].name);
   }
   std::vector<std::string> questions =
       queries == std::string_view::npos ? questions_of(tree)

@@ -9,6 +9,7 @@
 #include "base/char_class.h"
 #include "base/database_format.h"
 #include "show/name_pattern.h"
+#include "show/smi_names.h"
 
 namespace telvane::show {
 
@@ -17,11 +18,6 @@ namespace {
 // The check line lists this many of the names not in the database, the
 // most frequent first.
 constexpr size_t kMissingNamesShown = 5;
-
-// Headings that no module defines, so that no compiled module can add
-// them: the roots of all OIDs, and `internet`, for which the root `/`
-// stands.
-constexpr std::string_view kNamesNoModuleDefines[] = {"ccitt", "iso", "joint-iso-ccitt", kInternet};
 
 // The name of a type or access code; a number that is no code is written
 // in decimal.
@@ -96,24 +92,19 @@ void write_rows(const ObjectTree& tree, Rows rows, size_t depth, Writer& out) {
     auto [row, level] = stack.back();
     stack.pop_back();
     write_node(tree, row, level, out);
-    push(children(tree, row), level + 1);
+    push(tree.rows.children(row), level + 1);
   }
 }
 
-// A heading alone on its line, and below it the root rows when it is
-// `internet`, then its other rows.
+// A heading alone on its line, and below it its rows.
 void write_heading(const ObjectTree& tree, int heading, Writer& out) {
-  write_view(out, tree.headings[heading]);
+  write_view(out, tree.rows.heading(heading));
   out.put('\n');
-  if (tree.headings[heading] == kInternet) {
-    const int* roots = tree.root_rows.data();
-    write_rows(tree, Rows{roots, roots + tree.root_rows.size()}, 1, out);
-  }
-  write_rows(tree, rows_below_heading(tree, heading), 1, out);
+  write_rows(tree, tree.rows.children(Node{-1, heading}), 1, out);
 }
 
 std::string_view name_of(const ObjectTree& tree, Node node) {
-  return node.row >= 0 ? tree.db->objects[node.row].name : tree.headings[node.heading];
+  return tree.rows.name(node);
 }
 
 std::string quoted(std::string_view text) {
@@ -124,6 +115,18 @@ std::string quoted(std::string_view text) {
 std::string name_not_found(NameLookup lookup, std::string_view text) {
   if (lookup == NameLookup::kUnknownModule) return "no module named " + quoted(module_part(text));
   return "no object named " + quoted(text);
+}
+
+// Why `text`, a name followed by numbers, names no instance: the numbers
+// go on below `reached`, which holds objects or is a table.
+std::string no_instance(const ObjectTree& tree, std::string_view text, Node reached,
+                        std::string_view rest) {
+  std::string why = "no object named " + quoted(text) + ": ";
+  std::string_view name = tree.rows.name(reached);
+  if (reached.row >= 0 && tree.db->objects[reached.row].type == SEQUENCE)
+    return why + quoted(name) + " is a table; its instances follow its columns";
+  std::string_view number = rest.substr(0, rest.find('.'));
+  return why + quoted(name) + " has objects below it, none numbered " + std::string(number);
 }
 
 // Why an OID was not found; `nearest` is the known prefix and the rest
@@ -141,38 +144,10 @@ bool looks_like_oid(std::string_view text) {
          (!text.empty() && is_digit(static_cast<unsigned char>(text[0])));
 }
 
-// The rows (or heading) that a target stands for: a name, MODULE::NAME, or
-// an OID of which the whole is known.
-bool resolve_target(const ObjectTree& tree, const std::string& text, Named& named,
-                    std::string& why) {
-  NameLookup lookup = look_up_name(tree, text, named);
-  if (lookup == NameLookup::kFound) return true;
-  if (lookup == NameLookup::kUnknownModule) {
-    why = name_not_found(lookup, text);
-    return false;
-  }
-  Node node;
-  std::string rest;
-  OidLookup found = find_oid(tree, text, node, rest);
-  if (found == OidLookup::kFound && rest.empty()) {
-    if (node.row >= 0) named.rows.push_back(node.row);
-    named.heading = node.heading;
-    return true;
-  }
-  if (!looks_like_oid(text)) {
-    why = name_not_found(lookup, text);
-    return false;
-  }
-  std::string nearest;
-  if (found == OidLookup::kFound) nearest = std::string(name_of(tree, node)) + "." + rest;
-  why = oid_not_found(found, text, nearest);
-  return false;
-}
-
 // Whether the OID reaches far enough: all of it is known, or what is left
-// follows an object that holds a value (an instance of it).
+// is an instance of the node reached.
 bool reaches(const ObjectTree& tree, Node node, const std::string& rest) {
-  return rest.empty() || (node.row >= 0 && tree.db->objects[node.row].access != NO_ACCESS);
+  return rest.empty() || holds_instances(tree, node);
 }
 
 void write_enum_values(const Database& db, const IndexRecord& r, Writer& out) {
@@ -208,19 +183,19 @@ void describe_row(const ObjectTree& tree, int row, Writer& out) {
   Node node{row, -1};
   write_field(out, "name", o.name);
   write_field(out, "oid", oid_of(tree, node));
-  write_field(out, "module", module_name(tree, o.uid));
+  write_field(out, "module", tree.modules.name(o.uid));
   write_field(out, "parent", o.parent);
   write_field(out, "type", code_name(type_code_name(o.type), o.type));
   write_field(out, "access", code_name(access_code_word(o.access), o.access));
-  write_field(out, "children", std::to_string(child_count(tree, node)));
+  write_field(out, "children", std::to_string(tree.rows.children(node).size()));
   write_enums_named(*tree.db, o.name, "enums:", out);
 }
 
 void describe_heading(const ObjectTree& tree, int heading, Writer& out) {
   Node node{-1, heading};
-  write_field(out, "name", tree.headings[heading]);
+  write_field(out, "name", tree.rows.heading(heading));
   write_field(out, "oid", oid_of(tree, node));
-  write_field(out, "children", std::to_string(child_count(tree, node)));
+  write_field(out, "children", std::to_string(tree.rows.children(node).size()));
   write_field(out, "note", "not in the database; objects hang from it");
 }
 
@@ -252,17 +227,16 @@ bool mark_matches(const ObjectTree& tree, const Pattern& pattern, Marks& marks) 
   for (size_t r = 0; r < db.objects.size(); ++r) {
     if (!matches_pattern(pattern.name, db.objects[r].name)) continue;
     if (!pattern.module.empty() &&
-        !matches_pattern(pattern.module, module_name(tree, db.objects[r].uid)))
+        !matches_pattern(pattern.module, tree.modules.name(db.objects[r].uid)))
       continue;
     marks.rows[r] = any = true;
   }
   if (!pattern.module.empty()) return any;
-  for (size_t h = 0; h < tree.headings.size(); ++h) {
+  for (int h = 0; h < tree.rows.heading_count(); ++h) {
     // A heading named like a row (`internet` beside a compiled one) is
     // that row's name already.
-    if (!matches_pattern(pattern.name, tree.headings[h]) ||
-        !rows_named(tree, tree.headings[h]).empty())
-      continue;
+    std::string_view heading = tree.rows.heading(h);
+    if (!matches_pattern(pattern.name, heading) || !tree.names.rows(heading).empty()) continue;
     marks.headings[h] = any = true;
   }
   return any;
@@ -330,7 +304,7 @@ void write_oid_line(const ObjectTree& tree, std::string_view name, Node node,
   write_view(out, name);
   out.put(' ');
   out.write(oid);
-  if (with_module) out.write(" [" + module_name(tree, tree.db->objects[node.row].uid) + "]");
+  if (with_module) out.write(" [" + tree.modules.name(tree.db->objects[node.row].uid) + "]");
   out.put('\n');
 }
 
@@ -345,11 +319,10 @@ void write_listed(const ObjectTree& tree, Node node, std::string_view key, size_
 
 // Whether each row's name stands in other rows too.
 std::vector<char> shared_names(const ObjectTree& tree) {
-  std::vector<char> shared(tree.db->objects.size());
-  for (size_t g = 0; g + 1 < tree.name_start.size(); ++g)
-    if (tree.name_start[g + 1] - tree.name_start[g] > 1)
-      for (int i = tree.name_start[g]; i < tree.name_start[g + 1]; ++i)
-        shared[tree.by_name[i]] = true;
+  const Database& db = *tree.db;
+  std::vector<char> shared(db.objects.size());
+  for (size_t r = 0; r < db.objects.size(); ++r)
+    shared[r] = tree.names.rows(db.objects[r].name).size() > 1;
   return shared;
 }
 
@@ -359,12 +332,13 @@ bool is_number(std::string_view name) {
   });
 }
 
-// Whether a heading stands for a name that some module could define and
-// the database does not hold.
+// Whether a heading stands for a name that the database lacks and that a
+// module it did not compile would give. Not counted: the roots of all
+// OIDs, which no module defines; `internet`, for which the root `/` stands,
+// so that the objects below it have their place whether a module defines
+// it or not; and names of digits, which are numbers, not names.
 bool missing_name(std::string_view heading) {
-  if (is_number(heading)) return false;
-  return std::find(std::begin(kNamesNoModuleDefines), std::end(kNamesNoModuleDefines), heading) ==
-         std::end(kNamesNoModuleDefines);
+  return !is_number(heading) && !is_oid_root(heading) && heading != kInternet;
 }
 
 std::string counted(size_t count, const char* one, const char* many) {
@@ -375,10 +349,10 @@ std::string counted(size_t count, const char* one, const char* many) {
 std::string missing_names_text(const ObjectTree& tree) {
   std::vector<std::pair<size_t, std::string_view>> missing;
   size_t total = 0;
-  for (size_t h = 0; h < tree.headings.size(); ++h) {
-    if (!missing_name(tree.headings[h])) continue;
-    size_t count = rows_below(tree, Node{-1, static_cast<int>(h)});
-    missing.emplace_back(count, tree.headings[h]);
+  for (int h = 0; h < tree.rows.heading_count(); ++h) {
+    if (!missing_name(tree.rows.heading(h))) continue;
+    size_t count = tree.rows.rows_below(Node{-1, h});
+    missing.emplace_back(count, tree.rows.heading(h));
     total += count;
   }
   if (total == 0) return std::string();
@@ -402,9 +376,35 @@ std::string missing_names_text(const ObjectTree& tree) {
 
 }  // namespace
 
+bool resolve_target(const ObjectTree& tree, const std::string& text, Named& named,
+                    std::string& why) {
+  NameLookup lookup = look_up_name(tree, text, named);
+  if (lookup == NameLookup::kFound) return true;
+  if (lookup == NameLookup::kUnknownModule) {
+    why = name_not_found(lookup, text);
+    return false;
+  }
+  Node node;
+  std::string rest;
+  OidLookup found = find_oid(tree, text, node, rest);
+  if (found == OidLookup::kFound && rest.empty()) {
+    if (node.row >= 0) named.rows.push_back(node.row);
+    named.heading = node.heading;
+    return true;
+  }
+  if (!looks_like_oid(text)) {
+    why = name_not_found(lookup, text);
+    return false;
+  }
+  std::string nearest;
+  if (found == OidLookup::kFound) nearest = std::string(name_of(tree, node)) + "." + rest;
+  why = oid_not_found(found, text, nearest);
+  return false;
+}
+
 void print_tree(const ObjectTree& tree, Writer& out) {
-  for (size_t h = 0; h < tree.headings.size(); ++h)
-    write_heading(tree, static_cast<int>(h), out);
+  for (int h = 0; h < tree.rows.heading_count(); ++h)
+    write_heading(tree, h, out);
 }
 
 bool print_subtree(const ObjectTree& tree, const std::string& target, Writer& out,
@@ -422,16 +422,36 @@ bool print_subtree(const ObjectTree& tree, const std::string& target, Writer& ou
 bool print_oids(const ObjectTree& tree, const std::string& name, Writer& out, std::string& why) {
   Named named;
   NameLookup lookup = look_up_name(tree, name, named);
-  if (lookup != NameLookup::kFound) {
+  std::string_view leading = name, instance;
+  if (lookup != NameLookup::kFound && (!split_leading_name(tree, name, leading, instance) ||
+                                       look_up_name(tree, leading, named) != NameLookup::kFound)) {
     why = name_not_found(lookup, name);
     return false;
   }
-  bool several = named.rows.size() > 1;
+  std::vector<Node> nodes;
   for (int row : named.rows)
-    write_oid_line(tree, name, Node{row, -1}, oid_of(tree, row), several, out);
-  Node heading{-1, named.heading};
-  if (named.rows.empty()) write_oid_line(tree, name, heading, oid_of(tree, heading), false, out);
-  return true;
+    nodes.push_back(Node{row, -1});
+  if (named.rows.empty()) nodes.push_back(Node{-1, named.heading});
+  bool several = named.rows.size() > 1, any = false;
+  std::string refused;
+  for (Node node : nodes) {
+    std::string oid = oid_of(tree, node);
+    if (!instance.empty()) {
+      Node reached;
+      std::string rest;
+      follow_numbers(tree, node, instance, reached, rest);
+      if (!rest.empty() && !holds_instances(tree, reached)) {
+        if (refused.empty()) refused = no_instance(tree, name, reached, rest);
+        continue;
+      }
+      oid += '.';
+      oid.append(instance.data(), instance.size());
+    }
+    write_oid_line(tree, name, node, oid, several && node.row >= 0, out);
+    any = true;
+  }
+  if (!any) why = refused;
+  return any;
 }
 
 bool print_name(const ObjectTree& tree, const std::string& oid, Writer& out, std::string& why) {
@@ -489,7 +509,7 @@ bool print_matches(const ObjectTree& tree, const std::vector<std::string>& patte
                    std::vector<std::string>& why) {
   Marks marks;
   marks.rows.resize(tree.db->objects.size());
-  marks.headings.resize(tree.headings.size());
+  marks.headings.resize(static_cast<size_t>(tree.rows.heading_count()));
   for (const std::string& text : patterns)
     if (!mark_matches(tree, split_pattern(text), marks))
       why.push_back("no name matches " + quoted(text));

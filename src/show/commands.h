@@ -1,6 +1,6 @@
-// The answers of telvane-show: the tree, OIDs of names, names of OIDs,
-// enumerations, descriptions, names that match a pattern and the check
-// line, each printed to a writer. A command that does not find what it was
+// The answers of telvane-show: the tree, OIDs of names and instances,
+// names of OIDs, enumerations, descriptions, names that match a pattern and
+// the check line, each printed to a writer. A command that does not find what it was
 // asked for returns false and says why in `why` ("no object named 'x'");
 // the caller reports it.
 #pragma once
@@ -12,6 +12,13 @@
 #include "show/object_tree.h"
 
 namespace telvane::show {
+
+// The rows, or else the heading, that a target of tree, describe and json
+// stands for: a name, MODULE::NAME, or an OID of which the whole is known
+// (a row name wins over the same text read as an OID). False, with the
+// reason in `why`, when it stands for nothing.
+bool resolve_target(const ObjectTree& tree, const std::string& text, Named& named,
+                    std::string& why);
 
 // The whole tree: each heading alone on its line, the tree below it
 // indented by two blanks per level.
@@ -25,12 +32,15 @@ bool print_subtree(const ObjectTree& tree, const std::string& target, Writer& ou
 
 // "NAME OID" for each row named `name` (or MODULE::NAME), else for the
 // heading of that name; when several rows share the name, each line ends
-// in " [MODULE]".
+// in " [MODULE]". A name followed by numbers (ifOperStatus.5) gives the
+// OID followed by them, for each node of the name from which the numbers
+// lead to an object or to an instance of one (holds_instances); else
+// nothing is printed and `why` says where the numbers left the tree.
 bool print_oids(const ObjectTree& tree, const std::string& name, Writer& out, std::string& why);
 
 // "OID NAME[.REST]" for the longest known prefix of `oid`. Found when the
-// whole OID is known, or when what is left follows an object that holds a
-// value (an instance such as ifOperStatus.5); else nothing is printed and
+// whole OID is known, or when what is left is an instance of the object
+// reached (holds_instances: ifOperStatus.5); else nothing is printed and
 // `why` names the nearest known prefix.
 bool print_name(const ObjectTree& tree, const std::string& oid, Writer& out, std::string& why);
 

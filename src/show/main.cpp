@@ -1,6 +1,7 @@
 // telvane-show: reads a database that telvane wrote and prints its object
-// tree, the OIDs of names, the names of OIDs, enumerations, descriptions of
-// objects and the names that match a pattern, or checks it.
+// tree (as text or JSON), the OIDs of names and instances, the names of
+// OIDs, enumerations, descriptions of objects and the names that match a
+// pattern, or checks it.
 #include <csignal>
 #include <cstdio>
 #include <new>
@@ -12,6 +13,7 @@
 #include "base/writer.h"
 #include "show/commands.h"
 #include "show/database_reader.h"
+#include "show/json.h"
 #include "show/object_tree.h"
 
 #ifndef TELVANE_VERSION
@@ -36,7 +38,9 @@ constexpr const char* kHelp =
     "\n"
     "Commands:\n"
     "  tree [NAME|OID]       the object tree, or the tree below NAME or OID\n"
-    "  oid NAME...           the OID of each object NAME\n"
+    "  json [NAME|OID]       the tree, or the tree below NAME or OID, as JSON\n"
+    "  oid NAME...           the OID of each object NAME, or of an instance of it\n"
+    "                        (ifOperStatus.5)\n"
     "  name OID...           the object at each OID (1.3.6.1.4.1.99.1, .1.3.6.1.2,\n"
     "                        or a name first: ifEntry.1), with the rest of the OID\n"
     "                        when it is an instance of that object (ifIndex.5)\n"
@@ -94,13 +98,10 @@ struct Arity {
 };
 constexpr size_t kMany = static_cast<size_t>(-1);
 constexpr Arity kCommands[] = {
-    {"tree", 0, 1, "at most one NAME"},
-    {"oid", 1, kMany, "at least one NAME"},
-    {"name", 1, kMany, "at least one OID"},
-    {"enums", 1, kMany, "at least one NAME"},
-    {"describe", 1, kMany, "at least one NAME"},
-    {"find", 1, kMany, "at least one PATTERN"},
-    {"check", 0, 0, "no arguments"},
+    {"tree", 0, 1, "at most one NAME"},         {"json", 0, 1, "at most one NAME"},
+    {"oid", 1, kMany, "at least one NAME"},     {"name", 1, kMany, "at least one OID"},
+    {"enums", 1, kMany, "at least one NAME"},   {"describe", 1, kMany, "at least one NAME"},
+    {"find", 1, kMany, "at least one PATTERN"}, {"check", 0, 0, "no arguments"},
 };
 
 // Fills `command` from the command line; a status to exit with when the
@@ -142,11 +143,16 @@ void not_found(const std::string& why) {
 // Runs the command on the loaded tree; the exit status.
 int answer(const Command& command, const ObjectTree& tree, Writer& out) {
   using Answer = bool (*)(const ObjectTree&, const std::string&, Writer&, std::string&);
-  static const std::pair<const char*, Answer> kEach[] = {
-      {"tree", print_subtree}, {"oid", print_oids}, {"name", print_name}, {"enums", print_enums}};
+  static const std::pair<const char*, Answer> kEach[] = {{"tree", print_subtree},
+                                                         {"json", print_json_subtree},
+                                                         {"oid", print_oids},
+                                                         {"name", print_name},
+                                                         {"enums", print_enums}};
   bool all = true;
   if (command.verb == "tree" && command.args.empty()) {
     print_tree(tree, out);
+  } else if (command.verb == "json" && command.args.empty()) {
+    print_json_tree(tree, out);
   } else if (command.verb == "check") {
     print_check(tree, command.file, out);
   } else if (command.verb == "find") {

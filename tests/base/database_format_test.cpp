@@ -1,31 +1,68 @@
-// The names of the type and access codes.
+// The codes that the database, the C include, the type listing and
+// telvane-show share: what the tables of names do, not what they hold
+// (the outputs that spell them are tested where they are written).
 #include "base/database_format.h"
 
 #include <gtest/gtest.h>
 
-#include <utility>
+#include <set>
+#include <string>
 
 namespace telvane {
 namespace {
 
-TEST(TypeCodeName, SpellsEveryCodeAndNoneForOthers) {
-  const std::pair<int, const char*> names[] = {
-      {0x00, "UNKNOWN"},  {0x02, "INTEGER"}, {0x03, "DISP_STR"}, {0x04, "STRING"},
-      {0x05, "BRANCH"},   {0x06, "OBJECT"},  {0x30, "SEQUENCE"}, {0x41, "COUNTER"},
-      {0x42, "GAUGEVAL"}, {0x43, "TIMEVAL"}, {0x60, "IP_ADDR"},  {0x90, "PHYS_ADDR"}};
-  for (const auto& n : names)
-    EXPECT_STREQ(type_code_name(n.first), n.second) << n.first;
-  for (int other : {0x01, 0x07, 0xFF, -1})
-    EXPECT_EQ(type_code_name(other), nullptr) << other;
+// Whether every character of `text` is one of `allowed` or a letter that
+// `is_case` accepts.
+bool spelled_with(const std::string& text, bool (*is_case)(char), const char* allowed) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (!is_case(c) && std::string(allowed).find(c) == std::string::npos) return false;
+  return true;
+}
+bool upper(char c) {
+  return c >= 'A' && c <= 'Z';
+}
+bool lower(char c) {
+  return c >= 'a' && c <= 'z';
 }
 
-TEST(AccessCodeWord, SpellsEveryCodeAndNoneForOthers) {
-  const std::pair<int, const char*> words[] = {
-      {1, "read-only"}, {2, "read-write"}, {3, "not-accessible"}, {4, "write-only"}};
-  for (const auto& w : words)
-    EXPECT_STREQ(access_code_word(w.first), w.second) << w.first;
-  for (int other : {0, 5, -1})
-    EXPECT_EQ(access_code_word(other), nullptr) << other;
+// Each code has one name, found for that code and no other, and the C
+// include can define it as a macro; a number that is no code has none, so
+// the reader writes it as a number.
+TEST(TypeCodeName, EachCodeItsOwnNameAndNoneForOtherNumbers) {
+  std::set<int> codes;
+  std::set<std::string> names;
+  for (const TypeCodeName& entry : kTypeCodeNames) {
+    SCOPED_TRACE(entry.name);
+    EXPECT_TRUE(codes.insert(entry.code).second) << "code twice";
+    EXPECT_TRUE(names.insert(entry.name).second) << "name twice";
+    EXPECT_STREQ(entry.name, type_code_name(entry.code));
+    EXPECT_TRUE(spelled_with(entry.name, upper, "_"));
+  }
+  for (int number = -1; number <= 256; ++number)
+    if (codes.count(number) == 0) {
+      EXPECT_EQ(nullptr, type_code_name(number)) << number;
+    }
+}
+
+// The same for the access codes, whose words are the SMI's own spelling
+// (lower case and hyphens) and whose names are macros.
+TEST(AccessCodeWord, EachCodeItsOwnWordAndNoneForOtherNumbers) {
+  std::set<int> codes;
+  std::set<std::string> names, words;
+  for (const AccessCodeName& entry : kAccessCodeNames) {
+    SCOPED_TRACE(entry.name);
+    EXPECT_TRUE(codes.insert(entry.code).second) << "code twice";
+    EXPECT_TRUE(names.insert(entry.name).second) << "name twice";
+    EXPECT_TRUE(words.insert(entry.word).second) << "word twice";
+    EXPECT_STREQ(entry.word, access_code_word(entry.code));
+    EXPECT_TRUE(spelled_with(entry.name, upper, "_"));
+    EXPECT_TRUE(spelled_with(entry.word, lower, "-"));
+  }
+  for (int number = -1; number <= 256; ++number)
+    if (codes.count(number) == 0) {
+      EXPECT_EQ(nullptr, access_code_word(number)) << number;
+    }
 }
 
 }  // namespace

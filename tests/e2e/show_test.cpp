@@ -7,13 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "base/database_format.h"
-#include "e2e/harness.h"
+#include "e2e/show_runs.h"
 
 namespace telvane::e2e {
 namespace {
 
-const std::string kHeader = std::string(kDatabaseTag) + " " + std::string(kDatabaseNotice) + "\n";
+const std::string& kHeader = kShowHeader;
 
 // The module of the lookups: an enterprises branch of its own (a second
 // row for that name under -nomerge), a named, a textual-convention and an
@@ -85,40 +84,6 @@ constexpr const char* kLoneMib =
     "acmeLoneMode OBJECT-TYPE SYNTAX INTEGER ACCESS read-only STATUS mandatory\n"
     "    DESCRIPTION \"Below another vendor's name.\" ::= { acmeLone 1 }\n"
     "END\n";
-
-RunResult show(const Sandbox& box, std::vector<std::string> args) {
-  Invocation invocation;
-  invocation.program = TELVANE_SHOW_BINARY;
-  invocation.args = std::move(args);
-  return box.run(invocation);
-}
-
-// Compiles `mib_path` into vorn.mdb in the sandbox's run directory.
-void compile(const Sandbox& box, std::vector<std::string> args) {
-  Invocation invocation;
-  invocation.args = std::move(args);
-  RunResult result = box.run(invocation);
-  ASSERT_TRUE(result.status == 0 || result.status == 1) << result.describe() << "\n" << result.err;
-  ASSERT_TRUE(read_file(box.path("vorn.mdb"))) << result.err;
-}
-
-struct Expected {
-  std::vector<std::string> args;
-  std::string out;
-  std::string err;
-  int status;
-};
-
-void expect_run(const Sandbox& box, const Expected& e) {
-  std::string shown;
-  for (const std::string& arg : e.args)
-    shown += " " + arg;
-  SCOPED_TRACE("telvane-show" + shown);
-  RunResult result = show(box, e.args);
-  EXPECT_EQ(e.out, result.out);
-  EXPECT_EQ(e.err, result.err);
-  EXPECT_EQ(e.status, result.status) << result.describe();
-}
 
 TEST(ShowFooMib, TreeOidNameEnumsAndCheck) {
   Sandbox box;
@@ -215,12 +180,11 @@ TEST(ShowLookups, BothWaysOnAModuleCompiledWithNomerge) {
        0},
       {{"tree", "acmeLevel"}, "acmeLevel(1)  INTEGER read-only\n", "", 0},
       // Below a name of digits: its OID starts with that name, and reads
-      // back although 0 is no number under 1.3.6.
+      // back although 0 is no number under 1.3.6. Nothing hangs below
+      // zeroDotZero, so what follows it is its instance: the database does
+      // not tell such a branch from a column of a type it does not know.
       {{"oid", "zeroDotZero"}, "zeroDotZero 0.0\n", "", 0},
-      {{"name", "0.0", ".0.0.1"},
-       "0.0 zeroDotZero\n",
-       "telvane-show: no object on .0.0.1 (nearest: zeroDotZero.1)\n",
-       1},
+      {{"name", "0.0", ".0.0.1"}, "0.0 zeroDotZero\n.0.0.1 zeroDotZero.1\n", "", 0},
       {{"tree", "Level"}, "", "telvane-show: no object named 'Level'\n", 1},
       // Named, textual-convention and inline enumerations, and a built-in
       // one under its type name.
@@ -251,12 +215,24 @@ TEST(ShowRoot, StandsFor1361WhateverRowsTheDatabaseHolds) {
        "internet 1.3.6.1\ndod 1.3.6\n",
        "",
        0},
-      // 1.3.6.1 is the row that the database holds for it.
+      // 1.3.6.1 is the row that the database holds for it. That row has
+      // the objects of the root below it, so what follows it is no
+      // instance of it.
       {{"name", "1.3.6.1.2.1", "1.3.6.1.4.1", "1.3.6.1", "1.3.6", "iso.3.6.1.2"},
        "1.3.6.1.2.1 mib-2\n1.3.6.1.4.1 enterprises\n1.3.6.1 internet\n1.3.6 dod\n"
        "iso.3.6.1.2 mgmt\n",
        "",
        0},
+      {{"name", "1.3.6.1.0", "1.3.6.1.4.1.9"},
+       "1.3.6.1.4.1.9 enterprises.9\n",
+       "telvane-show: no object on 1.3.6.1.0 (nearest: internet.0)\n",
+       1},
+      {{"oid", "internet.0", "/.0"},
+       "",
+       "telvane-show: no object named 'internet.0': 'internet' has objects below it, none "
+       "numbered 0\ntelvane-show: no object named '/.0': '/' has objects below it, none "
+       "numbered 0\n",
+       1},
       // The root hangs below the heading `internet`, never below the row.
       {{"tree"},
        "internet\n"
@@ -321,14 +297,14 @@ TEST(ShowLoneModule, NumbersBelowFixedNamesAndHonestMisses) {
        "acmeProducts.7.1.0 acmeLoneMode.0\n1.3.6.1.2.1.77 lone\ntransmission.99 loneLink\n",
        "",
        0},
-      // Below a branch, a table or a row, what the database does not hold
-      // is not found; the nearest known prefix is named.
+      // Below a node with objects below it, what the database does not
+      // hold is not found; the nearest known prefix is named. Nothing hangs
+      // below enterprises here, so what follows it reads as its instance.
       {{"name", "1.3.6.1.2.1.77.3", "1.3.6.1.2.1.77.2.1.9.1", "1.3.6.1.4.1.99.7.1",
         "acmeProducts.8", "1.3.6.1.2.1.10.5"},
-       "",
+       "1.3.6.1.4.1.99.7.1 enterprises.99.7.1\n",
        "telvane-show: no object on 1.3.6.1.2.1.77.3 (nearest: lone.3)\n"
        "telvane-show: no object on 1.3.6.1.2.1.77.2.1.9.1 (nearest: loneEntry.9.1)\n"
-       "telvane-show: no object on 1.3.6.1.4.1.99.7.1 (nearest: enterprises.99.7.1)\n"
        "telvane-show: no object on acmeProducts.8\n"
        "telvane-show: no object on 1.3.6.1.2.1.10.5 (nearest: transmission.5)\n",
        1},
@@ -682,6 +658,7 @@ TEST(ShowCommandLine, UsageErrorsHelpAndVersion) {
       {{"name"}, "", "telvane-show: name takes at least one OID" + tail, 2},
       {{"enums"}, "", "telvane-show: enums takes at least one NAME" + tail, 2},
       {{"tree", "a", "b"}, "", "telvane-show: tree takes at most one NAME" + tail, 2},
+      {{"json", "a", "b"}, "", "telvane-show: json takes at most one NAME" + tail, 2},
       {{"check", "x"}, "", "telvane-show: check takes no arguments" + tail, 2},
       {{"describe"}, "", "telvane-show: describe takes at least one NAME" + tail, 2},
       {{"find"}, "", "telvane-show: find takes at least one PATTERN" + tail, 2},
@@ -695,7 +672,7 @@ TEST(ShowCommandLine, UsageErrorsHelpAndVersion) {
   EXPECT_EQ(0, help.status);
   EXPECT_EQ("", help.err);
   EXPECT_EQ(0u, help.out.find("Usage: telvane-show [-f FILE] COMMAND [ARGUMENT...]\n"));
-  for (const char* command : {"tree", "oid", "name", "describe", "find", "enums", "check"})
+  for (const char* command : {"tree", "json", "oid", "name", "describe", "find", "enums", "check"})
     EXPECT_NE(std::string::npos, help.out.find(std::string("\n  ") + command + " ")) << command;
 }
 
@@ -734,7 +711,7 @@ TEST(ShowRoundTripScript, TakesTheDirectoryOfMibFiles) {
 TEST(ShowOutput, AFailedWriteToStandardOutputIsAnError) {
   Sandbox box;
   compile(box, {std::string(TELVANE_SOURCE_DIR) + "/examples/FOO-MIB.mib"});
-  for (const char* command : {"tree", "check", "--help"}) {
+  for (const char* command : {"tree", "json", "check", "--help"}) {
     SCOPED_TRACE(command);
     Invocation invocation;
     invocation.program = TELVANE_SHOW_BINARY;

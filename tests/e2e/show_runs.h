@@ -1,0 +1,55 @@
+// Runs of telvane-show for the end-to-end tests: a database compiled by
+// telvane or written by hand in a sandbox, a command, and its output,
+// messages and exit status compared exactly.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/database_format.h"
+#include "e2e/harness.h"
+
+namespace telvane::e2e {
+
+// The header line of a database written by hand.
+inline const std::string kShowHeader =
+    std::string(kDatabaseTag) + " " + std::string(kDatabaseNotice) + "\n";
+
+inline RunResult show(const Sandbox& box, std::vector<std::string> args) {
+  Invocation invocation;
+  invocation.program = TELVANE_SHOW_BINARY;
+  invocation.args = std::move(args);
+  return box.run(invocation);
+}
+
+// Compiles with telvane into vorn.mdb in the sandbox's run directory.
+inline void compile(const Sandbox& box, std::vector<std::string> args) {
+  Invocation invocation;
+  invocation.args = std::move(args);
+  RunResult result = box.run(invocation);
+  ASSERT_TRUE(result.status == 0 || result.status == 1) << result.describe() << "\n" << result.err;
+  ASSERT_TRUE(read_file(box.path("vorn.mdb"))) << result.err;
+}
+
+struct Expected {
+  std::vector<std::string> args;
+  std::string out;
+  std::string err;
+  int status;
+};
+
+inline void expect_run(const Sandbox& box, const Expected& e) {
+  std::string shown;
+  for (const std::string& arg : e.args)
+    shown += " " + arg;
+  SCOPED_TRACE("telvane-show" + shown);
+  RunResult result = show(box, e.args);
+  EXPECT_EQ(e.out, result.out);
+  EXPECT_EQ(e.err, result.err);
+  EXPECT_EQ(e.status, result.status) << result.describe();
+}
+
+}  // namespace telvane::e2e
