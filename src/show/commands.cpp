@@ -125,6 +125,9 @@ std::string no_instance(const ObjectTree& tree, std::string_view text, Node reac
   std::string_view name = tree.rows.name(reached);
   if (reached.row >= 0 && tree.db->objects[reached.row].type == SEQUENCE)
     return why + quoted(name) + " is a table; its instances follow its columns";
+  if (reached.row >= 0 && tree.db->objects[reached.row].uid == kRootModuleUid &&
+      tree.rows.children(reached).empty())
+    return why + quoted(name) + " is a node of the fixed top of the tree, which holds no instances";
   std::string_view number = rest.substr(0, rest.find('.'));
   return why + quoted(name) + " has objects below it, none numbered " + std::string(number);
 }

@@ -364,6 +364,10 @@ bool holds_instances(const ObjectTree& tree, Node node) {
   if (node.row < 0 || !tree.rows.children(node).empty() ||
       tree.db->objects[node.row].type == SEQUENCE)
     return false;
+  // The rows of the root module are the fixed top of the tree (the root
+  // lines and the standard nodes), never an object: enterprises holds no
+  // instance even where nothing hangs below it.
+  if (tree.db->objects[node.row].uid == kRootModuleUid) return false;
   // A row at the OID of a start shares what lies below that start: a row
   // named internet (from a compiled SNMPv2-SMI) has the objects of the
   // root `/`, which stands for it.

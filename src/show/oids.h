@@ -67,8 +67,9 @@ void append_oid_of_key(std::string_view key, size_t numbers_at, std::string& tex
 void visit_in_tree_order(const ObjectTree& tree, const std::function<void(Node)>& visit);
 
 // Whether the numbers that follow `node` in an OID are an instance of it:
-// it is a row without children and no table, and no start at its OID has
-// rows below it (a compiled `internet` beside the root `/`). Its type and
+// it is a row without children and no table, not of the root module (the
+// fixed top of the tree), and no start at its OID has rows below it (a
+// compiled `internet` beside the root `/`). Its type and
 // access do not count: a column whose type the compiler did not know is
 // stored as a branch, and the objects that a notification carries as not
 // accessible.

@@ -223,9 +223,17 @@ TEST(ShowRoot, StandsFor1361WhateverRowsTheDatabaseHolds) {
        "iso.3.6.1.2 mgmt\n",
        "",
        0},
+      // The fixed top of the tree holds no instances, even where nothing
+      // hangs below it.
       {{"name", "1.3.6.1.0", "1.3.6.1.4.1.9"},
-       "1.3.6.1.4.1.9 enterprises.9\n",
-       "telvane-show: no object on 1.3.6.1.0 (nearest: internet.0)\n",
+       "",
+       "telvane-show: no object on 1.3.6.1.0 (nearest: internet.0)\n"
+       "telvane-show: no object on 1.3.6.1.4.1.9 (nearest: enterprises.9)\n",
+       1},
+      {{"oid", "nmenv.1"},
+       "",
+       "telvane-show: no object named 'nmenv.1': 'nmenv' is a node of the fixed top of the tree, "
+       "which holds no instances\n",
        1},
       {{"oid", "internet.0", "/.0"},
        "",
@@ -299,12 +307,14 @@ TEST(ShowLoneModule, NumbersBelowFixedNamesAndHonestMisses) {
        0},
       // Below a node with objects below it, what the database does not
       // hold is not found; the nearest known prefix is named. Nothing hangs
-      // below enterprises here, so what follows it reads as its instance.
+      // below enterprises here, but a row of the fixed top holds no
+      // instances.
       {{"name", "1.3.6.1.2.1.77.3", "1.3.6.1.2.1.77.2.1.9.1", "1.3.6.1.4.1.99.7.1",
         "acmeProducts.8", "1.3.6.1.2.1.10.5"},
-       "1.3.6.1.4.1.99.7.1 enterprises.99.7.1\n",
+       "",
        "telvane-show: no object on 1.3.6.1.2.1.77.3 (nearest: lone.3)\n"
        "telvane-show: no object on 1.3.6.1.2.1.77.2.1.9.1 (nearest: loneEntry.9.1)\n"
+       "telvane-show: no object on 1.3.6.1.4.1.99.7.1 (nearest: enterprises.99.7.1)\n"
        "telvane-show: no object on acmeProducts.8\n"
        "telvane-show: no object on 1.3.6.1.2.1.10.5 (nearest: transmission.5)\n",
        1},
