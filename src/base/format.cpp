@@ -75,7 +75,8 @@ bool format_row(char* out, size_t capacity, size_t& size, const char* format, va
   return true;
 }
 
-// A number takes at most this many characters: a sign and 19 digits.
+// Room for a number: a sign (or the blank of the ' ' flag) and the 19
+// digits of a 64-bit long make 20 characters; one more to spare.
 constexpr size_t kMaxNumberSize = 21;
 
 namespace {

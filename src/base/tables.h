@@ -31,8 +31,9 @@ struct TypeTable {
   int type_count() const { return static_cast<int>(entries.size()); }
 };
 
-// Module names by uid. Slot 0 is ROOT-MIB; the input's modules follow in
-// the order of their headers.
+// Module names by uid. Slot 0 is ROOT-MIB; the compiled modules follow in
+// the order of their headers in the work files: with -I or -m the
+// pulled-in modules first, then the input's.
 struct ModuleTable {
   static constexpr int kSlots = 255;  // uids 0..254, "MIB name table is full."
   std::array<std::string, kSlots> names;

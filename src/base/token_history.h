@@ -12,12 +12,12 @@ namespace telvane {
 // Size of every token buffer and history slot: the longest text and a NUL.
 constexpr size_t kTokenMax = kTextMax + 1;
 
-// The 20 most recent tokens, token[0] the newest. Process-wide and never
-// cleared: each pass starts with the tokens the previous one left. Kept as a
-// ring so that a push costs one copy of the new token, not a shift of all 20.
-// The ring has more slots than it shows, and a size that is a power of two,
-// so that finding a slot takes a mask, not a division. Each slot keeps its
-// text's length, so that a keyword test can start with the lengths.
+// The 20 most recent tokens, token[0] the newest. Held by the run context
+// and never cleared during a run: each pass starts with the tokens the
+// previous one left. Kept as a ring so that a push costs one copy of the new token, not a shift of
+// all 20. The ring has more slots than it shows, and a size that is a power of two, so that finding
+// a slot takes a mask, not a division. Each slot keeps its text's length, so that a keyword test
+// can start with the lengths.
 //
 // A token that lies in a reader's buffer can be lent instead of copied: the
 // slot then points at it where it lies, so most tokens are entered without

@@ -1,5 +1,6 @@
-// The run sequence: set-up, the twelve passes in their fixed order, the
-// output stage, clean-up, the VORN-MIB test and the summary.
+// The run sequence: the module search of -I and -m, set-up, the twelve
+// passes in their fixed order, the output stage, clean-up, the VORN-MIB
+// test and the summary.
 #pragma once
 
 namespace telvane {

@@ -1,6 +1,8 @@
 // The five text passes that turn a MIB source into the spaced token stream
 // fm5. Each keeps every line feed in place, so line N of each work file is
-// line N of the source.
+// line N of the sources read one after the other (with -I or -m the
+// pulled-in files before the input); the run's source map tells which file
+// and which of its lines that is.
 #pragma once
 
 #include <cstddef>

@@ -15,8 +15,9 @@ namespace telvane::output {
 
 namespace {
 
-// What comes before the rows of MIB_ref: the banner and version marker,
-// the code macros, then the aliases and the two structure declarations.
+// The banner and the version marker that open the include text; the code
+// macros (write_code_macros) and kDeclarations follow it, before the rows
+// of MIB_ref.
 constexpr const char kPreamble[] =
     "/*\n"
     "* * * * * * * * * * * * * * * * * * * * * * * * * * *\n"

@@ -16,7 +16,7 @@ namespace telvane::tables {
 namespace {
 
 // uid that "mib-2" and "mib" are seeded with: the second module header of
-// the input.
+// the compilation, which with -I or -m may be a pulled-in module's.
 constexpr int kMib2Uid = 2;
 
 // Root names that the object parser writes under ROOT-MIB (uid 0).
