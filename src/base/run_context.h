@@ -5,7 +5,6 @@
 // object name) it keeps to itself.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -82,16 +81,5 @@ struct RunContext {
   int enum_total = 0;  // values written to the enumeration value list
   TreeRows tree_rows;
 };
-
-// Whether module `uid` is compiled whole: a module of the input, or one
-// named with -m. The other modules of a compilation are only pulled in
-// for what the input needs of them.
-inline bool compiled_whole(const RunContext& run, int uid) {
-  const SourceMap& map = run.sources;
-  if (map.is_input(map.segment_of_module(uid))) return true;
-  const std::vector<std::string>& named = run.options.extra_modules;
-  return uid >= 0 && uid < static_cast<int>(run.modules.names.size()) &&
-         std::find(named.begin(), named.end(), run.modules.names[uid]) != named.end();
-}
 
 }  // namespace telvane

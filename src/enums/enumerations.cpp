@@ -17,6 +17,7 @@
 #include "base/writer.h"
 #include "normalise/token_reader.h"
 #include "tables/builtin_enumerations.h"
+#include "tables/module_table.h"
 #include "tables/standard_conventions.h"
 #include "tables/type_table.h"
 
@@ -228,7 +229,7 @@ bool object_keeps_values(EnumPass& pass) {
   name = name.substr(1, name.size() - 2);  // the name is in double quotes
   if (run.tree_rows.rows.count(TreeRows::key(name, pass.module)) != 0) return true;
   if (run.tree_rows.names.count(std::string(name)) != 0) return false;
-  return compiled_whole(run, pass.module);
+  return tables::compiled_whole(run, pass.module);
 }
 
 // The heads whose syntaxes refine objects defined elsewhere.

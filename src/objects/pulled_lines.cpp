@@ -15,6 +15,7 @@
 #include "base/writer.h"
 #include "objects/object_decl.h"
 #include "objects/standard_nodes.h"
+#include "tables/module_table.h"
 
 namespace telvane::objects {
 
@@ -25,7 +26,7 @@ void start_file_lines(ObjectPass& pass, bool input) {
 void start_module_lines(ObjectPass& pass) {
   RunContext& run = pass.run;
   const SourceMap& map = run.sources;
-  pass.writes_whole = !map.pulled_in() || compiled_whole(run, run.modules.current_module);
+  pass.writes_whole = !map.pulled_in() || tables::compiled_whole(run, run.modules.current_module);
 }
 
 void write_needed_lines(ObjectPass& pass) {

@@ -3,6 +3,7 @@
 // type, module and import tables.
 #include "tables/module_table.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -109,6 +110,14 @@ void add_import_from_earlier_file(RunContext& run, const char* name, int uid) {
   for (const ImportEntry& entry : names)
     if (entry.name == name) return;
   names.push_back(ImportEntry{name, uid});
+}
+
+bool compiled_whole(const RunContext& run, int uid) {
+  const SourceMap& map = run.sources;
+  if (map.is_input(map.segment_of_module(uid))) return true;
+  const std::vector<std::string>& named = run.options.extra_modules;
+  return uid >= 0 && uid < static_cast<int>(run.modules.names.size()) &&
+         std::find(named.begin(), named.end(), run.modules.names[uid]) != named.end();
 }
 
 int parent_module_uid(const RunContext& run, const char* name) {

@@ -45,6 +45,11 @@ void start_import_file(RunContext& run);
 // a name already recorded keeps its first uid.
 void add_import_from_earlier_file(RunContext& run, const char* name, int uid);
 
+// Whether module `uid` is compiled whole: a module of the input, or one
+// named with -m. The other modules of a compilation are only pulled in
+// for what the input needs of them.
+bool compiled_whole(const RunContext& run, int uid);
+
 // uid of the module that defines `name`: its import entry's uid, else the
 // uid it was imported with from an earlier file, else the current module.
 int parent_module_uid(const RunContext& run, const char* name);
