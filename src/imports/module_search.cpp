@@ -3,11 +3,13 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <time.h>
 
 #include <algorithm>
 
 #include "base/bytes.h"
 #include "base/char_class.h"
+#include "imports/index_store.h"
 
 namespace telvane::imports {
 
@@ -49,19 +51,93 @@ std::vector<std::string> list_directory(const std::string& dir) {
   return names;
 }
 
-// The first header of each regular file directly in the directories; the
-// first file to start with a module keeps it.
-void read_headers(ModuleSearch& search) {
-  search.headers_read = true;
+// The first headers of the regular files directly in `dir`, in byte order
+// of their names. A name that no index could hold (longer than any file
+// system allows) is passed over.
+std::vector<HeaderEntry> read_folder_headers(const std::string& dir) {
+  std::vector<HeaderEntry> entries;
+  for (std::string& name : list_directory(dir)) {
+    std::string path = join(dir, name);
+    struct stat info;
+    if (!is_regular_file(path, info) || !is_plain_file_name(name)) continue;
+    std::string module = first_module_name(path);
+    if (!module.empty()) entries.push_back(HeaderEntry{std::move(name), std::move(module)});
+  }
+  return entries;
+}
+
+bool earlier(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// Whether an index made now stays true until the directory's stamp
+// changes. The file system stamps a change with the clock's time in
+// coarse steps: a change made in the same step as the last one before
+// `now` (read before the directory's stat) could leave the stamp as it is,
+// so an index is kept only for a directory whose last change lies in an
+// earlier step.
+bool settled(const struct stat& info, const struct timespec& now) {
+  return earlier(info.st_mtim, now) && earlier(info.st_ctim, now);
+}
+
+// Reads the headers of the files of `dir` and keeps them in its index when
+// that can be trusted later.
+FolderIndex index_folder(ModuleSearch& search, const std::string& dir, const struct stat& info,
+                         const struct timespec& now) {
+  FolderStamp stamp = folder_stamp(info);
+  std::string text = format_folder_index(stamp, read_folder_headers(dir));
+  if (!search.index_dir.empty() && settled(info, now) &&
+      !save_folder_index(search.index_dir, stamp, text))
+    search.index_unwritable = true;
+  FolderIndex headers;
+  parse_folder_index(std::move(text), headers);
+  return headers;
+}
+
+// The headers of every directory, each from its index when that was made
+// for the directory as it is now (and `use_index`), else from its files.
+void read_headers(ModuleSearch& search, bool use_index) {
+  search.headers_known = true;
+  search.folders.clear();
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME_COARSE, &now);
   for (const std::string& dir : search.dirs) {
-    for (const std::string& name : list_directory(dir)) {
-      std::string path = join(dir, name);
-      struct stat info;
-      if (!is_regular_file(path, info)) continue;
-      std::string module = first_module_name(path);
-      if (!module.empty()) search.by_header.emplace(module, path);
+    FolderHeaders folder;
+    struct stat info;
+    if (stat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+      folder.from_index = use_index && !search.index_dir.empty() &&
+                          load_folder_index(search.index_dir, folder_stamp(info), folder.headers);
+      if (!folder.from_index) folder.headers = index_folder(search, dir, info, now);
+    }
+    search.folders.push_back(std::move(folder));
+  }
+}
+
+// Whether the file that an index names for `module` still starts with it.
+// The name was checked when the index was read: a plain name, so the path
+// is directly in the directory.
+bool still_starts_with(const std::string& path, const std::string& module) {
+  struct stat info;
+  return is_regular_file(path, info) && first_module_name(path) == module;
+}
+
+// What the search by header finds: the file, none, or an index that no
+// longer holds.
+constexpr int kNoFile = -1;
+constexpr int kStaleIndex = -2;
+
+int find_by_header(ModuleSearch& search, const std::string& module) {
+  for (std::size_t d = 0; d < search.folders.size(); ++d) {
+    const FolderHeaders& folder = search.folders[d];
+    for (const FolderIndex::Entry& entry : folder.headers.entries) {
+      if (folder.headers.module(entry) != module) continue;
+      std::string path = join(search.dirs[d], std::string(folder.headers.name(entry)));
+      if (folder.from_index && !still_starts_with(path, module)) return kStaleIndex;
+      int index = read_module_file(search, path);
+      return index >= 0 && search.files[index].defines(module) ? index : kNoFile;
     }
   }
+  return kNoFile;
 }
 
 int find_by_file_name(ModuleSearch& search, const std::string& module) {
@@ -110,11 +186,13 @@ int read_module_file(ModuleSearch& search, const std::string& path) {
 int find_module_file(ModuleSearch& search, const std::string& module) {
   int index = find_by_file_name(search, module);
   if (index >= 0) return index;
-  if (!search.headers_read) read_headers(search);
-  auto found = search.by_header.find(module);
-  if (found == search.by_header.end()) return -1;
-  index = read_module_file(search, found->second);
-  return index >= 0 && search.files[index].defines(module) ? index : -1;
+  if (!search.headers_known) read_headers(search, true);
+  index = find_by_header(search, module);
+  if (index != kStaleIndex) return index;
+  // A file was changed in place since its index was made: no index of
+  // this run is trusted any more.
+  read_headers(search, false);
+  return find_by_header(search, module);
 }
 
 }  // namespace telvane::imports

@@ -1,18 +1,26 @@
 // Finds the file that holds a module in the -I directories: first by file
 // name (the module's name, then with .txt, .mib, .my, .smi) in each
 // directory in turn; only when no directory has such a file, by the first
-// module header of each file directly in the directories, read at most once
-// per run. The first directory that holds the module wins.
+// module header of each file directly in the directories. The first
+// directory that holds the module wins, and within a directory the first
+// file in byte order of the names.
+//
+// The headers of a directory are read at most once per run, and, through
+// the module index of the directory in the user's cache folder, not again
+// in later runs while the directory does not change. A file that the index
+// names is checked before it is used: when its first header no longer
+// names the module (the file was edited in place, which does not change
+// the directory), every directory is read again.
 #pragma once
 
 #include <sys/types.h>
 
 #include <map>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "imports/module_index.h"
 #include "imports/module_scan.h"
 
 namespace telvane::imports {
@@ -25,17 +33,28 @@ struct ModuleFile {
   bool defines(const std::string& module) const;
 };
 
+// The first headers of the files of one directory, and whether they came
+// from the directory's index (and so are checked before use).
+struct FolderHeaders {
+  FolderIndex headers;
+  bool from_index = false;
+};
+
 struct ModuleSearch {
   std::vector<std::string> dirs;
+  // The folder of the module indexes; empty: no index is read or written.
+  std::string index_dir;
   // Every file read whole, and the files by identity (device and inode),
   // so that one file reached under two names is read and compiled once;
   // -1 for a file that could not be read.
   std::vector<ModuleFile> files;
   std::map<std::pair<dev_t, ino_t>, int> file_index;
-  // The first header of every file in the directories, once it was needed:
-  // module name to the first file (in search order) that starts with it.
-  bool headers_read = false;
-  std::unordered_map<std::string, std::string> by_header;
+  // The first headers of the files of each directory, in dirs order, once
+  // they were needed.
+  bool headers_known = false;
+  std::vector<FolderHeaders> folders;
+  // Set when an index could not be written to index_dir.
+  bool index_unwritable = false;
 };
 
 // The files that can stand in a directory for a module, in the order tried.
