@@ -2,6 +2,7 @@
 // with every field and bound checked.
 #include "imports/module_index.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -15,8 +16,8 @@ constexpr std::string_view kHeaderLine = "telvane module index 1\n";
 constexpr std::string_view kFolderWord = "folder";
 constexpr std::string_view kFilesWord = "files";
 constexpr std::string_view kEndLine = "end\n";
-// The shortest entry line: "M 1 N\n".
-constexpr std::size_t kShortestEntry = 6;
+// The shortest entry line: " 1 N\n".
+constexpr std::size_t kShortestEntry = 5;
 
 void append_number(std::string& text, std::uint64_t value) {
   char digits[24];
@@ -31,40 +32,35 @@ void append_number(std::string& text, std::uint64_t value) {
 
 // A position in the text being read; every step checks what is left.
 struct Cursor {
-  const std::string& text;
-  std::size_t at = 0;
+  const char* at;
+  const char* end;
 
-  std::size_t left() const { return text.size() - at; }
+  bool take(char expected) {
+    if (at == end || *at != expected) return false;
+    ++at;
+    return true;
+  }
 
   bool take(std::string_view expected) {
-    if (left() < expected.size() || text.compare(at, expected.size(), expected) != 0) return false;
+    if (static_cast<std::size_t>(end - at) < expected.size() ||
+        std::memcmp(at, expected.data(), expected.size()) != 0)
+      return false;
     at += expected.size();
     return true;
   }
 
   // A decimal number without leading zeros that fits 64 bits.
   bool take_number(std::uint64_t& value) {
-    std::size_t start = at;
+    const char* start = at;
     value = 0;
-    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
-      std::uint64_t digit = static_cast<std::uint64_t>(text[at] - '0');
-      if (value > (UINT64_MAX - digit) / 10) return false;
+    while (at < end && *at >= '0' && *at <= '9') {
+      std::uint64_t digit = static_cast<std::uint64_t>(*at - '0');
+      if (value > UINT64_MAX / 10 || (value == UINT64_MAX / 10 && digit > UINT64_MAX % 10))
+        return false;
       value = value * 10 + digit;
       ++at;
     }
-    std::size_t digits = at - start;
-    return digits > 0 && (digits == 1 || text[start] != '0');
-  }
-
-  // A word up to the next blank (the blank is taken too).
-  bool take_word(std::size_t& word_at, std::size_t& word_size) {
-    const char* begin = text.data() + at;
-    const void* blank = std::memchr(begin, ' ', left());
-    if (blank == nullptr) return false;
-    word_at = at;
-    word_size = static_cast<std::size_t>(static_cast<const char*>(blank) - begin);
-    at += word_size + 1;
-    return true;
+    return at != start && (at - start == 1 || *start != '0');
   }
 };
 
@@ -73,29 +69,39 @@ bool take_stamp(Cursor& in, FolderStamp& stamp) {
                              &stamp.ctime_s, &stamp.ctime_ns, &stamp.size};
   if (!in.take(kFolderWord)) return false;
   for (std::uint64_t* field : fields)
-    if (!in.take(" ") || !in.take_number(*field)) return false;
-  return in.take("\n");
+    if (!in.take(' ') || !in.take_number(*field)) return false;
+  return in.take('\n');
 }
 
-bool take_entry(Cursor& in, FolderIndex& index) {
-  std::size_t module_at, module_size;
+// "MODULE LENGTH NAME\n", every field and bound checked as it is read. An
+// index is read in every run that looks for a module by its header, so the
+// loop does no more than that: the bytes of a module are only ever compared
+// with a module that is looked for, and a name is checked to be a plain
+// name where it is made a path (is_plain_file_name).
+bool take_entry(Cursor& in, FolderIndex& index, const char* base) {
+  const char* module = in.at;
+  std::size_t span = std::min(static_cast<std::size_t>(in.end - in.at), kTextMax + 1);
+  const char* blank = static_cast<const char*>(std::memchr(module, ' ', span));
+  if (blank == nullptr) return false;
+  in.at = blank + 1;
   std::uint64_t name_size;
-  if (!in.take_word(module_at, module_size) || !in.take_number(name_size) || !in.take(" "))
+  if (!in.take_number(name_size) || !in.take(' ')) return false;
+  if (name_size == 0 || name_size > kIndexMaxNameBytes ||
+      name_size >= static_cast<std::size_t>(in.end - in.at))
     return false;
-  if (name_size > kIndexMaxNameBytes || name_size >= in.left()) return false;
-  std::size_t name_at = in.at;
+  const char* name = in.at;
   in.at += name_size;
-  if (!in.take("\n")) return false;
-  FolderIndex::Entry entry{
-      static_cast<std::uint32_t>(name_at), static_cast<std::uint32_t>(name_size),
-      static_cast<std::uint32_t>(module_at), static_cast<std::uint32_t>(module_size)};
-  if (!is_index_module_name(index.module(entry)) || !is_plain_file_name(index.name(entry)))
-    return false;
+  if (!in.take('\n')) return false;
   // Strictly rising names: the order in which a scan meets the files, and
-  // no name twice.
-  if (!index.entries.empty() && !(index.name(index.entries.back()) < index.name(entry)))
-    return false;
-  index.entries.push_back(entry);
+  // no name twice; the listing is searched by halves.
+  std::string_view name_text(name, static_cast<std::size_t>(name_size));
+  if (!index.entries.empty()) {
+    const FolderIndex::Entry& last = index.entries.back();
+    if (!(std::string_view(base + last.name_at, last.name_size) < name_text)) return false;
+  }
+  index.entries.push_back(FolderIndex::Entry{
+      static_cast<std::uint32_t>(name - base), static_cast<std::uint32_t>(name_size),
+      static_cast<std::uint32_t>(module - base), static_cast<std::uint32_t>(blank - module)});
   return true;
 }
 
@@ -119,8 +125,10 @@ FolderStamp folder_stamp(const struct stat& info) {
 }
 
 bool is_plain_file_name(std::string_view name) {
-  return !name.empty() && name.size() <= kIndexMaxNameBytes && name != "." && name != ".." &&
-         name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+  if (name.empty() || name.size() > kIndexMaxNameBytes || name == "." || name == "..") return false;
+  for (char c : name)
+    if (c == '/' || c == '\0') return false;
+  return true;
 }
 
 bool is_index_module_name(std::string_view module) {
@@ -160,18 +168,25 @@ bool parse_folder_index(std::string text, FolderIndex& index) {
   index.entries.clear();
   const std::string& t = index.text;
   if (t.size() > kIndexMaxBytes) return false;
-  Cursor in{t};
+  Cursor in{t.data(), t.data() + t.size()};
   std::uint64_t count;
   if (!in.take(kHeaderLine) || !take_stamp(in, index.stamp) || !in.take(kFilesWord) ||
-      !in.take(" ") || !in.take_number(count) || !in.take("\n"))
+      !in.take(' ') || !in.take_number(count) || !in.take('\n'))
     return false;
   // Every entry takes at least kShortestEntry bytes: a count that the text
   // cannot hold is refused before anything is reserved for it.
-  if (count > in.left() / kShortestEntry) return false;
+  if (count > static_cast<std::size_t>(in.end - in.at) / kShortestEntry) return false;
   index.entries.reserve(static_cast<std::size_t>(count));
   for (std::uint64_t i = 0; i < count; ++i)
-    if (!take_entry(in, index)) return false;
-  return in.take(kEndLine) && in.left() == 0;
+    if (!take_entry(in, index, t.data())) return false;
+  return in.take(kEndLine) && in.at == in.end;
+}
+
+bool FolderIndex::lists(std::string_view name) const {
+  auto found =
+      std::lower_bound(entries.begin(), entries.end(), name,
+                       [this](const Entry& e, std::string_view n) { return this->name(e) < n; });
+  return found != entries.end() && this->name(*found) == name;
 }
 
 std::string folder_index_file_name(const FolderStamp& stamp) {

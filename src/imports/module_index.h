@@ -1,7 +1,8 @@
-// The module index of one -I folder: which file of the folder starts with
-// which module header, and the stamp of the folder that the list is true
-// for. The text of an index file is defined here once, for the search that
-// writes it and reads it back, the tests and the fuzzer.
+// The module index of one -I folder: the names of its entries, each with
+// the module header that the file starts with, and the stamp of the folder
+// that the list is true for. The text of an index file is defined here
+// once, for the search that writes it and reads it back, the tests and the
+// fuzzer.
 //
 //   telvane module index 1\n
 //   folder DEVICE INODE MTIME_S MTIME_NS CTIME_S CTIME_NS SIZE\n
@@ -9,12 +10,14 @@
 //   MODULE LENGTH NAME\n        (N lines, names in byte order)
 //   end\n
 //
-// Numbers are decimal without leading zeros. MODULE is the file's first
-// module header, printable bytes without blanks; NAME is the file's name
-// in the folder, LENGTH bytes long, any byte but '/' and NUL. The file
-// comes from outside the run (another run, another program, a damaged
-// disk), so reading it checks every field and every bound, and a file that
-// is not exactly of this form is refused whole.
+// Numbers are decimal without leading zeros. NAME is the entry's name in
+// the folder, LENGTH bytes long, any byte but '/' and NUL; MODULE is the
+// first module header of the file, printable bytes without blanks, or
+// nothing for an entry that is no regular file or holds no header. The
+// file comes from outside the run (another run, another program, a damaged
+// disk): reading it checks every field and every bound, and a file that is
+// not of this form is refused whole; a name is checked to be plain
+// (is_plain_file_name) wherever it is made a path.
 #pragma once
 
 #include <sys/stat.h>
@@ -43,15 +46,16 @@ struct FolderStamp {
 
 FolderStamp folder_stamp(const struct stat& info);
 
-// A file of the folder that starts with a module header.
+// An entry of the folder.
 struct HeaderEntry {
-  std::string name;    // the file's name in the folder
-  std::string module;  // its first module header
+  std::string name;    // the entry's name in the folder
+  std::string module;  // the file's first module header; empty: none
 };
 
 // The longest index file that is read; a larger one is refused.
 constexpr std::size_t kIndexMaxBytes = 64u << 20;
-// The longest file name that an index holds (NAME_MAX on Linux).
+// The longest file name that an index holds (NAME_MAX on Linux; no name
+// that readdir gives is longer).
 constexpr std::size_t kIndexMaxNameBytes = 255;
 
 // An index as read: its text, and where each entry's fields lie in it.
@@ -62,6 +66,9 @@ struct FolderIndex {
   FolderStamp stamp;
   std::string text;
   std::vector<Entry> entries;  // in byte order of the names
+
+  // Whether the folder has an entry of this name.
+  bool lists(std::string_view name) const;
 
   std::string_view name(const Entry& e) const { return {text.data() + e.name_at, e.name_size}; }
   std::string_view module(const Entry& e) const {
@@ -77,14 +84,15 @@ bool is_plain_file_name(std::string_view name);
 // kTextMax printable bytes, no blank.
 bool is_index_module_name(std::string_view module);
 
-// The text of the index of a folder with `stamp` whose files, in byte
-// order of their names, start with the headers in `entries`. Every entry
-// must pass the two tests above.
+// The text of the index of a folder with `stamp` and `entries`, in byte
+// order of their names. Every name must pass the first test above, every
+// module that is not empty the second.
 std::string format_folder_index(const FolderStamp& stamp, const std::vector<HeaderEntry>& entries);
 
 // Reads `text` into `index`. False, with `index` of no use, unless the
-// text is exactly of the form above, with plain names in strictly rising
-// byte order and no more than kIndexMaxBytes.
+// text is of the form above, with names of 1 to kIndexMaxNameBytes bytes
+// in strictly rising byte order, and no more than kIndexMaxBytes. What is
+// accepted is written back the same by format_folder_index.
 bool parse_folder_index(std::string text, FolderIndex& index);
 
 // The name of the index file of the folder with `stamp` in the cache

@@ -51,17 +51,16 @@ std::vector<std::string> list_directory(const std::string& dir) {
   return names;
 }
 
-// The first headers of the regular files directly in `dir`, in byte order
-// of their names. A name that no index could hold (longer than any file
-// system allows) is passed over.
+// The entries of `dir`, in byte order of their names, each regular file
+// with its first header. (readdir gives no name that an index cannot hold.)
 std::vector<HeaderEntry> read_folder_headers(const std::string& dir) {
   std::vector<HeaderEntry> entries;
   for (std::string& name : list_directory(dir)) {
+    if (!is_plain_file_name(name)) continue;
     std::string path = join(dir, name);
     struct stat info;
-    if (!is_regular_file(path, info) || !is_plain_file_name(name)) continue;
-    std::string module = first_module_name(path);
-    if (!module.empty()) entries.push_back(HeaderEntry{std::move(name), std::move(module)});
+    std::string module = is_regular_file(path, info) ? first_module_name(path) : "";
+    entries.push_back(HeaderEntry{std::move(name), std::move(module)});
   }
   return entries;
 }
@@ -108,14 +107,13 @@ void read_headers(ModuleSearch& search, bool use_index) {
       folder.from_index = use_index && !search.index_dir.empty() &&
                           load_folder_index(search.index_dir, folder_stamp(info), folder.headers);
       if (!folder.from_index) folder.headers = index_folder(search, dir, info, now);
+      folder.listed = true;
     }
     search.folders.push_back(std::move(folder));
   }
 }
 
 // Whether the file that an index names for `module` still starts with it.
-// The name was checked when the index was read: a plain name, so the path
-// is directly in the directory.
 bool still_starts_with(const std::string& path, const std::string& module) {
   struct stat info;
   return is_regular_file(path, info) && first_module_name(path) == module;
@@ -130,8 +128,11 @@ int find_by_header(ModuleSearch& search, const std::string& module) {
   for (std::size_t d = 0; d < search.folders.size(); ++d) {
     const FolderHeaders& folder = search.folders[d];
     for (const FolderIndex::Entry& entry : folder.headers.entries) {
-      if (folder.headers.module(entry) != module) continue;
-      std::string path = join(search.dirs[d], std::string(folder.headers.name(entry)));
+      if (entry.module_size != module.size() || folder.headers.module(entry) != module) continue;
+      std::string_view name = folder.headers.name(entry);
+      // A name from an index may lead nowhere else than into the directory.
+      if (!is_plain_file_name(name)) return kStaleIndex;
+      std::string path = join(search.dirs[d], std::string(name));
       if (folder.from_index && !still_starts_with(path, module)) return kStaleIndex;
       int index = read_module_file(search, path);
       return index >= 0 && search.files[index].defines(module) ? index : kNoFile;
@@ -140,11 +141,17 @@ int find_by_header(ModuleSearch& search, const std::string& module) {
   return kNoFile;
 }
 
+// Once the entries of the directories are known, a name that a directory
+// does not list is not looked for there: the directory has not changed
+// since it was listed (its index holds for its stamp).
 int find_by_file_name(ModuleSearch& search, const std::string& module) {
   if (!usable_as_file_name(module)) return -1;
-  for (const std::string& dir : search.dirs) {
+  for (std::size_t d = 0; d < search.dirs.size(); ++d) {
+    const FolderHeaders* folder = search.headers_known ? &search.folders[d] : nullptr;
     for (const char* suffix : kModuleFileSuffixes) {
-      int index = read_module_file(search, join(dir, module + suffix));
+      std::string name = module + suffix;
+      if (folder != nullptr && folder->listed && !folder->headers.lists(name)) continue;
+      int index = read_module_file(search, join(search.dirs[d], name));
       if (index >= 0 && search.files[index].defines(module)) return index;
     }
   }

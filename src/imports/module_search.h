@@ -10,7 +10,9 @@
 // in later runs while the directory does not change. A file that the index
 // names is checked before it is used: when its first header no longer
 // names the module (the file was edited in place, which does not change
-// the directory), every directory is read again.
+// the directory), every directory is read again. Once the entries of the
+// directories are known, the search by file name asks them instead of the
+// file system.
 #pragma once
 
 #include <sys/types.h>
@@ -33,10 +35,12 @@ struct ModuleFile {
   bool defines(const std::string& module) const;
 };
 
-// The first headers of the files of one directory, and whether they came
-// from the directory's index (and so are checked before use).
+// The entries of one directory with the first headers of its files, and
+// whether they came from the directory's index (and so are checked before
+// use).
 struct FolderHeaders {
   FolderIndex headers;
+  bool listed = false;  // false: the directory could not be listed
   bool from_index = false;
 };
 
@@ -49,7 +53,7 @@ struct ModuleSearch {
   // -1 for a file that could not be read.
   std::vector<ModuleFile> files;
   std::map<std::pair<dev_t, ino_t>, int> file_index;
-  // The first headers of the files of each directory, in dirs order, once
+  // The entries and first headers of each directory, in dirs order, once
   // they were needed.
   bool headers_known = false;
   std::vector<FolderHeaders> folders;

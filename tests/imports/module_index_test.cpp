@@ -1,6 +1,6 @@
 // The text of a folder's module index: what is written reads back the
-// same, and a text that is not exactly of the index's form is refused
-// whole, whatever its bytes.
+// same, and a text that is not of the index's form is refused whole,
+// whatever its bytes. (What a name may lead to is the search's test.)
 #include "imports/module_index.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,8 @@ const char* const kSampleText =
 TEST(ModuleIndexText, WhatIsWrittenReadsBackTheSame) {
   // A name may hold any byte but '/' and NUL: blanks, line feeds, bytes
   // above 0x7F. The largest values of every field survive too.
-  std::vector<HeaderEntry> entries = {{"if.txt", "IF-MIB"}, {"\xff z\n", "~\"{-}"}};
+  std::vector<HeaderEntry> entries = {
+      {"README", ""}, {"if.txt", "IF-MIB"}, {"sub", ""}, {"\xff z\n", "~\"{-}"}};
   FolderStamp big;
   big.device = big.inode = big.mtime_s = big.ctime_s = big.size = UINT64_MAX;
   for (const FolderStamp& stamp : {sample_stamp(), big, FolderStamp()}) {
@@ -42,7 +43,7 @@ TEST(ModuleIndexText, WhatIsWrittenReadsBackTheSame) {
     FolderIndex index;
     ASSERT_TRUE(parse_folder_index(text, index)) << text;
     EXPECT_TRUE(index.stamp == stamp);
-    ASSERT_EQ(2u, index.entries.size());
+    ASSERT_EQ(entries.size(), index.entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
       EXPECT_EQ(entries[i].name, index.name(index.entries[i]));
       EXPECT_EQ(entries[i].module, index.module(index.entries[i]));
@@ -62,7 +63,7 @@ TEST(ModuleIndexText, EveryCutOfAnIndexIsRefused) {
     EXPECT_FALSE(parse_folder_index(text.substr(0, size), index)) << size;
 }
 
-TEST(ModuleIndexText, AnythingButTheExactFormIsRefused) {
+TEST(ModuleIndexText, AnythingButItsFormIsRefused) {
   const std::string head =
       "telvane module index 1\n"
       "folder 1 2 3 4 5 6 7\n";
@@ -84,26 +85,31 @@ TEST(ModuleIndexText, AnythingButTheExactFormIsRefused) {
       {"a count beyond the text", head + "files 99999999999\nA 1 a\nend\n"},
       {"bytes after the end", head + "files 0\nend\nx"},
       {"no end", head + "files 1\nA 1 a\n"},
-      {"a name into another folder", head + "files 1\nA 4 x/..\nend\n"},
-      {"a name above the folder", head + "files 1\nA 2 ..\nend\n"},
-      {"the folder itself", head + "files 1\nA 1 .\nend\n"},
       {"an empty name", head + "files 1\nA 0 \nend\n"},
-      {"a name with NUL", head + "files 1\nA 3 a" + std::string(1, '\0') + "b\nend\n"},
       {"a name over 255 bytes", head + "files 1\nA 256 " + std::string(256, 'n') + "\nend\n"},
       {"a name longer than said", head + "files 1\nA 1 ab\nend\n"},
       {"a name shorter than said", head + "files 1\nA 3 ab\nend\n"},
       {"a length past the end", head + "files 1\nA 200 ab\nend\n"},
       {"names out of order", head + "files 2\nA 1 b\nB 1 a\nend\n"},
       {"a name twice", head + "files 2\nA 1 a\nB 1 a\nend\n"},
-      {"an empty module", head + "files 1\n 1 a\nend\n"},
-      {"a module with a tab", head + "files 1\nA\tB 1 a\nend\n"},
-      {"a module with a high byte", head + "files 1\nA\x80 1 a\nend\n"},
+      {"no blank after the module", head + "files 1\nA1 a\nend\n"},
       {"a module over 259 bytes", head + "files 1\n" + std::string(260, 'M') + " 1 a\nend\n"},
+      {"a blank in the name's length", head + "files 1\nA  1 a\nend\n"},
   };
   for (const Case& c : cases) {
     FolderIndex index;
     EXPECT_FALSE(parse_folder_index(c.text, index)) << c.what;
   }
+}
+
+TEST(ModuleIndexText, ListsTheNamesOfTheFolder) {
+  FolderIndex index;
+  ASSERT_TRUE(parse_folder_index(
+      format_folder_index(sample_stamp(), {{"a", ""}, {"b.my", "B-MIB"}, {"c", ""}}), index));
+  for (const char* name : {"a", "b.my", "c"})
+    EXPECT_TRUE(index.lists(name)) << name;
+  for (const char* name : {"", "0", "b", "b.myx", "d"})
+    EXPECT_FALSE(index.lists(name)) << name;
 }
 
 TEST(ModuleIndexText, TheFileIsNamedByTheFoldersDeviceAndInode) {

@@ -87,22 +87,30 @@ struct IndexedSearch {
     std::ofstream(index_path(), std::ios::binary) << format_folder_index(stamp_of(mibs), entries);
   }
 
-  // The file that a run's search finds for `name`, relative to mibs, or
-  // "none".
-  std::string find(const std::string& name, const std::string& index_dir) {
+  // The files that one run's search finds for `names`, relative to mibs,
+  // or "none", in one text.
+  std::string find_each(const std::vector<std::string>& names, const std::string& index_dir) {
     ModuleSearch search;
     search.dirs = {mibs};
     search.index_dir = index_dir;
-    int file = find_module_file(search, name);
+    std::string found;
+    for (const std::string& name : names) {
+      int file = find_module_file(search, name);
+      found += (found.empty() ? "" : " ") +
+               (file < 0 ? "none" : search.files[file].path.substr(mibs.size() + 1));
+    }
     unwritable = search.index_unwritable;
-    return file < 0 ? "none" : search.files[file].path.substr(mibs.size() + 1);
+    return found;
+  }
+  std::string find(const std::string& name, const std::string& index_dir) {
+    return find_each({name}, index_dir);
   }
   std::string find(const std::string& name) { return find(name, cache); }
 };
 
 // The index that a search by header writes for the folder above.
 const std::vector<HeaderEntry> kTrueIndex = {
-    {"a.my", "A-MIB"}, {"b.my", "B-MIB"}, {"c.my", "B-MIB"}};
+    {"a.my", "A-MIB"}, {"b.my", "B-MIB"}, {"c.my", "B-MIB"}, {"notes.txt", ""}, {"sub", ""}};
 
 TEST(ModuleIndex, IsMadeOnceThenUsedUntilTheFolderChanges) {
   IndexedSearch s;
@@ -119,10 +127,23 @@ TEST(ModuleIndex, IsMadeOnceThenUsedUntilTheFolderChanges) {
   wait_until_settled(s.mibs);
   EXPECT_EQ("a.my", s.find("A-MIB"));
   EXPECT_EQ("d.my", s.find("D-MIB"));
-  EXPECT_EQ(format_folder_index(
-                stamp_of(s.mibs),
-                {{"a.my", "A-MIB"}, {"b.my", "B-MIB"}, {"c.my", "B-MIB"}, {"d.my", "D-MIB"}}),
-            read_file(s.index_path()));
+  std::vector<HeaderEntry> grown = kTrueIndex;
+  grown.insert(grown.begin() + 3, {"d.my", "D-MIB"});
+  EXPECT_EQ(format_folder_index(stamp_of(s.mibs), grown), read_file(s.index_path()));
+}
+
+// After a search by header, the entries that the folder's index lists
+// answer the search by file name: no file is looked for that the folder
+// does not hold.
+TEST(ModuleIndex, TheSearchByFileNameAsksTheListedEntries) {
+  IndexedSearch s;
+  s.file("X-MIB.txt", module("X-MIB"));
+  wait_until_settled(s.mibs);
+  EXPECT_EQ("b.my X-MIB.txt none", s.find_each({"B-MIB", "X-MIB", "Y-MIB"}, s.cache));
+  EXPECT_EQ("b.my X-MIB.txt none", s.find_each({"B-MIB", "X-MIB", "Y-MIB"}, s.cache));
+  s.write_index({{"b.my", "B-MIB"}});  // the index no longer lists X-MIB.txt
+  EXPECT_EQ("b.my none", s.find_each({"B-MIB", "X-MIB"}, s.cache));
+  EXPECT_EQ("X-MIB.txt b.my", s.find_each({"X-MIB", "B-MIB"}, s.cache));
 }
 
 TEST(ModuleIndex, AFileEditedInPlaceIsCheckedAndTheFolderReadAgain) {
@@ -137,15 +158,16 @@ TEST(ModuleIndex, AFileEditedInPlaceIsCheckedAndTheFolderReadAgain) {
   EXPECT_EQ("c.my", s.find("B-MIB"));
   EXPECT_EQ("c.my", s.find("B-MIB", ""));  // the same without any index
   // The index read again holds what the files hold now.
-  EXPECT_EQ(format_folder_index(stamp_of(s.mibs),
-                                {{"a.my", "A-MIB"}, {"b.my", "E-MIB"}, {"c.my", "B-MIB"}}),
-            read_file(s.index_path()));
+  std::vector<HeaderEntry> edited = kTrueIndex;
+  edited[1].module = "E-MIB";
+  EXPECT_EQ(format_folder_index(stamp_of(s.mibs), edited), read_file(s.index_path()));
   EXPECT_EQ("b.my", s.find("E-MIB"));
 }
 
-// An index whose entries name what is not a file that starts with the
-// module (well formed, made for this very folder, but wrong) gives no
-// wrong module: the folder is read again.
+// An index whose entries name what is not a file of the folder that starts
+// with the module (well formed, made for this very folder, but wrong) gives
+// no wrong module: the folder is read again. Files of the module wait
+// outside the folder and in a folder below it.
 TEST(ModuleIndex, AnEntryThatDoesNotHoldIsNeverUsed) {
   struct Case {
     const char* what;
@@ -155,9 +177,15 @@ TEST(ModuleIndex, AnEntryThatDoesNotHoldIsNeverUsed) {
       {"a missing file", {{"gone.my", "A-MIB"}}},
       {"a file without the module", {{"b.my", "A-MIB"}}},
       {"a file without any module", {{"notes.txt", "A-MIB"}}},
+      {"a file above the folder", {{"../out.my", "A-MIB"}}},
+      {"a file in a folder below", {{"sub/in.my", "A-MIB"}}},
+      {"the folder itself", {{".", "A-MIB"}}},
+      {"a name cut by a NUL", {{std::string("a.my\0x", 6), "A-MIB"}}},
   };
   for (const Case& c : cases) {
     IndexedSearch s;
+    s.scratch.write("out.my", module("A-MIB"));
+    s.file("sub/in.my", module("A-MIB"));
     wait_until_settled(s.mibs);
     s.write_index(c.entries);
     EXPECT_EQ("a.my", s.find("A-MIB")) << c.what;
