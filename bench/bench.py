@@ -17,15 +17,19 @@ the instructions of telvane and of the peers on gen-4900 with callgrind
 (with --passes also per pass), checks the performance targets and prints one
 PASS/FAIL line for each. The module search of -I is timed in pairs: a
 directory of 4,000 files against one of only the needed files, and IF-MIB
-with -I over the corpus against its modules concatenated by hand. A separate
-section times telvane-show: a database of 5,000 objects, loaded and asked
+with -I over the corpus against its modules concatenated by hand. The loop
+compiles the files of a generated vendor tree one at a time with -I over
+every folder, telvane with and without its module index against smilint
+and snmptranslate given the same folders (--loop-only runs that section
+alone). A separate section times telvane-show: a database of 5,000 objects, loaded and asked
 each command (--show-only runs that section alone).
 
 Usage: python3 bench/bench.py [--runs N] [--quick] [--corpus DIR] [--largest N]
                               [--batch-rounds N] [--empty-runs N] [--tmp DIR]
                               [--build-dir DIR] [--no-build] [--binary PATH]
                               [--baseline PATH] [--passes] [--no-instructions]
-                              [--show-only]
+                              [--show-only] [--loop-files N] [--loop-rounds N]
+                              [--loop-only]
 The exit status is 0 when every checked target passes, 1 otherwise.
 """
 import argparse
