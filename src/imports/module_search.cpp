@@ -93,24 +93,38 @@ FolderIndex index_folder(ModuleSearch& search, const std::string& dir, const str
   return headers;
 }
 
-// The headers of every directory, each from its index when that was made
-// for the directory as it is now (and `use_index`), else from its files.
-void read_headers(ModuleSearch& search, bool use_index) {
-  search.headers_known = true;
-  search.folders.clear();
+// Directory d as it is found first: its index read when there is one that
+// holds for it (and the indexes are trusted). Cheap: one stat and one small
+// file, where looking for a module by file name costs five stats.
+FolderHeaders& folder_tried(ModuleSearch& search, std::size_t d) {
+  FolderHeaders& folder = search.folders[d];
+  if (folder.tried) return folder;
+  folder.tried = true;
+  struct stat info;
+  if (search.trust_index && !search.index_dir.empty() && stat(search.dirs[d].c_str(), &info) == 0 &&
+      S_ISDIR(info.st_mode))
+    folder.listed = folder.from_index =
+        load_folder_index(search.index_dir, folder_stamp(info), folder.headers);
+  return folder;
+}
+
+// Directory d with its entries and headers: from its index, or read from
+// its files (and its index written). Not listed only when it cannot be.
+FolderHeaders& folder_listed(ModuleSearch& search, std::size_t d) {
+  FolderHeaders& folder = folder_tried(search, d);
+  if (folder.listed || folder.unlistable) return folder;
+  // The clock before the stat: see settled().
   struct timespec now;
   clock_gettime(CLOCK_REALTIME_COARSE, &now);
-  for (const std::string& dir : search.dirs) {
-    FolderHeaders folder;
-    struct stat info;
-    if (stat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-      folder.from_index = use_index && !search.index_dir.empty() &&
-                          load_folder_index(search.index_dir, folder_stamp(info), folder.headers);
-      if (!folder.from_index) folder.headers = index_folder(search, dir, info, now);
-      folder.listed = true;
-    }
-    search.folders.push_back(std::move(folder));
+  struct stat info;
+  const std::string& dir = search.dirs[d];
+  if (stat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    folder.headers = index_folder(search, dir, info, now);
+    folder.listed = true;
+  } else {
+    folder.unlistable = true;
   }
+  return folder;
 }
 
 // Whether the file that an index names for `module` still starts with it.
@@ -124,9 +138,11 @@ bool still_starts_with(const std::string& path, const std::string& module) {
 constexpr int kNoFile = -1;
 constexpr int kStaleIndex = -2;
 
+// The directories are listed in order up to the first that holds a file
+// starting with the module.
 int find_by_header(ModuleSearch& search, const std::string& module) {
-  for (std::size_t d = 0; d < search.folders.size(); ++d) {
-    const FolderHeaders& folder = search.folders[d];
+  for (std::size_t d = 0; d < search.dirs.size(); ++d) {
+    const FolderHeaders& folder = folder_listed(search, d);
     for (const FolderIndex::Entry& entry : folder.headers.entries) {
       if (entry.module_size != module.size() || folder.headers.module(entry) != module) continue;
       std::string_view name = folder.headers.name(entry);
@@ -141,21 +157,28 @@ int find_by_header(ModuleSearch& search, const std::string& module) {
   return kNoFile;
 }
 
-// Once the entries of the directories are known, a name that a directory
-// does not list is not looked for there: the directory has not changed
-// since it was listed (its index holds for its stamp).
+// A name that a listed directory does not hold is not looked for there: the
+// directory has not changed since it was listed (its index holds for its
+// stamp).
 int find_by_file_name(ModuleSearch& search, const std::string& module) {
   if (!usable_as_file_name(module)) return -1;
   for (std::size_t d = 0; d < search.dirs.size(); ++d) {
-    const FolderHeaders* folder = search.headers_known ? &search.folders[d] : nullptr;
+    const FolderHeaders& folder = folder_tried(search, d);
     for (const char* suffix : kModuleFileSuffixes) {
       std::string name = module + suffix;
-      if (folder != nullptr && folder->listed && !folder->headers.lists(name)) continue;
+      if (folder.listed && !folder.headers.lists(name)) continue;
       int index = read_module_file(search, join(search.dirs[d], name));
       if (index >= 0 && search.files[index].defines(module)) return index;
     }
   }
   return -1;
+}
+
+// Forgets what was listed; with `trust_index` false the directories are
+// read from their files from now on.
+void start_listing(ModuleSearch& search, bool trust_index) {
+  search.trust_index = trust_index;
+  search.folders.assign(search.dirs.size(), FolderHeaders());
 }
 
 }  // namespace
@@ -191,15 +214,16 @@ int read_module_file(ModuleSearch& search, const std::string& path) {
 }
 
 int find_module_file(ModuleSearch& search, const std::string& module) {
+  if (search.folders.size() != search.dirs.size()) start_listing(search, true);
   int index = find_by_file_name(search, module);
   if (index >= 0) return index;
-  if (!search.headers_known) read_headers(search, true);
   index = find_by_header(search, module);
   if (index != kStaleIndex) return index;
-  // A file was changed in place since its index was made: no index of
-  // this run is trusted any more.
-  read_headers(search, false);
-  return find_by_header(search, module);
+  // A file was changed in place since its index was made: no index is
+  // trusted any more in this run.
+  start_listing(search, false);
+  index = find_by_file_name(search, module);
+  return index >= 0 ? index : find_by_header(search, module);
 }
 
 }  // namespace telvane::imports

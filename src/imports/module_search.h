@@ -7,12 +7,13 @@
 //
 // The headers of a directory are read at most once per run, and, through
 // the module index of the directory in the user's cache folder, not again
-// in later runs while the directory does not change. A file that the index
+// in later runs while the directory does not change. A file that an index
 // names is checked before it is used: when its first header no longer
 // names the module (the file was edited in place, which does not change
-// the directory), every directory is read again. Once the entries of the
-// directories are known, the search by file name asks them instead of the
-// file system.
+// the directory), no index is trusted any more in the run and the
+// directories are read again. A directory whose entries are known (from
+// its index, or read in this run) answers the search by file name without
+// asking the file system for names it does not hold.
 #pragma once
 
 #include <sys/types.h>
@@ -35,13 +36,14 @@ struct ModuleFile {
   bool defines(const std::string& module) const;
 };
 
-// The entries of one directory with the first headers of its files, and
-// whether they came from the directory's index (and so are checked before
-// use).
+// The entries of one directory with the first headers of its files, as far
+// as the search has needed them.
 struct FolderHeaders {
+  bool tried = false;       // its index was looked for
+  bool listed = false;      // `headers` holds every entry of the directory
+  bool from_index = false;  // ... taken from its index, so checked before use
+  bool unlistable = false;  // it cannot be listed
   FolderIndex headers;
-  bool listed = false;  // false: the directory could not be listed
-  bool from_index = false;
 };
 
 struct ModuleSearch {
@@ -53,10 +55,11 @@ struct ModuleSearch {
   // -1 for a file that could not be read.
   std::vector<ModuleFile> files;
   std::map<std::pair<dev_t, ino_t>, int> file_index;
-  // The entries and first headers of each directory, in dirs order, once
-  // they were needed.
-  bool headers_known = false;
+  // What is known of each directory, in dirs order, and whether indexes
+  // are still trusted in this run (not after one named a file that no
+  // longer holds its module).
   std::vector<FolderHeaders> folders;
+  bool trust_index = true;
   // Set when an index could not be written to index_dir.
   bool index_unwritable = false;
 };

@@ -132,18 +132,17 @@ TEST(ModuleIndex, IsMadeOnceThenUsedUntilTheFolderChanges) {
   EXPECT_EQ(format_folder_index(stamp_of(s.mibs), grown), read_file(s.index_path()));
 }
 
-// After a search by header, the entries that the folder's index lists
-// answer the search by file name: no file is looked for that the folder
-// does not hold.
+// The entries that a folder's index lists answer the search by file name:
+// no file is looked for that the folder does not hold.
 TEST(ModuleIndex, TheSearchByFileNameAsksTheListedEntries) {
   IndexedSearch s;
   s.file("X-MIB.txt", module("X-MIB"));
   wait_until_settled(s.mibs);
   EXPECT_EQ("b.my X-MIB.txt none", s.find_each({"B-MIB", "X-MIB", "Y-MIB"}, s.cache));
-  EXPECT_EQ("b.my X-MIB.txt none", s.find_each({"B-MIB", "X-MIB", "Y-MIB"}, s.cache));
-  s.write_index({{"b.my", "B-MIB"}});  // the index no longer lists X-MIB.txt
-  EXPECT_EQ("b.my none", s.find_each({"B-MIB", "X-MIB"}, s.cache));
-  EXPECT_EQ("X-MIB.txt b.my", s.find_each({"X-MIB", "B-MIB"}, s.cache));
+  EXPECT_EQ("X-MIB.txt b.my none", s.find_each({"X-MIB", "B-MIB", "Y-MIB"}, s.cache));
+  s.write_index({{"b.my", "B-MIB"}});  // an index that does not list X-MIB.txt
+  EXPECT_EQ("none b.my", s.find_each({"X-MIB", "B-MIB"}, s.cache));
+  EXPECT_EQ("X-MIB.txt b.my", s.find_each({"X-MIB", "B-MIB"}, ""));
 }
 
 TEST(ModuleIndex, AFileEditedInPlaceIsCheckedAndTheFolderReadAgain) {
