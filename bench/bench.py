@@ -992,13 +992,20 @@ def main():
     else:
         binary = build(build_dir)
     bench_dir = os.path.join(build_dir, "bench")
+    # The module indexes of the runs with -I stay with the benchmark, out of
+    # the user's cache (the loop gives its own).
+    os.environ["TELVANE_CACHE_DIR"] = os.path.join(bench_dir, "cache")
     inputs = make_inputs(os.path.join(bench_dir, "inputs"))
     if a.show_only:
         ok = bench_show(os.path.join(build_dir, "telvane-show"), binary, inputs, bench_dir, a.runs)
         return 0 if ok else 1
     if a.loop_only:
+        work_dir = os.path.join(bench_dir, "work")
+        if a.tmp:
+            os.environ["TMP"] = os.path.abspath(a.tmp)
+            work_dir = os.path.join(os.path.abspath(a.tmp), "telvane-bench")
         ok = bench_loop(binary, bench_dir, os.path.abspath(a.corpus), a.loop_files,
-                        max(a.loop_rounds, 1), os.path.join(bench_dir, "work"))
+                        max(a.loop_rounds, 1), work_dir)
         return 0 if ok else 1
 
     corpus = os.path.abspath(a.corpus)
