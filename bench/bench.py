@@ -17,15 +17,19 @@ the instructions of telvane and of the peers on gen-4900 with callgrind
 (with --passes also per pass), checks the performance targets and prints one
 PASS/FAIL line for each. The module search of -I is timed in pairs: a
 directory of 4,000 files against one of only the needed files, and IF-MIB
-with -I over the corpus against its modules concatenated by hand. A separate
-section times telvane-show: a database of 5,000 objects, loaded and asked
+with -I over the corpus against its modules concatenated by hand. The loop
+compiles the files of a generated vendor tree one at a time with -I over
+every folder, telvane with and without its module index against smilint
+and snmptranslate given the same folders (--loop-only runs that section
+alone). A separate section times telvane-show: a database of 5,000 objects, loaded and asked
 each command (--show-only runs that section alone).
 
 Usage: python3 bench/bench.py [--runs N] [--quick] [--corpus DIR] [--largest N]
                               [--batch-rounds N] [--empty-runs N] [--tmp DIR]
                               [--build-dir DIR] [--no-build] [--binary PATH]
                               [--baseline PATH] [--passes] [--no-instructions]
-                              [--show-only]
+                              [--show-only] [--loop-files N] [--loop-rounds N]
+                              [--loop-only]
 The exit status is 0 when every checked target passes, 1 otherwise.
 """
 import argparse
@@ -749,6 +753,101 @@ def bench_imports(binary, bench_dir, corpus, runs, work_dir):
 
 
 # ---------------------------------------------------------------------------
+# The loop: a vendor's tree of thousands of modules, every file compiled
+# alone with -I over every folder of the tree (and of the corpus), as a
+# shell loop does. Modules found only by their headers make each run of
+# telvane look at every file of the folders, unless the module index of
+# the folders in the cache folder answers; the peers get the same folders
+# on their paths.
+
+LOOP_VENDORS = 20
+LOOP_MODULES = 200  # per vendor: 4,000 modules and 40 vendor roots
+LOOP_WARM_UP = 5  # files run once before the measured rounds
+
+
+def loop_commands(binary, path, folders, cache_dir):
+    """{tool: (argv, env)} for one file of the loop."""
+    includes = []
+    for folder in folders:
+        includes += ["-I", folder]
+    with_index = dict(os.environ, TELVANE_CACHE_DIR=cache_dir)
+    without_index = dict(os.environ, TELVANE_CACHE_DIR="")
+    commands = {"telvane": ([binary] + includes + [path], with_index),
+                "telvane-no-index": ([binary] + includes + [path], without_index)}
+    smilint = shutil.which("smilint")
+    if smilint:
+        commands["smilint"] = ([smilint, "-l", "0", path],
+                               dict(os.environ, SMIPATH=":".join(folders)))
+    snmptranslate = shutil.which("snmptranslate")
+    if snmptranslate:
+        commands["snmptranslate"] = (
+            [snmptranslate, "-M", ":".join(folders), "-m", path, "-Tp"], dict(os.environ))
+    return commands
+
+
+def bench_loop(binary, bench_dir, corpus, files_wanted, rounds, work_dir):
+    """Times the loop: `files_wanted` files of the vendor tree spread evenly
+    over it (0: every file), each compiled alone by each tool in turn,
+    `rounds` times after a warm-up on its first files (which also makes
+    telvane's module indexes). Prints the seconds per file of each tool and
+    checks that telvane with its index is ahead of both peers. True when it
+    is (or when a peer is missing)."""
+    os.makedirs(work_dir, exist_ok=True)
+    os.chdir(work_dir)
+    log("Writing the vendor tree for the loop (once) ...")
+    folders = generate.vendor_tree(os.path.join(bench_dir, "loop-tree"), LOOP_VENDORS,
+                                   LOOP_MODULES)
+    files = []
+    for folder in folders:
+        files += [os.path.join(folder, n) for n in sorted(os.listdir(folder))]
+    total_files = len(files)
+    folders += [os.path.join(corpus, d) for d in ("ietf", "iana", "net-snmp")
+                if os.path.isdir(os.path.join(corpus, d))]
+    in_folders = sum(len(os.listdir(f)) for f in folders)
+    if 0 < files_wanted < len(files):
+        step = len(files) / float(files_wanted)
+        files = [files[int(i * step)] for i in range(files_wanted)]
+    cache_dir = os.path.join(bench_dir, "loop-cache")
+    shutil.rmtree(cache_dir, ignore_errors=True)
+    out_path = os.path.join(work_dir, "stdout.txt")
+    err_path = os.path.join(work_dir, "stderr.txt")
+    totals = {}
+    log("Measuring the loop: %d of %d files, -I over %d folders of %d files, %d round(s) "
+        "after a warm-up ..." % (len(files), total_files, len(folders), in_folders, rounds))
+    for round_index in range(rounds + 1):
+        # The warm-up round takes a few files: enough to fill the system's
+        # caches and to make telvane's indexes, as the first run of a loop does.
+        for file_index, path in enumerate(files if round_index > 0 else files[:LOOP_WARM_UP]):
+            commands = loop_commands(binary, path, folders, cache_dir)
+            for tool, (argv, env) in in_turn(commands.items(), round_index + file_index):
+                wall, cpu, _ = run_once(argv, env, out_path, err_path)
+                if round_index > 0:
+                    w, c = totals.get(tool, (0.0, 0.0))
+                    totals[tool] = (w + wall, c + cpu)
+    runs = len(files) * rounds
+    print()
+    print("loop: %d of the %d files of a generated vendor tree, each compiled alone with -I over "
+          "%d folders of %d files (%s), %d round(s)" % (
+              len(files), total_files, len(folders), in_folders,
+              "the tree and the corpus" if len(folders) > LOOP_VENDORS else "no corpus", rounds))
+    print("%-17s %9s %9s %9s %9s %12s" % ("tool", "wall s", "cpu s", "ms/file", "files/s",
+                                          "telvane/tool"))
+    base = totals["telvane"][0]
+    for tool, (wall, cpu) in totals.items():
+        ratio = "" if tool == "telvane" else "%.3f" % (base / wall)
+        print("%-17s %9.2f %9.2f %9.2f %9.1f %12s" % (tool, wall, cpu, wall * 1e3 / runs,
+                                                    runs / wall, ratio))
+    ok = True
+    for tool in ("smilint", "snmptranslate"):
+        if tool in totals:
+            share = base / totals[tool][0]
+            ok &= check("telvane (module index) / %s in the loop" % tool, share, 1.0, share < 1.0)
+        else:
+            print("SKIP  telvane / %s in the loop: %s is not installed" % (tool, tool))
+    return ok
+
+
+# ---------------------------------------------------------------------------
 # telvane-show: a database of 5,000 objects loads and answers each command.
 #
 # The compiler's sorter refuses 5,000 object lines, so the database is
@@ -884,9 +983,14 @@ def main():
                     help="no callgrind counts (they need valgrind and take a minute)")
     ap.add_argument("--quick", action="store_true", help="3 runs, no corpus files, no batch")
     ap.add_argument("--show-only", action="store_true", help="only the telvane-show section")
+    ap.add_argument("--loop-files", type=int, default=300,
+                    help="files of the vendor tree compiled in the loop (0: all of them)")
+    ap.add_argument("--loop-rounds", type=int, default=1,
+                    help="measured passes of the loop (0: no loop)")
+    ap.add_argument("--loop-only", action="store_true", help="only the loop section")
     a = ap.parse_args()
     if a.quick:
-        a.runs, a.largest, a.batch_rounds, a.empty_runs = 3, 0, 0, 21
+        a.runs, a.largest, a.batch_rounds, a.empty_runs, a.loop_rounds = 3, 0, 0, 21, 0
 
     build_dir = os.path.abspath(a.build_dir)
     if a.binary:
@@ -896,9 +1000,20 @@ def main():
     else:
         binary = build(build_dir)
     bench_dir = os.path.join(build_dir, "bench")
+    # The module indexes of the runs with -I stay with the benchmark, out of
+    # the user's cache (the loop gives its own).
+    os.environ["TELVANE_CACHE_DIR"] = os.path.join(bench_dir, "cache")
     inputs = make_inputs(os.path.join(bench_dir, "inputs"))
     if a.show_only:
         ok = bench_show(os.path.join(build_dir, "telvane-show"), binary, inputs, bench_dir, a.runs)
+        return 0 if ok else 1
+    if a.loop_only:
+        work_dir = os.path.join(bench_dir, "work")
+        if a.tmp:
+            os.environ["TMP"] = os.path.abspath(a.tmp)
+            work_dir = os.path.join(os.path.abspath(a.tmp), "telvane-bench")
+        ok = bench_loop(binary, bench_dir, os.path.abspath(a.corpus), a.loop_files,
+                        max(a.loop_rounds, 1), work_dir)
         return 0 if ok else 1
 
     corpus = os.path.abspath(a.corpus)
@@ -954,6 +1069,8 @@ def main():
     if not a.no_instructions:
         ok &= check_instructions(instructions)
     ok &= bench_imports(binary, bench_dir, corpus, a.runs, work_dir)
+    if a.loop_rounds > 0:
+        ok &= bench_loop(binary, bench_dir, corpus, a.loop_files, a.loop_rounds, work_dir)
     ok &= bench_show(os.path.join(build_dir, "telvane-show"), binary, inputs, bench_dir, a.runs)
     return 0 if ok else 1
 

@@ -23,6 +23,7 @@ bench/bench.py imports it; scripts/size_bench.sh and the pass benchmarks
 run it.
 """
 import argparse
+import os
 import re
 import sys
 
@@ -127,6 +128,123 @@ def module_text(objects, desc_lines=3, notes=0, quiet=0, name="BENCH-MIB"):
         out.append("benchQuiet%d OBJECT IDENTIFIER ::= { internet 1000 }\n" % i)
     out.append("\nEND\n")
     return "".join(out)
+
+
+# ---------------------------------------------------------------------------
+# A vendor's folder tree: many modules, each compiled alone with -I over
+# every folder, as a shell loop over a vendor's MIBs does.
+
+VENDOR_SMI = """-- {vendor}'s root
+{smi} DEFINITIONS ::= BEGIN
+IMPORTS MODULE-IDENTITY, enterprises FROM SNMPv2-SMI;
+{root} MODULE-IDENTITY
+    LAST-UPDATED "202601010000Z"
+    ORGANIZATION "{vendor}"
+    CONTACT-INFO "none"
+    DESCRIPTION  "The root of the vendor's modules."
+    ::= {{ enterprises {number} }}
+{root}Mgmt OBJECT IDENTIFIER ::= {{ {root} 1 }}
+END
+"""
+
+VENDOR_TC = """{tc} DEFINITIONS ::= BEGIN
+IMPORTS TEXTUAL-CONVENTION FROM SNMPv2-TC;
+{tc_name} ::= TEXTUAL-CONVENTION
+    STATUS      current
+    DESCRIPTION "The state of a part."
+    SYNTAX      INTEGER {{ ok(1), degraded(2), failed(3) }}
+END
+"""
+
+VENDOR_MODULE = """{name} DEFINITIONS ::= BEGIN
+
+IMPORTS
+    MODULE-IDENTITY, OBJECT-TYPE, Integer32, Counter32
+        FROM SNMPv2-SMI
+    DisplayString, RowStatus
+        FROM SNMPv2-TC
+    {root}Mgmt
+        FROM {smi}
+    {tc_name}
+        FROM {tc}{more};
+
+{ident} MODULE-IDENTITY
+    LAST-UPDATED "202601010000Z"
+    ORGANIZATION "{vendor}"
+    CONTACT-INFO "none"
+    DESCRIPTION  "Module {index} of the vendor."
+    ::= {{ {root}Mgmt {number} }}
+
+{ident}Table OBJECT-TYPE
+    SYNTAX      SEQUENCE OF {entry_type}
+    MAX-ACCESS  not-accessible
+    STATUS      current
+    DESCRIPTION "The table of module {index}."
+    ::= {{ {ident} 1 }}
+
+{ident}Entry OBJECT-TYPE
+    SYNTAX      {entry_type}
+    MAX-ACCESS  not-accessible
+    STATUS      current
+    DESCRIPTION "A row."
+    INDEX       {{ {ident}C1 }}
+    ::= {{ {ident}Table 1 }}
+"""
+
+
+def vendor_tree(root, vendors=20, modules=200, columns=12):
+    """Writes `vendors` folders of `modules` modules each below `root`
+    (once: an existing tree is kept) and returns the folders. Each folder
+    holds the vendor's root module and its textual conventions in files
+    not named for them, so that a compiler finds them by their headers;
+    half the modules are in files named for them, half not. Every fourth
+    module imports from IF-MIB (a public module), every tenth from a module
+    that no folder holds, as vendors' MIBs do."""
+    folders = []
+    for v in range(vendors):
+        vendor = "vendor%02d" % v
+        folder = os.path.join(root, vendor)
+        folders.append(folder)
+        if os.path.isdir(folder):
+            continue
+        os.makedirs(folder + ".part", exist_ok=True)
+        prefix = "v%02d" % v
+        smi, tc = "VENDOR%02d-SMI" % v, "VENDOR%02d-TC" % v
+        names = {"vendor": vendor, "smi": smi, "tc": tc, "prefix": prefix,
+                 "root": prefix + "Root", "number": 30000 + v,
+                 "tc_name": prefix.upper() + "Status"}
+        write(os.path.join(folder + ".part", vendor + "-smi.my"), VENDOR_SMI.format(**names))
+        write(os.path.join(folder + ".part", vendor + "-tc.my"), VENDOR_TC.format(**names))
+        for i in range(modules):
+            name = "V%02d-PART%03d-MIB" % (v, i)
+            more = ""
+            if i % 4 == 0:
+                more += "\n    ifIndex\n        FROM IF-MIB"
+            if i % 10 == 0:
+                more += "\n    oldThing\n        FROM V%02d-OLD-MIB" % v
+            ident = "%sPart%d" % (prefix, i)
+            text = [VENDOR_MODULE.format(name=name, more=more, ident=ident, index=i,
+                                         entry_type="%sPart%dEntry" % (prefix.upper(), i),
+                                         **dict(names, number=i + 1))]
+            syntaxes = [("Integer32", "Counter32", "DisplayString", names["tc_name"])[c % 4]
+                        for c in range(1, columns + 1)]
+            text.append("\n%sPart%dEntry ::= SEQUENCE { %s }\n" % (
+                prefix.upper(), i, ", ".join("%sC%d %s" % (ident, c, syntax)
+                                             for c, syntax in enumerate(syntaxes, 1))))
+            for c, syntax in enumerate(syntaxes, 1):
+                text.append(COLUMN.format(col="%sC%d" % (ident, c), syntax=syntax,
+                                          access="read-only", entry=ident + "Entry", num=c,
+                                          desc=description(2, i + c)))
+            text.append("\nEND\n")
+            file_name = name + ".my" if i % 2 == 0 else "%s_part%03d.mib" % (prefix, i)
+            write(os.path.join(folder + ".part", file_name), "".join(text))
+        os.rename(folder + ".part", folder)
+    return folders
+
+
+def write(path, text):
+    with open(path, "w") as f:
+        f.write(text)
 
 
 # ---------------------------------------------------------------------------

@@ -95,12 +95,12 @@ std::string write_module_files(const std::string& text, const std::string& mibs,
 }
 
 // Whatever the outcome, a run leaves nothing in the scratch directory but
-// its input, its module files and its database: no work directory, no
-// temporary database. Anything else is a finding.
+// its input, its module files, its database and the module indexes: no
+// work directory, no temporary database. Anything else is a finding.
 void expect_nothing_left_behind() {
   for (const auto& entry : std::filesystem::directory_iterator(scratch_dir)) {
     std::string name = entry.path().filename().string();
-    if (name == "input.mib" || name == "vorn.mdb" || name == "mibs") continue;
+    if (name == "input.mib" || name == "vorn.mdb" || name == "mibs" || name == "cache") continue;
     std::fprintf(stderr, "left behind: %s\n", name.c_str());
     std::abort();
   }
@@ -111,6 +111,9 @@ void expect_nothing_left_behind() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   scratch_dir = telvane::fuzzing::make_scratch_dir("tlvfuzz");
   setenv("TMP", scratch_dir.c_str(), 1);
+  // The module indexes of the -I directory stay in the scratch directory
+  // too, never in the user's cache.
+  setenv("TELVANE_CACHE_DIR", (scratch_dir + "/cache").c_str(), 1);
   // The include text and the type listing go to standard output.
   if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
   return 0;

@@ -4,12 +4,14 @@
 #
 #   scripts/fuzz.sh [TARGET] [SECONDS] [JOBS]
 #
-# TARGET is `compiler` (the default) or `show`.
+# TARGET is `compiler` (the default), `show` or `index`.
 # compiler: builds fuzz/fuzz_compiler.cpp with clang into build-fuzz/, seeds
 #   a corpus from examples/*.mib and fuzz/seeds/*.mib (each file once per
 #   mode: the first byte of an input selects the mode).
 # show: builds fuzz/fuzz_show.cpp, seeds from the database files in
 #   fuzz/seeds/mdb/ (sound and broken ones), as they are.
+# index: builds fuzz/fuzz_index.cpp, seeds from the module indexes in
+#   fuzz/seeds/index/, as they are.
 # Then it runs JOBS fuzzing processes for SECONDS of wall time (defaults:
 # 600 s, 1 job) and prints the CPU time, the executions, the coverage
 # reached and the findings.

@@ -1,12 +1,12 @@
 # The fuzz targets, for scripts/fuzz.sh and scripts/fuzz_ci.sh (sourced).
 #
-# fuzz_target NAME sets, for the target NAME (compiler or show):
+# fuzz_target NAME sets, for the target NAME (compiler, show or index):
 #   binary  the fuzzing binary that CMake builds with -DTELVANE_FUZZ=ON
 #   dict    its libFuzzer dictionary
 #   suffix  of its corpus, seed and findings folders in the build directory
 #   modes   how many modes the first byte of an input selects (compiler only)
 # and returns 1 for an unknown name.
-fuzz_targets=(compiler show)
+fuzz_targets=(compiler show index)
 
 fuzz_target() {
   case "$1" in
@@ -19,6 +19,9 @@ fuzz_target() {
     show)
       binary=telvane_show_fuzz dict=fuzz/mdb.dict suffix="-show" modes=0
       ;;
+    index)
+      binary=telvane_index_fuzz dict=fuzz/index.dict suffix="-index" modes=0
+      ;;
     *)
       return 1
       ;;
@@ -27,11 +30,11 @@ fuzz_target() {
 
 # seed_from TARGET FILE DIR: FILE as seeds of TARGET in DIR, after
 # fuzz_target TARGET. A MIB becomes one seed per mode of the compiler; a
-# database file is a seed as it is.
+# database file or a module index is a seed as it is.
 seed_from() {
   local target="$1" file="$2" dir="$3" base mode
   base="$(basename "${file}")"
-  if [[ "${target}" == show ]]; then
+  if [[ "${target}" != compiler ]]; then
     cp "${file}" "${dir}/${base}"
     return
   fi
@@ -49,6 +52,8 @@ seed_files() {
   local file
   if [[ "$1" == show ]]; then
     for file in fuzz/seeds/mdb/*.mdb; do echo "${file}"; done
+  elif [[ "$1" == index ]]; then
+    for file in fuzz/seeds/index/*; do echo "${file}"; done
   else
     for file in examples/*.mib fuzz/seeds/*.mib; do echo "${file}"; done
   fi

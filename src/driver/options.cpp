@@ -176,6 +176,11 @@ void parse_options(int argc, char** argv, Options& options) {
   for (const std::string& dir : options.import_dirs)
     if (!imports::directory_readable(dir))
       fatal(1, "!? - Cannot read directory '%s' - Exiting.\n", dir.c_str());
+  // -m names a module of the -I directories; without any, there is
+  // nowhere to look.
+  if (!options.extra_modules.empty() && options.import_dirs.empty())
+    fatal(1, "!? - No import directory (-I) given to find module '%s' - Exiting.\n",
+          options.extra_modules.front().c_str());
   if (options.geninc || options.types || options.check) return;
   choose_database_mode(options);
 }

@@ -1,18 +1,29 @@
 // Finds the file that holds a module in the -I directories: first by file
 // name (the module's name, then with .txt, .mib, .my, .smi) in each
 // directory in turn; only when no directory has such a file, by the first
-// module header of each file directly in the directories, read at most once
-// per run. The first directory that holds the module wins.
+// module header of each file directly in the directories. The first
+// directory that holds the module wins, and within a directory the first
+// file in byte order of the names.
+//
+// The headers of a directory are read at most once per run, and, through
+// the module index of the directory in the user's cache folder, not again
+// in later runs while the directory does not change. A file that an index
+// names is checked before it is used: when its first header no longer
+// names the module (the file was edited in place, which does not change
+// the directory), no index is trusted any more in the run and the
+// directories are read again. A directory whose entries are known (from
+// its index, or read in this run) answers the search by file name without
+// asking the file system for names it does not hold.
 #pragma once
 
 #include <sys/types.h>
 
 #include <map>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "imports/module_index.h"
 #include "imports/module_scan.h"
 
 namespace telvane::imports {
@@ -25,17 +36,32 @@ struct ModuleFile {
   bool defines(const std::string& module) const;
 };
 
+// The entries of one directory with the first headers of its files, as far
+// as the search has needed them.
+struct FolderHeaders {
+  bool tried = false;       // its index was looked for
+  bool listed = false;      // `headers` holds every entry of the directory
+  bool from_index = false;  // ... taken from its index, so checked before use
+  bool unlistable = false;  // it cannot be listed
+  FolderIndex headers;
+};
+
 struct ModuleSearch {
   std::vector<std::string> dirs;
+  // The folder of the module indexes; empty: no index is read or written.
+  std::string index_dir;
   // Every file read whole, and the files by identity (device and inode),
   // so that one file reached under two names is read and compiled once;
   // -1 for a file that could not be read.
   std::vector<ModuleFile> files;
   std::map<std::pair<dev_t, ino_t>, int> file_index;
-  // The first header of every file in the directories, once it was needed:
-  // module name to the first file (in search order) that starts with it.
-  bool headers_read = false;
-  std::unordered_map<std::string, std::string> by_header;
+  // What is known of each directory, in dirs order, and whether indexes
+  // are still trusted in this run (not after one named a file that no
+  // longer holds its module).
+  std::vector<FolderHeaders> folders;
+  bool trust_index = true;
+  // Set when an index could not be written to index_dir.
+  bool index_unwritable = false;
 };
 
 // The files that can stand in a directory for a module, in the order tried.

@@ -11,6 +11,7 @@
 
 #include "base/diagnostics.h"
 #include "base/run_context.h"
+#include "imports/index_store.h"
 #include "imports/module_scan.h"
 #include "imports/module_search.h"
 #include "tables/module_table.h"
@@ -217,6 +218,9 @@ void lay_out_segments(Resolver& r, const std::vector<int>& order, std::vector<in
 // (counted only when that is the input).
 void tell_outcome(Resolver& r, const std::vector<int>& order, const std::vector<int>& segment_of) {
   RunContext& run = r.run;
+  // The run is right without the index; only the next runs are slower.
+  if (r.search.index_unwritable)
+    progress(run, "Module index not kept: cannot write to '%s'\n", r.search.index_dir.c_str());
   for (int node : order)
     for (const std::string& module : r.nodes[node].modules)
       progress(run, "Importing module %s from '%s'\n", module.c_str(), r.nodes[node].path.c_str());
@@ -242,6 +246,7 @@ void resolve_imports(RunContext& run) {
   if (!options.searches_imports()) return;
   Resolver r(run);
   r.search.dirs = options.import_dirs;
+  r.search.index_dir = index_folder_from_environment();
   add_input(r);
   visit(r, kInputNode);
   std::vector<int> order = compile_order(r);

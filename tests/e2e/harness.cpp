@@ -50,8 +50,11 @@ bool is_work_dir_name(const std::string& name) {
 }
 
 // The environment of a run: the test's own, with TMP pointing into the
-// sandbox and TEMP removed, then the invocation's own changes.
-std::vector<std::string> build_environment(const std::string& tmp, const Invocation& invocation) {
+// sandbox and TEMP removed, the user's cache folder in the sandbox too (a
+// run with -I keeps its module indexes there, never in the real home), then
+// the invocation's own changes.
+std::vector<std::string> build_environment(const std::string& tmp, const std::string& root,
+                                           const Invocation& invocation) {
   std::map<std::string, std::string> vars;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     std::string text = *entry;
@@ -60,6 +63,9 @@ std::vector<std::string> build_environment(const std::string& tmp, const Invocat
   }
   vars.erase("TEMP");
   vars["TMP"] = tmp;
+  vars.erase("TELVANE_CACHE_DIR");
+  vars["XDG_CACHE_HOME"] = root + "/cache";
+  vars["HOME"] = root + "/home";
   for (const EnvChange& change : invocation.env) {
     if (change.value)
       vars[change.name] = *change.value;
@@ -282,7 +288,7 @@ Process Sandbox::start(const Invocation& invocation) const {
                                                       : program.substr(program.rfind('/') + 1)};
   argv_texts.insert(argv_texts.end(), invocation.args.begin(), invocation.args.end());
   std::vector<std::string> env_texts =
-      build_environment(invocation.tmp.empty() ? tmp_ : invocation.tmp, invocation);
+      build_environment(invocation.tmp.empty() ? tmp_ : invocation.tmp, root_, invocation);
   std::vector<char*> argv = pointers_to(argv_texts);
   std::vector<char*> envp = pointers_to(env_texts);
   std::string dir = invocation.cwd.empty() ? cwd_ : invocation.cwd;

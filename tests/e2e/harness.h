@@ -96,7 +96,9 @@ class Process {
 };
 
 // A temporary directory holding run/ (the working directory of the runs)
-// and tmp/ (their TMP). Removed with everything in it when destroyed.
+// and tmp/ (their TMP); cache/ is their XDG_CACHE_HOME and home/ their
+// HOME, neither made beforehand. Removed with everything in it when
+// destroyed.
 class Sandbox {
  public:
   // owner: only the test's own user can use the sandbox.

@@ -3,6 +3,7 @@
 #include "imports/resolve.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -31,7 +32,13 @@ struct Search {
   RunContext run;
   std::string err;
 
-  Search() { dir_named("mibs"); }
+  // The module indexes go to the scratch directory, never to the user's
+  // cache.
+  Search() {
+    dir_named("mibs");
+    setenv("TELVANE_CACHE_DIR", dir.file("cache").c_str(), 1);
+  }
+  ~Search() { unsetenv("TELVANE_CACHE_DIR"); }
 
   std::string dir_named(const std::string& name) {
     std::string path = dir.file(name);

@@ -1,0 +1,35 @@
+// Where the module indexes of the -I folders are kept between runs, and
+// how one is read and written there. The folder is the user's cache:
+// $TELVANE_CACHE_DIR when set (empty: no index at all), else
+// $XDG_CACHE_HOME/telvane, else $HOME/.cache/telvane.
+#pragma once
+
+#include <string>
+
+#include "imports/module_index.h"
+
+namespace telvane::imports {
+
+// The environment variable that moves the index folder, or disables the
+// index when it is set but empty.
+inline constexpr const char* kCacheDirVariable = "TELVANE_CACHE_DIR";
+
+// The folder of the indexes that the environment names; "" when there is
+// to be no index (the variable set empty, or no absolute home).
+std::string index_folder_from_environment();
+
+// Reads the index of the folder with `stamp` from `cache_dir`. False when
+// there is none, when it is not a regular file of this user, when it
+// cannot be read, when it is broken, or when it was made for another state
+// of the folder: the caller then lists the folder itself.
+bool load_folder_index(const std::string& cache_dir, const FolderStamp& stamp, FolderIndex& index);
+
+// Writes `text`, the index of the folder with `stamp`, into `cache_dir`
+// (made when missing, for this user alone): into a temporary file there,
+// renamed over the index when complete, so that a run at the same time
+// reads the old index or the new one, never a part. False, leaving nothing
+// behind, when the folder cannot be made or written to.
+bool save_folder_index(const std::string& cache_dir, const FolderStamp& stamp,
+                       const std::string& text);
+
+}  // namespace telvane::imports
