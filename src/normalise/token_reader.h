@@ -47,6 +47,24 @@ inline bool token_is(std::string_view token, std::string_view keyword) {
 // or one longer than kTokenKeep, is put together a buffer's run at a time.
 int read_token_in_pieces(Reader& in, Token& token);
 
+// The next token of `in` where it lies in the buffer, with the white-space
+// byte that ends it: its text, and in `taken` the bytes up to and including
+// that byte. False when the buffer's end cuts it or it is longer than
+// kTokenKeep.
+inline bool find_buffered_token(const Reader& in, std::string_view& text, size_t& taken) {
+  std::string_view rest = in.buffered();
+  const char* end = rest.data() + rest.size();
+  const char* start = rest.data();
+  while (start != end && kBeforeToken[static_cast<unsigned char>(*start)])
+    ++start;
+  const char* stop = find_space(start, end);
+  size_t size = static_cast<size_t>(stop - start);
+  if (stop == end || size > kTokenKeep) return false;
+  text = std::string_view(start, size);
+  taken = static_cast<size_t>(stop + 1 - rest.data());
+  return true;
+}
+
 // Reads the next token of `in` into `token`. Leading white space and NUL
 // bytes are skipped; the white-space byte that ends the token is consumed.
 // Returns 0 for a token ended by white space, -1 at the end of input (the
@@ -56,16 +74,9 @@ int read_token_in_pieces(Reader& in, Token& token);
 // them: they are found there and left there, in code that the passes'
 // loops take in.
 inline int read_token(Reader& in, Token& token) {
-  std::string_view rest = in.buffered();
-  const char* end = rest.data() + rest.size();
-  const char* start = rest.data();
-  while (start != end && kBeforeToken[static_cast<unsigned char>(*start)])
-    ++start;
-  const char* stop = find_space(start, end);
-  size_t size = static_cast<size_t>(stop - start);
-  if (stop == end || size > kTokenKeep) return read_token_in_pieces(in, token);
-  token.view = std::string_view(start, size);
-  in.skip(static_cast<size_t>(stop + 1 - rest.data()));  // the token and its white space
+  size_t taken;
+  if (!find_buffered_token(in, token.view, taken)) return read_token_in_pieces(in, token);
+  in.skip(taken);
   return 0;
 }
 
@@ -76,17 +87,10 @@ inline int read_token(Reader& in, Token& token) {
 // at there; any other is read and, when not wanted, read again from a mark.
 template <typename Wanted>
 bool read_token_if(Reader& in, Token& token, Wanted&& wanted) {
-  std::string_view rest = in.buffered();
-  const char* end = rest.data() + rest.size();
-  const char* start = rest.data();
-  while (start != end && kBeforeToken[static_cast<unsigned char>(*start)])
-    ++start;
-  const char* stop = find_space(start, end);
-  size_t size = static_cast<size_t>(stop - start);
-  if (stop != end && size <= kTokenKeep) {
-    token.view = std::string_view(start, size);
+  size_t taken;
+  if (find_buffered_token(in, token.view, taken)) {
     if (!wanted(token.view)) return false;
-    in.skip(static_cast<size_t>(stop + 1 - rest.data()));
+    in.skip(taken);
     return true;
   }
   Reader::Mark before = in.mark();

@@ -60,10 +60,10 @@ bool parse_components(const std::vector<std::string>& words, std::vector<Compone
   while (at < words.size()) {
     const std::string& word = words[at];
     if (is_decimal(word)) {
-      components.push_back(Component{std::string_view(), decimal_value(word)});
+      components.push_back(Component{std::string_view(), static_cast<int>(decimal_value(word))});
       at += 1;
     } else if (is_name(word) && has_number_in_parentheses(words, at + 1)) {
-      components.push_back(Component{word, decimal_value(words[at + 2])});
+      components.push_back(Component{word, static_cast<int>(decimal_value(words[at + 2]))});
       at += 4;
     } else {
       return false;

@@ -53,19 +53,6 @@ bool parse_object_number(std::string_view word, int& number) {
   return true;
 }
 
-bool is_decimal(std::string_view word) {
-  if (word.empty()) return false;
-  for (char c : word)
-    if (!is_digit(static_cast<unsigned char>(c))) return false;
-  return true;
-}
-
-int decimal_value(std::string_view word) {
-  int number = -1;
-  parse_object_number(word, number);
-  return number;
-}
-
 void reset_object_decl(ObjectDecl& decl) {
   decl.name = kUnknownName;
   clear_object_decl(decl);

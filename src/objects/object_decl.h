@@ -101,13 +101,6 @@ std::uint8_t classify_object_type(RunContext& run, std::string_view name,
 // does not fit a signed 32-bit integer gives -1, which callers refuse.
 bool parse_object_number(std::string_view word, int& number);
 
-// Whether `word` is a decimal number: digits and nothing else.
-bool is_decimal(std::string_view word);
-
-// The value of a decimal number, or -1 when it does not fit a signed 32-bit
-// integer.
-int decimal_value(std::string_view word);
-
 // One object line of the work file str: name, type, access, parent,
 // number, module uid and the parent's module uid.
 constexpr RowFormat kObjectLine{"%-20s %3d %3d %-20s %3d %3d %3d\n"};

@@ -113,7 +113,7 @@ void handle_trap(ObjectPass& pass) {
       enterprise.view().substr(0, 1) == "{")
     return;
   if (!normalise::read_token_if(in, token, is_decimal)) return;
-  int number = decimal_value(token.text());
+  int number = static_cast<int>(decimal_value(token.text()));
   if (number < 0) {
     report_at_line(run, DiagnosticKind::WARNING, in,
                    "!? - NOTE: Bad object number for instance (Near line: %ld)\n");

@@ -66,19 +66,6 @@ size_t find_slot(const Database& db, const std::vector<int>& slots, std::string_
   }
 }
 
-// A number of a value of mcCurrentMIB, or -1 when it is none that a uid
-// can follow from.
-long long uid_number(std::string_view digits) {
-  if (digits.empty()) return -1;
-  long long value = 0;
-  for (char c : digits) {
-    if (!is_digit(static_cast<unsigned char>(c))) return -1;
-    value = value * 10 + (c - '0');
-    if (value > INT_MAX) return -1;
-  }
-  return value;
-}
-
 }  // namespace
 
 // Groups the rows by name through a hash table of at least half as many
@@ -132,7 +119,7 @@ void ModuleNames::build(const Database& db) {
     for (int i = r.first; i < r.first + r.count; ++i) {
       std::string_view name, number;
       if (!split_value(db.values[i], name, number)) continue;
-      long long uid = uid_number(number) - 1;
+      long long uid = decimal_value(number) - 1;
       if (uid < 0 || uid >= kMostModuleUids) continue;
       if (names_.size() <= static_cast<size_t>(uid)) names_.resize(static_cast<size_t>(uid) + 1);
       if (names_[uid].empty()) names_[uid] = name;

@@ -22,24 +22,6 @@ constexpr size_t kMostDigits = 24;
 // The bytes of a number in a sort key: the numbers of rows fit an int.
 constexpr size_t kKeyBytes = 4;
 
-bool all_digits(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return is_digit(static_cast<unsigned char>(c)); });
-}
-
-// A component of an OID: its value, or -1 when it is no number that a row
-// can hold.
-long long component_value(std::string_view text) {
-  if (text.empty()) return -1;
-  long long value = 0;
-  for (char c : text) {
-    if (!is_digit(static_cast<unsigned char>(c))) return -1;
-    value = value * 10 + (c - '0');
-    if (value > INT_MAX) return -1;
-  }
-  return value;
-}
-
 std::vector<std::string_view> split_dots(std::string_view text) {
   std::vector<std::string_view> parts;
   for (;;) {
@@ -53,7 +35,7 @@ std::vector<std::string_view> split_dots(std::string_view text) {
 // Whether `text` is numbers joined by single dots.
 bool dotted_numbers(std::string_view text) {
   for (std::string_view part : split_dots(text))
-    if (part.empty() || !all_digits(part)) return false;
+    if (!is_decimal(part)) return false;
   return true;
 }
 
@@ -63,7 +45,7 @@ bool dotted_numbers(std::string_view text) {
 bool known_numbers(std::string_view name, std::vector<long long>& numbers) {
   if (fixed_numbers(name, numbers)) return true;
   if (name.empty() || (name.size() > 1 && name[0] == '0')) return false;
-  long long value = component_value(name);
+  long long value = decimal_value(name);
   if (value < 0) return false;
   numbers.push_back(value);
   return true;
@@ -80,7 +62,7 @@ void add_numbers(Query& q, std::string_view numbers) {
   if (numbers.empty()) return;
   for (std::string_view part : split_dots(numbers)) {
     q.parts.push_back(part);
-    q.values.push_back(component_value(part));
+    q.values.push_back(decimal_value(part));
   }
 }
 
@@ -437,7 +419,7 @@ OidLookup find_oid(const ObjectTree& tree, const std::string& oid, Node& node, s
     // Not found: a name and numbers, or nothing that an OID can be.
     std::vector<std::string_view> parts = split_dots(text);
     for (size_t i = 0; i < parts.size(); ++i)
-      if (parts[i].empty() || (i > 0 && !all_digits(parts[i]))) return OidLookup::kMalformed;
+      if (parts[i].empty() || (i > 0 && !is_decimal(parts[i]))) return OidLookup::kMalformed;
     return OidLookup::kUnknown;
   }
   node = best.node;
