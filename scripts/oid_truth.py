@@ -41,7 +41,7 @@ DEFAULT_CORPUS = os.path.join(os.path.dirname(REPO), "shared", "corpus")
 FOLDERS = ["ietf", "iana", "net-snmp"]
 NUMERIC = re.compile(r"^\.?[0-9]+(\.[0-9]+)*$")
 # The name that the compiler gives a value assignment without a declaration
-# head that it knows (NOTIFICATION-GROUP, for one): no object of the module.
+# head that it knows: no object of the module.
 UNKNOWN = "Unknown"
 UNKNOWN_CAUSE = "rows named 'Unknown' (a value whose declaration head the compiler does not know)"
 
@@ -247,6 +247,8 @@ def measure_file(args, path, scratch):
 # The names that the SMI fixes above every module; a database holds a row
 # of them only when the SMI module itself is the input.
 SMI_TOP = {"ccitt", "iso", "joint-iso-ccitt", "org", "dod", "internet"}
+# The name of an arc without a name: its parent's name, a dot and a number.
+ARC = re.compile(r"^.+\.[0-9]+$")
 
 
 def cause_of(oid, ref, rows, name, source):
@@ -259,16 +261,18 @@ def cause_of(oid, ref, rows, name, source):
     if oid is None:
         return "telvane-show finds no such object"
     if ref is None:
+        if ARC.match(name):
+            return ("an arc without a name, which the compiler names after its parent and"
+                    " snmptranslate does not name")
         return ("snmptranslate knows no such object (with -m ALL it may take another revision of"
                 " the module from another folder)")
     top = oid.split(".")[0]
     if top in SMI_TOP:
-        return ("chain stops at the SMI's own '%s' (the SMI module compiled as the input;"
-                " telvane-show numbers it once issue 19 is in)" % top)
+        return "chain stops at the SMI's own '%s'" % top
     components = value_components(source, top)
     if components is not None and components > 2:
-        return ("chain stops at '%s', whose value has %d components (the compiler takes"
-                " { parent number } only)" % (top, components))
+        return ("chain stops at '%s', whose value has %d components in a form that the compiler"
+                " refuses" % (top, components))
     return "chain stops at '%s', defined nowhere in the compilation" % top
 
 
