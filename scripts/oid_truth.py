@@ -135,16 +135,18 @@ def telvane_values(show, db, queries):
 def reference_values(dirs, queries):
     """MODULE::NAME -> (syntax word, values) of the SYNTAX that snmptranslate
     -Td prints, or None where it knows no such object. Values only for
-    INTEGER { ... }. The answers come in order, each headed by its query;
-    snmptranslate stops at the first name it does not know, so the list is
-    given again from the one after it."""
+    INTEGER { ... }. The answers come in order, each headed by MODULE::NAME
+    (the module where snmptranslate found the name first, which may be
+    another one that defines it too); snmptranslate stops at the first name
+    it does not know, so the list is given again from the one after it."""
     result = {}
     rest = list(queries)
     while rest:
         _, out, _ = run(["snmptranslate", "-M", ":".join(dirs), "-m", "ALL", "-Td"] + rest)
         blocks = []
         for line in out.splitlines():
-            if len(blocks) < len(rest) and line == rest[len(blocks)]:
+            if (len(blocks) < len(rest) and "::" in line and
+                    line.split("::", 1)[1] == rest[len(blocks)].split("::", 1)[1]):
                 blocks.append([])
             elif blocks:
                 blocks[-1].append(line)
