@@ -144,19 +144,21 @@ def reference_values(dirs, queries):
     while rest:
         _, out, _ = run(["snmptranslate", "-M", ":".join(dirs), "-m", "ALL", "-Td"] + rest)
         blocks = []
+        modules = []
         for line in out.splitlines():
             if (len(blocks) < len(rest) and "::" in line and
                     line.split("::", 1)[1] == rest[len(blocks)].split("::", 1)[1]):
                 blocks.append([])
+                modules.append(line.split("::", 1)[0])
             elif blocks:
                 blocks[-1].append(line)
-        for query, block in zip(rest, blocks):
+        for query, block, module in zip(rest, blocks, modules):
             m = SYNTAX_VALUES.search("\n".join(block))
             if not m:
-                result[query] = ("", [])  # no SYNTAX: a node, a group, a notification
+                result[query] = ("", [], module)  # no SYNTAX: a node, a group, a notification
                 continue
             values = ["%s(%s)" % v for v in VALUE.findall(m.group(2) or "")]
-            result[query] = (m.group(1), values if m.group(1) == "INTEGER" else [])
+            result[query] = (m.group(1), values if m.group(1) == "INTEGER" else [], module)
         rest = rest[len(blocks):]
         if rest:
             result[rest[0]] = None
@@ -169,12 +171,12 @@ def reference_values(dirs, queries):
 WRONG_VALUES = "VALUES WHERE ITS SYNTAX GIVES NONE"
 
 
-def enum_cause(mine, ref):
+def enum_cause(module, mine, ref):
     """The cause of an object's values, or None for an object that neither
     side enumerates."""
     if ref is None:
         return "snmptranslate knows no such object" if mine else None
-    syntax, values = ref
+    syntax, values, answered = ref
     if not mine and not values:
         return None
     lists = [[v.replace("distroy(6)", "destroy(6)") for v in l] for l in mine]
@@ -183,6 +185,9 @@ def enum_cause(mine, ref):
     spelled = lists[0] if lists else []
     if spelled == values:
         return "equal"
+    if answered != module:
+        return ("snmptranslate answers with the object of that name of another module (it keeps"
+                " one object per name; compare by hand)")
     if not values:
         return WRONG_VALUES + " (%s)" % (syntax or "no SYNTAX")
     if not spelled:
@@ -200,7 +205,7 @@ def measure_enums(args, path, db, objects, dirs):
     results = []
     for query in queries:
         ref = reference.get(query)
-        cause = enum_cause(shown.get(query, []), ref)
+        cause = enum_cause(query.split("::", 1)[0], shown.get(query, []), ref)
         if cause is not None:
             module, name = query.split("::", 1)
             results.append((module, name, " ".join(sum(shown.get(query, []), [])) or None,
