@@ -58,12 +58,16 @@ bool all_digits(std::string_view text) {
 
 // The OID of a row, looked up again, must name a node with that same OID
 // and nothing left over. A symbolic OID whose leading name holds a dot
-// cannot be read back; one whose leading name is digits may also read as
-// numbers, so for it only some node must be found.
+// cannot be read back, nor one that is as a whole the name of a row (a
+// name wins over a shorter name followed by numbers); one whose leading
+// name is digits may also read as numbers, so for it only some node must
+// be found.
 void expect_round_trip(const ObjectTree& tree, int row) {
   OidParts parts = oid_parts(tree, Node{row, -1});
   std::string oid = oid_text(parts);
   if (parts.top.find('.') != std::string_view::npos) return;
+  Named named;
+  if (!parts.top.empty() && look_up_name(tree, oid, named) == NameLookup::kFound) return;
   bool digits = !parts.top.empty() && all_digits(parts.top);
   Node found;
   std::string rest;
