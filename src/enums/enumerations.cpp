@@ -19,6 +19,7 @@
 #include "tables/builtin_enumerations.h"
 #include "tables/module_table.h"
 #include "tables/standard_conventions.h"
+#include "tables/standard_modules.h"
 #include "tables/type_table.h"
 
 namespace telvane::enums {
@@ -232,9 +233,6 @@ bool object_keeps_values(EnumPass& pass) {
   return tables::compiled_whole(run, pass.module);
 }
 
-// The heads whose syntaxes refine objects defined elsewhere.
-constexpr std::string_view kRefiningMacros[] = {"MODULE-COMPLIANCE", "AGENT-CAPABILITIES"};
-
 // token[0] is "{" after SYNTAX INTEGER: the values belong to the current
 // object and get their own index row.
 void read_inline_enumeration(EnumPass& pass) {
@@ -284,16 +282,10 @@ void index_enumerated_syntax(EnumPass& pass, const char* syntax) {
     write_index_row(pass.index, entry.enum_index, entry.enum_count, pass.object_name);
 }
 
-bool is_refining_macro(std::string_view token) {
-  for (std::string_view name : kRefiningMacros)
-    if (token_is(token, name)) return true;
-  return false;
-}
-
 // Applies the first rule that matches the newest tokens of the history.
 void apply_rules(EnumPass& pass) {
   TokenHistory& h = pass.run.history;
-  if (is_refining_macro(h[0]))
+  if (tables::refines_other_objects(h[0]))
     pass.refining = true;
   else if (token_is(h[0], "::="))
     pass.refining = false;

@@ -20,6 +20,7 @@
 #include "objects/standard_nodes.h"
 #include "tables/import_clause.h"
 #include "tables/module_table.h"
+#include "tables/standard_modules.h"
 #include "tables/type_table.h"
 
 namespace telvane::objects {
@@ -33,10 +34,6 @@ using normalise::token_is;
 constexpr std::string_view kBranchMacros[] = {
     "MODULE-IDENTITY",   "MODULE-COMPLIANCE",  "OBJECT-GROUP",      "OBJECT-IDENTITY",
     "NOTIFICATION-TYPE", "NOTIFICATION-GROUP", "AGENT-CAPABILITIES"};
-
-// Of those, the heads whose SYNTAX and access clauses refine objects that
-// are defined elsewhere.
-constexpr std::string_view kRefiningMacros[] = {"MODULE-COMPLIANCE", "AGENT-CAPABILITIES"};
 
 // The generic traps of SMIv1, whose place SMIv2 gives elsewhere.
 constexpr std::string_view kGenericTrapEnterprise = "snmp";
@@ -188,7 +185,7 @@ void dispatch_keyword(ObjectPass& pass) {
   if (token_is(h[0], "IDENTIFIER") && token_is(h[1], "OBJECT")) {
     start_declaration(pass, h[2], BRANCH);
   } else if (equals_any(h[0], kBranchMacros)) {
-    start_declaration(pass, h[1], BRANCH, equals_any(h[0], kRefiningMacros));
+    start_declaration(pass, h[1], BRANCH, tables::refines_other_objects(h[0]));
   } else if (token_is(h[0], "DESCRIPTION")) {
     skip_description(pass);
   } else if (token_is(h[0], "OBJECT-TYPE")) {

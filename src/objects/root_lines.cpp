@@ -5,16 +5,14 @@ namespace telvane::objects {
 
 namespace {
 
-const RootLine* line_below(const RootLine* first, const RootLine* last, std::string_view parent,
-                           int number) {
-  for (const RootLine* line = first; line != last; ++line)
-    if (line->number == number && line->parent == parent) return line;
-  return nullptr;
-}
+// The standard nodes that are fixed places besides the root lines.
+constexpr RootLine kStandardPlaces[] = {kMib2Line, kTransmissionLine};
 
 template <size_t N>
 const RootLine* line_below(const RootLine (&lines)[N], std::string_view parent, int number) {
-  return line_below(lines, lines + N, parent, number);
+  for (const RootLine& line : lines)
+    if (line.number == number && line.parent == parent) return &line;
+  return nullptr;
 }
 
 }  // namespace
@@ -23,9 +21,7 @@ const RootLine* fixed_line_below(std::string_view parent, int number, bool v2_br
   if (const RootLine* line = line_below(kRootLines, parent, number)) return line;
   if (v2_branches)
     if (const RootLine* line = line_below(kV2RootLines, parent, number)) return line;
-  for (const RootLine* line : {&kMib2Line, &kTransmissionLine})
-    if (line->number == number && line->parent == parent) return line;
-  return nullptr;
+  return line_below(kStandardPlaces, parent, number);
 }
 
 }  // namespace telvane::objects

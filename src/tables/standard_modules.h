@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstring>
+#include <string_view>
 
 namespace telvane::tables {
 
@@ -31,6 +32,13 @@ inline bool is_standard_module(const char* name) {
 
 inline bool is_built_in_module(const char* name) {
   return names_one_of(name, kBuiltInModules);
+}
+
+// Whether `macro` is one of the statements of SNMPv2-CONF whose SYNTAX and
+// access clauses refine objects defined elsewhere: they type nothing and
+// give no enumeration (the object pass and the enumeration pass agree).
+inline bool refines_other_objects(std::string_view macro) {
+  return macro == "MODULE-COMPLIANCE" || macro == "AGENT-CAPABILITIES";
 }
 
 }  // namespace telvane::tables
