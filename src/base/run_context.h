@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/quoted_texts.h"
 #include "base/source_map.h"
 #include "base/tables.h"
 #include "base/token_history.h"
@@ -26,6 +27,8 @@ struct Options {
   bool debug = false;
   bool pedantic = false;
   bool v2_branches = false;
+  // -full: the companion of the database is written beside it.
+  bool full = false;
   // -I: the directories searched for imported modules, in order; -m: the
   // modules compiled ahead of the input besides those it imports.
   std::vector<std::string> import_dirs;
@@ -80,6 +83,7 @@ struct RunContext {
   ImportTable imports;
   int enum_total = 0;  // values written to the enumeration value list
   TreeRows tree_rows;
+  QuotedTexts quoted;  // kept by the quote pass when the definitions are read whole
 };
 
 }  // namespace telvane

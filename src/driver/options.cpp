@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/companion_format.h"
 #include "base/database_format.h"
 #include "base/diagnostics.h"
 #include "base/file_failures.h"
@@ -41,6 +42,7 @@ const char* const kUsageLines[] = {
     "-V2        Instantiate SNMP-V2 branches in root directory.\n",
     "-I dir     Search dir for the modules that the input imports.\n",
     "-m module  Also compile module, found in the -I directories.\n",
+    "-full      Also write the companion file (.mdf) beside the database.\n",
     "-help      Print this help message.\n",
     "\n",
 };
@@ -118,6 +120,7 @@ constexpr OptionPrefix kOptionPrefixes[] = {
     {"-c", &Options::check, nullptr, nullptr},
     {"-d", &Options::debug, nullptr, nullptr},
     {"-p", &Options::pedantic, nullptr, nullptr},
+    {"-f", &Options::full, nullptr, nullptr},
     {"-o", nullptr, take_output_name, "!? - No output file specified.\n"},
     {"-I", nullptr, take_import_dir, "!? - No import directory specified.\n"},
     {"-m", nullptr, take_module, "!? - No module specified.\n"},
@@ -130,8 +133,21 @@ const OptionPrefix* find_option(const char* arg) {
   return nullptr;
 }
 
+// -full writes the companion beside the database, under a temporary name
+// renamed into place, and names the database by its bytes as written: so
+// both must be regular files (or links to one), or not exist yet. A FIFO or
+// a device as the database is refused before any work is done.
+void check_full_outputs(const Options& options) {
+  for (const std::string& name : {options.output_name, companion_name_for(options.output_name)}) {
+    struct stat info;
+    if (stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+      fatal(1, "!? - Option -full needs regular files: '%s' is none - Exiting.\n", name.c_str());
+  }
+}
+
 void choose_database_mode(Options& options) {
   if (options.output_name.empty()) options.output_name = kDefaultDatabaseName;
+  if (options.full) check_full_outputs(options);
   std::fprintf(stderr, "Creating local file '%s' - Standby ...\n", options.output_name.c_str());
   options.database_mode = true;
 }

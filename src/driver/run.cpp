@@ -13,6 +13,7 @@
 #include "normalise/passes.h"
 #include "objects/parse_objects.h"
 #include "output/writers.h"
+#include "smi/companion_writer.h"
 #include "tables/module_table.h"
 #include "tables/type_table.h"
 #include "tree/tree.h"
@@ -25,6 +26,14 @@ namespace {
 // it (VORN-MIB-V2) counts too.
 constexpr const char* kVornModule = "VORN-MIB";
 
+// The database, and with -full its companion beside it, which names the
+// database as written.
+void write_database_and_companion(RunContext& run) {
+  const Options& o = run.options;
+  output::write_database(run, o.output_name);
+  if (o.full) smi::write_companion(run, o.output_name);
+}
+
 void run_output_stage(RunContext& run) {
   const Options& o = run.options;
   if (o.types)
@@ -34,7 +43,7 @@ void run_output_stage(RunContext& run) {
   else if (o.geninc)
     output::write_c_include(run);
   else
-    output::write_database(run, o.output_name);
+    write_database_and_companion(run);
 }
 
 // The run's step of a fatal exit: when memory ran out, the work files go
@@ -60,6 +69,10 @@ void clean_up(const RunContext& run) {
   } else {
     remove_work_files(run);
   }
+}
+
+bool writes_companion(const Options& o) {
+  return o.full && !o.types && !o.check && !o.geninc;
 }
 
 bool vorn_module_compiled(const RunContext& run) {
@@ -92,6 +105,8 @@ int run_compilation(RunContext& run) {
   imports::resolve_imports(run);
   prepare_work_paths(run);
   tables::init_tables(run);
+  // The companion reads the definitions whole, with their quoted texts.
+  run.quoted.keep = writes_companion(run.options);
   run_passes(run);
   run_output_stage(run);
   clean_up(run);

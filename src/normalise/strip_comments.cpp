@@ -26,11 +26,12 @@ constexpr ByteSet kInlinePlain =
     make_byte_set([](int c) { return (is_print(c) || is_space(c)) && c != '-'; });
 
 // Opens the input and creates the output of a text pass. The first three
-// passes name no line of their input in a note, so its lines go uncounted.
+// passes name no line of their input in a note, so its lines go uncounted,
+// unless the pass keeps something by its line (`count_lines`).
 void open_pass_files(Reader& in, const std::string& in_path, Writer& out,
-                     const std::string& out_path) {
+                     const std::string& out_path, bool count_lines = false) {
   open_or_exit(in, in_path, failures::kTextPassInput);
-  in.skip_line_count();
+  if (!count_lines) in.skip_line_count();
   create_or_exit(out, out_path, failures::kTextPassOutput);
 }
 
@@ -149,11 +150,14 @@ void write_stripped_line(Writer& out, const SourceLine& line, bool& in_quote) {
 }
 
 // Passes over a quoted text whose opening quote was just read, keeping only
-// its line feeds, so that later lines keep their numbers. False when the
-// input ends before the closing quote.
-bool skip_quoted_text(Reader& in, Writer& out) {
-  bool closed = in.take_until(
-      '"', [&out](const char* text, size_t size) { write_line_feeds(out, text, size); });
+// its line feeds, so that later lines keep their numbers; the text itself
+// goes to `kept` when that is given. False when the input ends before the
+// closing quote.
+bool skip_quoted_text(Reader& in, Writer& out, std::string* kept) {
+  bool closed = in.take_until('"', [&out, kept](const char* text, size_t size) {
+    write_line_feeds(out, text, size);
+    if (kept != nullptr) kept->append(text, size);
+  });
   if (closed) in.get();  // the closing quote
   return closed;
 }
@@ -249,12 +253,13 @@ void blank_quoted_text(RunContext& run, const std::string& fm1_path, const std::
   progress(run, "Formatting input file.\n");
   Reader in;
   Writer out;
-  open_pass_files(in, fm1_path, out, fm2_path);
+  QuotedTexts& quoted = run.quoted;
+  open_pass_files(in, fm1_path, out, fm2_path, quoted.keep);
   bool unterminated = false;
   while (copy_until(in, '"', out)) {
     in.get();  // the opening quote
     out.write("\" \" ", 4);
-    if (!skip_quoted_text(in, out)) {
+    if (!skip_quoted_text(in, out, quoted.keep ? &quoted.open(in.line()) : nullptr)) {
       unterminated = true;
       break;
     }

@@ -1,0 +1,444 @@
+// The companion writer: reads the definitions of the run whole and writes,
+// beside the database just written, what it knows of each row that a
+// module defines and of each type: the companion file.
+#include "smi/companion_writer.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "base/char_class.h"
+#include "base/checksum.h"
+#include "base/companion_format.h"
+#include "base/diagnostics.h"
+#include "base/file_failures.h"
+#include "base/interrupt.h"
+#include "base/run_context.h"
+#include "base/writer.h"
+#include "smi/model.h"
+#include "smi/read_definitions.h"
+#include "smi/resolve.h"
+#include "smi/source_files.h"
+#include "smi/texts.h"
+#include "smi/token_stream.h"
+
+namespace telvane::smi {
+
+namespace {
+
+// The mode a file created with a plain fopen gets before the umask applies.
+constexpr mode_t kPlainFileMode = 0666;
+
+// The kinds of the companion, in the order of Kind.
+std::string_view kind_word(Kind kind) {
+  size_t i = static_cast<size_t>(kind);
+  return i < std::size(kKinds) ? kKinds[i] : kKindNode;
+}
+
+// The database as written: its bytes, for the digest, and the rows that
+// its object records hold, by their module's uid, in the database's order.
+struct WrittenDatabase {
+  std::string bytes;
+  std::unordered_map<int, std::vector<std::string_view>> rows_of;
+};
+
+void read_whole_file(const std::string& path, std::string& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) fail(failures::kWorkFileInput, path);
+  char block[1 << 16];
+  size_t got;
+  while ((got = std::fread(block, 1, sizeof block, f)) > 0)
+    bytes.append(block, got);
+  bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) fail(failures::kReadError, path);
+}
+
+// A plain decimal number of the database, 0 for anything else.
+long number_of(std::string_view token) {
+  long value = 0;
+  for (char c : token) {
+    if (c < '0' || c > '9' || value > 100000000) return 0;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+// The header line, the three counts, then eight tokens a record: number
+// name parent_uid uid flags type access parent, each followed by a blank.
+void read_database(const std::string& path, WrittenDatabase& db) {
+  read_whole_file(path, db.bytes);
+  std::string_view text(db.bytes);
+  size_t at = text.find('\n');
+  at = at == std::string_view::npos ? text.size() : at + 1;
+  auto next_token = [&text, &at]() {
+    size_t end = text.find(' ', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view token = text.substr(at, end - at);
+    at = end < text.size() ? end + 1 : end;
+    return token;
+  };
+  long objects = number_of(next_token());
+  next_token();
+  next_token();
+  for (long i = 0; i < objects && at < text.size(); ++i) {
+    next_token();
+    std::string_view name = next_token();
+    next_token();
+    int uid = static_cast<int>(number_of(next_token()));
+    for (int k = 0; k < 4; ++k)
+      next_token();
+    db.rows_of[uid].push_back(name);
+  }
+}
+
+// Whether byte `c` is written escaped, in a field and in a header line (where
+// a blank is escaped too).
+constexpr bool escaped_in_field(int c) {
+  return c < 0x20 || c > 0x7e || c == '\\';
+}
+constexpr bool escaped_in_header(int c) {
+  return escaped_in_field(c) || c == ' ';
+}
+
+// The first byte of [p, end) that is written escaped, eight bytes a step:
+// the candidates are the bytes below the limit (0x20, or 0x21 in a header),
+// from 0x7f up, and the backslash.
+template <bool kInHeader>
+const char* find_escaped(const char* p, const char* end) {
+  constexpr std::uint64_t kBytes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  auto zero_bytes = [](std::uint64_t y) { return (y - kBytes) & ~y & kHighBits; };
+  return find_first(
+      p, end,
+      [zero_bytes](std::uint64_t x) {
+        std::uint64_t below = (x - kBytes * (kInHeader ? 0x21 : 0x20)) & ~x & kHighBits;
+        return below | (x & kHighBits) | zero_bytes(x ^ (kBytes * 0x7f)) |
+               zero_bytes(x ^ (kBytes * '\\'));
+      },
+      [](int c) { return kInHeader ? escaped_in_header(c) : escaped_in_field(c); });
+}
+
+// Writes `text` escaped as escape_companion_text escapes it, a run of
+// plain bytes at a time.
+template <bool kInHeader>
+void put_escaped(Writer& out, std::string_view text) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p != end) {
+    const char* run_end = find_escaped<kInHeader>(p, end);
+    out.write(p, static_cast<size_t>(run_end - p));
+    if (run_end == end) return;
+    if (*run_end == '\n') {
+      out.write("\\n", 2);
+    } else {
+      std::string escaped;
+      escape_companion_text(escaped, std::string_view(run_end, 1), kInHeader);
+      out.write(escaped);
+    }
+    p = run_end + 1;
+  }
+}
+
+// Writes a number in decimal.
+void put_number(Writer& out, long value) {
+  char digits[24];
+  auto done = std::to_chars(digits, digits + sizeof digits, value);
+  for (const char* p = digits; p != done.ptr; ++p)
+    out.put(*p);
+}
+
+// Writes the companion's records.
+class CompanionWriter {
+ public:
+  CompanionWriter(Writer& out, Model& model, const SourceFiles& sources, const WrittenDatabase& db)
+      : out_(out), m_(model), sources_(sources), db_(db), types_(model) {
+    mark_definitions();
+  }
+
+  void write_all() {
+    put(kCompanionTag);
+    out_.put('\n');
+    put(kCompanionDatabase);
+    out_.put(' ');
+    put_number(out_, static_cast<long>(db_.bytes.size()));
+    out_.put(' ');
+    put(checksum_hex(db_.bytes));
+    out_.put('\n');
+    for (size_t i = 0; i < m_.modules.size(); ++i)
+      write_module(static_cast<int>(i));
+    put(kCompanionEnd);
+    out_.put(' ');
+    put_number(out_, records_);
+    out_.put('\n');
+  }
+
+ private:
+  enum : std::uint8_t { kFirstOfName = 1, kRow = 2 };
+
+  // Which definitions are found by their names (a name defined twice
+  // gives the first), and which of those are rows of the database; and
+  // the rows of each module that no definition is found for.
+  void mark_definitions() {
+    marks_.assign(m_.definitions.size(), 0);
+    unmatched_.resize(m_.modules.size());
+    for (size_t i = 0; i < m_.modules.size(); ++i) {
+      const Module& mod = m_.modules[i];
+      for (const auto& entry : mod.by_name)
+        marks_[static_cast<size_t>(entry.second)] |= kFirstOfName;
+      auto rows = db_.rows_of.find(mod.uid);
+      if (mod.uid < 1 || rows == db_.rows_of.end()) continue;
+      for (std::string_view row : rows->second) {
+        int d = m_.find(static_cast<int>(i), row);
+        if (d >= 0) {
+          marks_[static_cast<size_t>(d)] |= kRow;
+        } else if (std::find(unmatched_[i].begin(), unmatched_[i].end(), row) ==
+                   unmatched_[i].end()) {
+          unmatched_[i].push_back(row);
+        }
+      }
+    }
+  }
+
+  void put(std::string_view text) { out_.write(text.data(), text.size()); }
+  void field(std::string_view key, std::string_view value) {
+    put(key);
+    if (!value.empty()) {
+      out_.put(' ');
+      put_escaped<false>(out_, value);
+    }
+    out_.put('\n');
+  }
+  // A word of a clause; a quoted text as its author wrote it.
+  void field(std::string_view key, const Word& word) {
+    if (!word.present()) return;
+    if (!m_.is_quoted(word.token) || word.size == 0) {
+      field(key, word.text());
+      return;
+    }
+    put(key);
+    out_.put(' ');
+    long line = m_.tokens[static_cast<size_t>(word.token)].line;
+    TextAsWritten(word.text(), line, sources_).write([this](std::string_view piece) {
+      put_escaped<false>(out_, piece);
+    });
+    out_.put('\n');
+  }
+  void header(std::string_view record, std::string_view module, std::string_view name,
+              bool named = true) {
+    put(record);
+    out_.put(' ');
+    put_escaped<true>(out_, module);
+    if (named) {
+      out_.put(' ');
+      put_escaped<true>(out_, name);
+    }
+    out_.put('\n');
+    ++records_;
+  }
+  void line_of(int token) {
+    if (token < 0) return;
+    put(kKeyLine);
+    out_.put(' ');
+    put_number(out_, sources_.place(m_.tokens[static_cast<size_t>(token)].line).line);
+    out_.put('\n');
+  }
+
+  void write_module(int index) {
+    const Module& mod = m_.modules[static_cast<size_t>(index)];
+    if (mod.name.size == 0) return;
+    header(kRecordModule, mod.name.text(), {}, false);
+    field(kKeyFile, sources_.file(mod.segment).path);
+    field(kKeyLanguage, mod.language == Language::kSMIv1 ? "SMIv1" : "SMIv2");
+    line_of(mod.name.token);
+    if (mod.identity >= 0) {
+      const Definition& id = m_.definitions[static_cast<size_t>(mod.identity)];
+      const MoreClauses& c = id.clauses();
+      field(kKeyIdentity, id.name.text());
+      field(kKeyLastUpdated, c.last_updated);
+      field(kKeyOrganization, c.organization);
+      field(kKeyContactInfo, c.contact);
+      field(kKeyDescription, id.description);
+      for (const Revision& r : c.revisions) {
+        field(kKeyRevision, r.date.text());
+        field(kKeyRevisionDescription, r.description);
+      }
+    }
+    for (int d : mod.definitions)
+      write_definition(mod, d);
+    // Rows that the module defines and this reader found no definition
+    // for: an arc that the object pass named by its parent and number.
+    for (std::string_view row : unmatched_[static_cast<size_t>(index)]) {
+      header(kRecordObject, mod.name.text(), row);
+      if (row.find('.') != std::string_view::npos) field(kKeyKind, kKindNode);
+    }
+  }
+
+  void write_definition(const Module& mod, int index) {
+    std::uint8_t marks = marks_[static_cast<size_t>(index)];
+    if ((marks & kFirstOfName) == 0) return;
+    const Definition& d = m_.definitions[static_cast<size_t>(index)];
+    bool type = d.kind == Kind::kTextualConvention || d.kind == Kind::kType;
+    if (!type && (marks & kRow) == 0) return;
+    header(type ? kRecordType : kRecordObject, mod.name.text(), d.name.text());
+    const MoreClauses& c = d.clauses();
+    field(kKeyKind, kind_word(d.kind));
+    line_of(d.name.token);
+    field(kKeyStatus, d.status);
+    field(kKeyAccess, d.access);
+    if (d.syntax.present()) write_syntax(d);
+    field(kKeyUnits, c.units);
+    if (c.defval.present())
+      field(kKeyDefval, c.defval_last >= c.defval.token
+                            ? spelled_span(c.defval.token, c.defval_last)
+                            : std::string());
+    field(kKeyDescription, d.description);
+    field(kKeyReference, d.reference);
+    for (const IndexItem& item : c.index) {
+      if (!item.implied) {
+        field(kKeyIndex, item.name.text());
+        continue;
+      }
+      std::string implied(kKeyImplied);
+      field(kKeyIndex, implied.append(" ").append(item.name.text()));
+    }
+    field(kKeyAugments, c.augments);
+    for (const Word& object : c.objects)
+      field(kKeyObject, object.text());
+    for (const Word& member : c.members)
+      field(kKeyMember, member.text());
+    field(kKeyEnterprise, c.enterprise);
+  }
+
+  void write_syntax(const Definition& d) {
+    field(kKeySyntax, spelled_span(d.syntax.first_token, d.syntax.last_token));
+    field(kKeyTypeName, d.syntax.type_name.text());
+    TypeFacts facts = types_.facts(d.module, d.syntax, d.clauses().hint);
+    if (!facts.base.empty()) field(kKeyBase, facts.base);
+    if (!facts.hint.empty()) field(kKeyHint, facts.hint);
+    if (facts.sizes != nullptr) write_limits(kKeySize, *facts.sizes);
+    if (facts.ranges != nullptr) write_limits(kKeyRange, *facts.ranges);
+    if (facts.named == nullptr) return;
+    std::string_view key = facts.base == "BITS" ? kKeyBits : kKeyEnum;
+    for (const NamedNumber& n : *facts.named) {
+      put(key);
+      out_.put(' ');
+      put_escaped<false>(out_, n.label.text());
+      out_.put(' ');
+      put_escaped<false>(out_, n.number.text());
+      out_.put('\n');
+    }
+  }
+
+  void write_limits(std::string_view key, const std::vector<Limit>& limits) {
+    put(key);
+    out_.put(' ');
+    for (size_t i = 0; i < limits.size(); ++i) {
+      if (i > 0) out_.put('|');
+      put_escaped<false>(out_, limits[i].low);
+      if (limits[i].high.empty()) continue;
+      put("..");
+      put_escaped<false>(out_, limits[i].high);
+    }
+    out_.put('\n');
+  }
+
+  // The tokens of the spans written as the source spells them, given their
+  // columns first.
+  std::string spelled_span(int first, int last) {
+    place_token_lines(sources_, m_, first, last);
+    return spelled(m_, first, last);
+  }
+
+  Writer& out_;
+  Model& m_;
+  const SourceFiles& sources_;
+  const WrittenDatabase& db_;
+  TypeResolver types_;
+  std::vector<std::uint8_t> marks_;                       // by definition
+  std::vector<std::vector<std::string_view>> unmatched_;  // by module
+  long records_ = 0;
+};
+
+// "<dir>/.<base>.XXXXXX" for "<dir>/<base>": a hidden name beside the
+// target, so that the rename stays within one file system.
+std::string temporary_template(const std::string& target) {
+  size_t slash = target.rfind('/');
+  size_t base = slash == std::string::npos ? 0 : slash + 1;
+  return target.substr(0, base) + "." + target.substr(base) + ".XXXXXX";
+}
+
+mode_t current_umask() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return mask;
+}
+
+// The at-fatal step of an unfinished companion: its temporary file goes.
+void remove_unfinished(void* temp_path, const FatalEnd&) {
+  const std::string& path = *static_cast<const std::string*>(temp_path);
+  if (path.empty()) return;
+  interrupt::HoldSignals hold;
+  std::remove(path.c_str());
+  interrupt::unregister_unfinished_file();
+}
+
+}  // namespace
+
+// Written under a temporary name beside `path` and renamed over it only
+// when complete, as the database is, so that an existing companion is
+// replaced whole or left as it was.
+void write_file_whole(const std::string& path, const std::function<void(Writer&)>& write) {
+  std::string temp_path = temporary_template(path);
+  AtFatal unfinished(remove_unfinished, &temp_path);
+  int fd;
+  {
+    interrupt::HoldSignals hold;
+    fd = mkstemp(temp_path.data());
+    if (fd >= 0) interrupt::register_unfinished_file(temp_path);
+  }
+  if (fd < 0) {
+    temp_path.clear();
+    fail(failures::kDatabase, path);
+  }
+  (void)fchmod(fd, kPlainFileMode & ~current_umask());
+  {
+    Writer out;
+    out.adopt(fd, path);
+    write(out);
+    out.close();
+  }
+  bool renamed;
+  {
+    interrupt::HoldSignals hold;
+    renamed = std::rename(temp_path.c_str(), path.c_str()) == 0;
+    if (renamed) interrupt::unregister_unfinished_file();
+  }
+  if (!renamed) fail(failures::kDatabase, path);
+  temp_path.clear();
+}
+
+void write_companion(RunContext& run, const std::string& database_path) {
+  progress(run, "Writing the companion file.\n");
+  SourceFiles sources(run.sources, run.options.input_name);
+  Model model;
+  read_definitions(run, sources, model, Columns::kOnDemand);
+  WrittenDatabase db;
+  read_database(database_path, db);
+  write_file_whole(companion_name_for(database_path),
+                   [&](Writer& out) { CompanionWriter(out, model, sources, db).write_all(); });
+}
+
+}  // namespace telvane::smi

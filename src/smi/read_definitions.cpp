@@ -1,0 +1,56 @@
+// Reading the definitions of a run whole.
+#include "smi/read_definitions.h"
+
+#include <vector>
+
+#include "base/run_context.h"
+#include "smi/grammar_reader.h"
+#include "smi/resolve.h"
+#include "smi/token_stream.h"
+
+namespace telvane::smi {
+
+namespace {
+
+// The object pass numbers the modules in the order of their headers, and
+// also enters a header it meets elsewhere (NAME MACRO ::= BEGIN); so the
+// uids are matched by name, each to the first module of that name that
+// has none yet.
+void assign_module_uids(const RunContext& run, Model& model) {
+  std::vector<bool> taken(model.modules.size(), false);
+  for (int uid = 1; uid <= run.modules.current_module; ++uid) {
+    const std::string& name = run.modules.names[static_cast<size_t>(uid)];
+    for (size_t i = 0; i < model.modules.size(); ++i) {
+      if (taken[i] || model.modules[i].name.text() != name) continue;
+      taken[i] = true;
+      model.modules[i].uid = uid;
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+const std::string& Model::text_of(int token) const {
+  static const std::string kNone;
+  const SmiToken& t = tokens[static_cast<size_t>(token)];
+  return (t.flags & kQuotedText) == 0 || t.text == kNoText ? kNone : texts[t.text];
+}
+
+void read_definitions(RunContext& run, const SourceFiles& sources, Model& model, Columns columns) {
+  read_tokens(run.work[WorkFile::fm5], run.quoted, model);
+  if (columns == Columns::kAll) place_tokens(sources, model);
+  read_grammar(model);
+  // A module's header, whose name may stand on a line before its BEGIN,
+  // gives the module its line and its file.
+  for (Module& module : model.modules) {
+    if (module.name.token < 0) continue;
+    place_token_lines(sources, model, module.name.token, module.name.token);
+    module.segment =
+        sources.place(model.tokens[static_cast<size_t>(module.name.token)].line).segment;
+  }
+  resolve_kinds(model);
+  assign_module_uids(run, model);
+}
+
+}  // namespace telvane::smi

@@ -1,0 +1,40 @@
+// The source files of a compilation, read whole, so that the grammar reader
+// can find a token's column in its source line and give a quoted text back
+// the indentation that the first pass takes from its lines.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/source_map.h"
+
+namespace telvane::smi {
+
+struct SourceFile {
+  std::string path;
+  long first_line = 1;  // its first line in the work files
+  std::string bytes;
+  std::vector<size_t> line_starts;  // the offset of each of its lines
+};
+
+class SourceFiles {
+ public:
+  // The files of `map`, or `input` alone when nothing is pulled in. A file
+  // that cannot be read any more holds no lines: its tokens get no column.
+  SourceFiles(const SourceMap& map, const std::string& input);
+
+  int count() const { return static_cast<int>(files_.size()); }
+  const SourceFile& file(int segment) const { return files_[static_cast<size_t>(segment)]; }
+  // The file of work-file line `line` and its line in that file.
+  NotePlace place(long line) const;
+  // The text of work-file line `line` without its line feed; empty past the
+  // end of its file.
+  std::string_view line_text(long line) const;
+  std::string_view line_text(const NotePlace& at) const;
+
+ private:
+  std::vector<SourceFile> files_;
+};
+
+}  // namespace telvane::smi

@@ -1,0 +1,355 @@
+// The tokens of fm5 with their places in the source.
+#include "smi/token_stream.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "base/bytes.h"
+#include "base/char_class.h"
+#include "base/file_failures.h"
+#include "base/reader.h"
+#include "normalise/token_reader.h"
+#include "smi/keywords.h"
+
+namespace telvane::smi {
+
+namespace {
+
+constexpr std::string_view kQuote = "\"";
+
+// How many earlier lines a token that its own source line does not hold
+// is looked for on: the words of a module header that the passes put on
+// the line of its BEGIN.
+constexpr long kLookBackLines = 16;
+
+// The limit of Model::chars, whose offsets are 32 bits: reading stops
+// there (a module body of 4 GB is far beyond what the passes compile).
+constexpr size_t kCharsMax = 0xffffffffu;
+
+// Gives each quoted-text token the text kept for it: the k-th pair of
+// quotes of a line takes the k-th text opened on that line. The texts are
+// taken over from the quote pass.
+void match_quoted_texts(QuotedTexts& quoted, Model& model) {
+  std::vector<QuotedText>& kept = quoted.texts;
+  size_t first_of_line = 0;
+  long line = -1;
+  size_t nth = 0;
+  for (SmiToken& token : model.tokens) {
+    if ((token.flags & kQuotedText) == 0) continue;
+    if (token.line != line) {
+      line = token.line;
+      nth = 0;
+      while (first_of_line < kept.size() && kept[first_of_line].line < line)
+        ++first_of_line;
+    }
+    size_t at = first_of_line + nth++;
+    if (at >= kept.size() || kept[at].line != line) continue;
+    token.text = static_cast<std::uint32_t>(model.texts.size());
+    std::string& text = kept[at].text;
+    auto feeds = std::count(text.begin(), text.end(), '\n');
+    model.text_lines.push_back(
+        TextLines{token.line, token.line + static_cast<std::int32_t>(feeds)});
+    model.texts.push_back(std::move(text));
+  }
+  model.text_ends.resize(model.texts.size());
+}
+
+// The tokens as they are read, a quoted text's pair of quotes as one.
+class TokenList {
+ public:
+  TokenList(Model& model, size_t capacity) : model_(model) {
+    model.tokens.reserve(capacity / 2 + 1);
+    model.chars.reset(new char[capacity + 1]);
+    room_ = capacity;
+  }
+
+  // False when the characters are full.
+  bool add(std::string_view text, long line) {
+    bool quote = text.size() == 1 && text[0] == '"';
+    if (quote && quote_open_ && model_.tokens.back().line == line) {
+      quote_open_ = false;
+      return true;
+    }
+    if (model_.chars_size + text.size() > room_) return false;
+    SmiToken t;
+    t.line = static_cast<std::int32_t>(line);
+    t.size = static_cast<std::uint16_t>(text.size());
+    Sym sym = classify(text);
+    t.sym = static_cast<std::uint8_t>(sym);
+    t.flags = sym_flags(sym);
+    if (quote) {
+      t.text = kNoText;
+    } else {
+      t.text = static_cast<std::uint32_t>(model_.chars_size);
+      copy_bytes(model_.chars.get() + model_.chars_size, text.data(), text.size());
+      model_.chars_size += text.size();
+    }
+    quote_open_ = quote;
+    model_.tokens.push_back(t);
+    return true;
+  }
+
+ private:
+  Model& model_;
+  size_t room_;
+  bool quote_open_ = false;  // the last token is the first quote of a pair
+};
+
+long line_feeds_in(const char* p, const char* end) {
+  long count = 0;
+  for (; p != end; ++p)
+    count += *p == '\n';
+  return count;
+}
+
+// Whether the white-space byte that read_token took after a token was a
+// line feed: the reader steps back over it and reads it again.
+bool ended_by_line_feed(Reader& in) {
+  in.unget();
+  return in.get() == '\n';
+}
+
+}  // namespace
+
+// Most tokens lie in the reader's buffer with the white space before them
+// and the byte that ends them: they are found there by the token reader's
+// own search, and the line feeds among those bytes counted. A token that
+// the end of the buffer cuts is read by read_token.
+void read_tokens(const std::string& fm5_path, QuotedTexts& quoted, Model& model) {
+  Reader in;
+  open_or_exit(in, fm5_path, failures::kWorkFileInput);
+  in.skip_line_count();  // counted here, over the white space only
+  // Room for as many tokens and characters as the file could hold: pages
+  // that none comes to are never touched, and nothing is moved.
+  struct stat info;
+  size_t size = 0;
+  if (stat(fm5_path.c_str(), &info) == 0 && info.st_size > 0)
+    size = std::min(static_cast<size_t>(info.st_size), kCharsMax);
+  TokenList list(model, size);
+  long line = 1;
+  normalise::Token token;
+  for (;;) {
+    std::string_view text;
+    size_t taken;
+    if (normalise::find_buffered_token(in, text, taken)) {
+      const char* start = in.buffered().data();
+      line += line_feeds_in(start, text.data());
+      bool feed = text.data()[text.size()] == '\n';
+      if (!list.add(text, line)) break;
+      in.skip(taken);
+      line += feed;
+      continue;
+    }
+    // A token that the reader delivers with the end of input is not read:
+    // fm5 ends with a line feed, so none is lost (the passes do the same).
+    if (!in.take_while(kBeforeToken,
+                       [&line](const char* p, size_t n) { line += line_feeds_in(p, p + n); }))
+      break;
+    if (normalise::read_token(in, token) != 0 || !list.add(token.text(), line)) break;
+    if (ended_by_line_feed(in)) ++line;
+  }
+  match_quoted_texts(quoted, model);
+}
+
+namespace {
+
+// Walks the source lines in order beside the tokens, keeping track of the
+// quoted texts that run over lines, as the quote pass does.
+class ColumnScanner {
+ public:
+  explicit ColumnScanner(const SourceFiles& sources) : sources_(sources) {}
+
+  // Starts at line `line`, inside a quoted text or not.
+  void start_at(long line, bool in_quote) {
+    line_ = line - 1;
+    segment_ = sources_.place(line).segment;
+    text_ = std::string_view();
+    cursor_ = 0;
+    in_quote_ = in_quote;
+  }
+
+  void place(Model& model, int index) {
+    SmiToken& token = model.tokens[static_cast<size_t>(index)];
+    // A token on a line already passed: the quote pass and this scanner
+    // disagree about a quoted text before it.
+    if (token.line < line_) return;
+    token.flags |= kPlaced;
+    go_to(token.line);
+    skip_gap();
+    if ((token.flags & kQuotedText) == 0) {
+      place_word(token, model.token_text(index));
+      return;
+    }
+    TextEnd end = place_quoted(token);
+    if (token.text != kNoText) model.text_ends[token.text] = end;
+  }
+
+ private:
+  // Makes `line` the current line: the rest of the current one and every
+  // line before `line` are scanned for the quoted texts they open or close.
+  void go_to(long line) {
+    if (line == line_) return;
+    finish_line();
+    while (line_ < line) {
+      ++line_;
+      NotePlace at = sources_.place(line_);
+      // The first pass closes a quoted text that a file leaves open.
+      if (at.segment != segment_) in_quote_ = false;
+      segment_ = at.segment;
+      text_ = sources_.line_text(at);
+      cursor_ = 0;
+      if (in_quote_) close_quote();
+      if (line_ < line) finish_line();
+    }
+  }
+
+  // Inside a quoted text: moves past its closing quote, or to the end of
+  // the line when the line does not close it.
+  void close_quote() {
+    size_t close = text_.find('"', cursor_);
+    if (close == std::string_view::npos) {
+      cursor_ = text_.size();
+      return;
+    }
+    cursor_ = close + 1;
+    in_quote_ = false;
+  }
+
+  // The rest of the current line, for the quoted texts it opens.
+  void finish_line() {
+    const char* p = text_.data() + cursor_;
+    const char* end = text_.data() + text_.size();
+    while (p != end) {
+      if (in_quote_) {
+        const void* close = std::memchr(p, '"', static_cast<size_t>(end - p));
+        if (close == nullptr) break;
+        p = static_cast<const char*>(close) + 1;
+        in_quote_ = false;
+        continue;
+      }
+      char c = *p++;
+      if (c == '"')
+        in_quote_ = true;
+      else if (c == '-' && p != end && *p == '-')
+        break;  // a comment runs to the end of the line
+    }
+    cursor_ = text_.size();
+  }
+
+  // Passes over what the passes drop before a token: white space,
+  // non-printing bytes and a comment.
+  void skip_gap() {
+    while (cursor_ < text_.size()) {
+      unsigned char c = static_cast<unsigned char>(text_[cursor_]);
+      if (c == '-' && cursor_ + 1 < text_.size() && text_[cursor_ + 1] == '-') {
+        cursor_ = text_.size();
+      } else if (is_space(c) || !is_print(c)) {
+        ++cursor_;
+      } else {
+        return;
+      }
+    }
+  }
+
+  static std::int32_t column_of(size_t offset) { return static_cast<std::int32_t>(offset) + 1; }
+
+  void place_word(SmiToken& token, std::string_view word) {
+    std::string_view rest = text_.substr(cursor_);
+    size_t at = rest.compare(0, word.size(), word) == 0 ? 0 : rest.find(word);
+    if (at == std::string_view::npos) {
+      look_back(token, word);
+      return;
+    }
+    cursor_ += at;
+    token.column = column_of(cursor_);
+    cursor_ += word.size();
+  }
+
+  // A word that its own line does not hold (a module header's name): the
+  // nearest earlier line of the same file that holds it.
+  void look_back(SmiToken& token, std::string_view word) {
+    for (long line = line_ - 1; line >= 1 && line >= line_ - kLookBackLines; --line) {
+      NotePlace at = sources_.place(line);
+      if (at.segment != segment_) break;
+      std::string_view text = sources_.line_text(at);
+      size_t found = text.rfind(word);
+      if (found == std::string_view::npos) continue;
+      token.line = static_cast<std::int32_t>(line);
+      token.column = column_of(found);
+      return;
+    }
+  }
+
+  // A quoted text: its opening quote, and its closing quote on this line
+  // or a later one of the same file; reading goes on after that.
+  TextEnd place_quoted(SmiToken& token) {
+    size_t open = text_.find('"', cursor_);
+    if (open == std::string_view::npos) return TextEnd{};
+    token.column = column_of(open);
+    cursor_ = open + 1;
+    in_quote_ = true;
+    close_quote();
+    while (in_quote_) {
+      NotePlace next = sources_.place(line_ + 1);
+      if (next.segment != segment_ || next.line > static_cast<long>(file_lines())) break;
+      ++line_;
+      text_ = sources_.line_text(next);
+      cursor_ = 0;
+      close_quote();
+    }
+    return TextEnd{static_cast<std::int32_t>(line_), column_of(cursor_)};
+  }
+
+  size_t file_lines() const { return sources_.file(segment_).line_starts.size(); }
+
+  const SourceFiles& sources_;
+  long line_ = 0;  // the current work-file line
+  int segment_ = -1;
+  std::string_view text_;  // its source text
+  size_t cursor_ = 0;      // how far it is read
+  bool in_quote_ = false;
+};
+
+// Whether work-file line `line` starts inside a quoted text, as the quote
+// pass kept them: the last text opened on an earlier line reaches it.
+bool starts_in_quote(const Model& model, long line) {
+  const std::vector<TextLines>& texts = model.text_lines;
+  auto after = std::lower_bound(texts.begin(), texts.end(), line,
+                                [](const TextLines& t, long l) { return t.first < l; });
+  return after != texts.begin() && std::prev(after)->last >= line;
+}
+
+}  // namespace
+
+void place_tokens(const SourceFiles& sources, Model& model) {
+  ColumnScanner scanner(sources);
+  for (size_t i = 0; i < model.tokens.size(); ++i)
+    scanner.place(model, static_cast<int>(i));
+}
+
+void place_token_lines(const SourceFiles& sources, Model& model, int first, int last) {
+  ColumnScanner scanner(sources);
+  int i = first;
+  while (i <= last) {
+    if ((model.tokens[static_cast<size_t>(i)].flags & kPlaced) != 0) {
+      ++i;
+      continue;
+    }
+    // The whole of the token's line, from its first token on.
+    long line = model.tokens[static_cast<size_t>(i)].line;
+    int start = i;
+    while (start > 0 && model.tokens[static_cast<size_t>(start) - 1].line == line)
+      --start;
+    scanner.start_at(line, starts_in_quote(model, line));
+    int end = start;
+    while (end < static_cast<int>(model.tokens.size()) &&
+           model.tokens[static_cast<size_t>(end)].line == line)
+      scanner.place(model, end++);
+    i = end;
+  }
+}
+
+}  // namespace telvane::smi
