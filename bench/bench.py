@@ -63,6 +63,8 @@ MAIN_INPUT = "gen-4900"
 MAX_INSTRUCTION_SHARE = 0.7  # instructions of telvane / snmptranslate on gen-4900
 MAX_WALL_SHARE_OF_PEER = 0.8  # wall time of telvane / snmptranslate on gen-4900, paired
 MAX_SHARE_OF_TRUE = 1.5  # CPU time of an empty module against /bin/true
+MAX_FULL_FACTOR = 1.5  # wall time of telvane -full / telvane on gen-4900, paired
+FULL_TOOL = "telvane -full"
 MAX_DOUBLING_FACTOR = 2.2
 MAX_NOTES_FACTOR = 2.0
 MEMORY_ALLOWANCE_MB = 16.0
@@ -195,6 +197,10 @@ def tool_commands(inp, binary, baseline, floors, work_dir):
     input needs (see peer_directory) and load no default modules: without
     it they are left out."""
     commands = {"telvane": ([binary, inp["path"]], dict(os.environ))}
+    if inp["name"] == MAIN_INPUT:
+        # The same run with the companion file: reading every definition
+        # whole and writing what it read beside the database.
+        commands[FULL_TOOL] = ([binary, "-full", inp["path"]], dict(os.environ))
     if baseline:
         commands["baseline"] = ([baseline, inp["path"]], dict(os.environ))
     if "io-floor" in floors:
@@ -330,7 +336,7 @@ def measure(inputs, binary, baseline, floors, runs, work_dir):
         for run in range(runs + 1):  # the first round only warms the caches
             for tool, (argv, env) in in_turn(commands.items(), run):
                 wall, cpu, status = run_once(argv, env, out_path, err_path)
-                compiler = tool in ("telvane", "baseline")
+                compiler = tool in ("telvane", "baseline", FULL_TOOL)
                 if os.WIFSIGNALED(status) or (not compiler and os.WEXITSTATUS(status) > 1):
                     with open(err_path, errors="replace") as err:
                         failures[tool] = err.readline().strip()
@@ -464,6 +470,10 @@ def check_targets(inputs, results, batch, empty, tools_missing, have_corpus):
     else:
         print("SKIP  wall time telvane / snmptranslate on %s: snmptranslate is not installed "
               "or the corpus (its SMI modules) is missing" % MAIN_INPUT)
+    if FULL_TOOL in main:
+        factor = main[FULL_TOOL]["median"] / t
+        ok &= check("wall time telvane -full / telvane on %s (paired medians)" % MAIN_INPUT,
+                    factor, MAX_FULL_FACTOR, factor <= MAX_FULL_FACTOR)
     if "io-floor" in main:
         print("note: for scale, telvane / io-floor on %s: %.3f" % (MAIN_INPUT,
                                                                    t / main["io-floor"]["median"]))

@@ -6,7 +6,9 @@
 // so the module search, the import order and the passes over several files
 // are fuzzed too. Every other part is named for its first module header
 // (found by name), the rest are not (found by header). When the first byte
-// divided by 7 is odd, -m names the first module of the second part.
+// divided by 7 is odd, -m names the first module of the second part. When it
+// divided by 14 is odd, -full asks for the companion too, so that the grammar
+// reader reads every module of the input whole.
 //
 // A fatal exit that the compiler defines (line limit, Synch, Cannot write)
 // is an expected outcome: it unwinds back here instead of ending the
@@ -95,12 +97,14 @@ std::string write_module_files(const std::string& text, const std::string& mibs,
 }
 
 // Whatever the outcome, a run leaves nothing in the scratch directory but
-// its input, its module files, its database and the module indexes: no
-// work directory, no temporary database. Anything else is a finding.
+// its input, its module files, its database and its companion and the module
+// indexes: no work directory, no temporary file. Anything else is a finding.
 void expect_nothing_left_behind() {
   for (const auto& entry : std::filesystem::directory_iterator(scratch_dir)) {
     std::string name = entry.path().filename().string();
-    if (name == "input.mib" || name == "vorn.mdb" || name == "mibs" || name == "cache") continue;
+    if (name == "input.mib" || name == "vorn.mdb" || name == "vorn.mdf" || name == "mibs" ||
+        name == "cache")
+      continue;
     std::fprintf(stderr, "left behind: %s\n", name.c_str());
     std::abort();
   }
@@ -129,6 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   write_bytes(input, search ? write_module_files(text, mibs, first_module) : text);
   auto* run = new telvane::RunContext;
   set_mode(run->options, data[0]);
+  run->options.full = (data[0] / 14) % 2 == 1;
   if (search) run->options.import_dirs.push_back(mibs);
   if (search && (data[0] / 7) % 2 == 1 && !first_module.empty())
     run->options.extra_modules.push_back(first_module);
