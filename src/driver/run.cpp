@@ -1,6 +1,8 @@
 // The run sequence of one compilation.
 #include "driver/run.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -25,6 +27,10 @@ namespace {
 // The module whose presence the VORN program needs; a name that starts with
 // it (VORN-MIB-V2) counts too.
 constexpr const char* kVornModule = "VORN-MIB";
+
+// Room is taken for one quoted text in this many bytes of the sources: a
+// description and its clause are rarely shorter.
+constexpr size_t kBytesPerText = 48;
 
 // The database, and with -full its companion beside it, which names the
 // database as written.
@@ -75,6 +81,25 @@ bool writes_companion(const Options& o) {
   return o.full && !o.types && !o.check && !o.geninc;
 }
 
+// The quote pass keeps the quoted texts of every file of the run, which
+// are at most the files' bytes: room for them is taken at once, so that they
+// are never moved, and pages that no text comes to are never touched.
+void keep_quoted_texts(RunContext& run) {
+  QuotedTexts& quoted = run.quoted;
+  quoted.keep = true;
+  size_t bytes = 0;
+  auto add_size = [&bytes](const std::string& path) {
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0 && info.st_size > 0)
+      bytes += static_cast<size_t>(info.st_size);
+  };
+  if (run.sources.segments.empty()) add_size(run.options.input_name);
+  for (const SourceSegment& segment : run.sources.segments)
+    add_size(segment.path);
+  quoted.chars.reserve(bytes);
+  quoted.texts.reserve(bytes / kBytesPerText + 1);
+}
+
 bool vorn_module_compiled(const RunContext& run) {
   for (int uid = 0; uid <= run.modules.current_module; ++uid)
     if (std::strncmp(run.modules.names[uid].c_str(), kVornModule, std::strlen(kVornModule)) == 0)
@@ -106,7 +131,7 @@ int run_compilation(RunContext& run) {
   prepare_work_paths(run);
   tables::init_tables(run);
   // The companion reads the definitions whole, with their quoted texts.
-  run.quoted.keep = writes_companion(run.options);
+  if (writes_companion(run.options)) keep_quoted_texts(run);
   run_passes(run);
   run_output_stage(run);
   clean_up(run);

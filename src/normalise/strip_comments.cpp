@@ -153,10 +153,10 @@ void write_stripped_line(Writer& out, const SourceLine& line, bool& in_quote) {
 // its line feeds, so that later lines keep their numbers; the text itself
 // goes to `kept` when that is given. False when the input ends before the
 // closing quote.
-bool skip_quoted_text(Reader& in, Writer& out, std::string* kept) {
+bool skip_quoted_text(Reader& in, Writer& out, QuotedTexts* kept) {
   bool closed = in.take_until('"', [&out, kept](const char* text, size_t size) {
     write_line_feeds(out, text, size);
-    if (kept != nullptr) kept->append(text, size);
+    if (kept != nullptr) kept->add(text, size);
   });
   if (closed) in.get();  // the closing quote
   return closed;
@@ -259,7 +259,8 @@ void blank_quoted_text(RunContext& run, const std::string& fm1_path, const std::
   while (copy_until(in, '"', out)) {
     in.get();  // the opening quote
     out.write("\" \" ", 4);
-    if (!skip_quoted_text(in, out, quoted.keep ? &quoted.open(in.line()) : nullptr)) {
+    if (quoted.keep) quoted.open(in.line());
+    if (!skip_quoted_text(in, out, quoted.keep ? &quoted : nullptr)) {
       unterminated = true;
       break;
     }

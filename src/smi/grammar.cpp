@@ -95,6 +95,7 @@ void GrammarReader::read_all() {
   for (const SmiToken& t : m_.tokens)
     assignments += (t.flags & kAssignment) != 0;
   m_.definitions.reserve(assignments + assignments / 4 + 16);
+  m_.uses.reserve(m_.tokens.size() / 4 + 16);
   while (!at_end()) {
     if (header_at(0)) {
       read_module();

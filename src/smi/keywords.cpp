@@ -86,13 +86,6 @@ constexpr SymText kSymTexts[] = {
 constexpr size_t kLongest = 18;
 constexpr int kMostOfOneLength = 12;
 
-bool is_clause(Sym sym) {
-  return sym >= Sym::kSyntax && sym <= Sym::kCreationRequires;
-}
-bool is_macro(Sym sym) {
-  return sym >= Sym::kObjectType && sym <= Sym::kAgentCapabilities;
-}
-
 // The words in capitals by their length, for classify.
 struct WordTable {
   struct OfLength {
@@ -121,11 +114,8 @@ const WordTable& word_table() {
 
 }  // namespace
 
-// Every word of the grammar is written in capitals, so most tokens (the
-// names, the numbers) are told apart by their first byte, and the rest by
-// their length first.
-Sym classify(std::string_view text) {
-  if (text.empty()) return Sym::kWord;
+// A word in capitals is looked for among those of its length.
+Sym classify_word(std::string_view text) {
   char first = text[0];
   if (text.size() == 1) {
     switch (first) {
@@ -158,15 +148,6 @@ Sym classify(std::string_view text) {
 
 std::string_view sym_text(Sym sym) {
   return word_table().texts[static_cast<size_t>(sym)];
-}
-
-std::uint8_t sym_flags(Sym sym) {
-  std::uint8_t flags = 0;
-  if (is_clause(sym)) flags |= kClauseKeyword;
-  if (is_macro(sym)) flags |= kMacroKeyword;
-  if (sym == Sym::kAssign || sym == Sym::kAssignShort) flags |= kAssignment;
-  if (sym == Sym::kQuote) flags |= kQuotedText;
-  return flags;
 }
 
 Kind macro_kind(Sym macro) {

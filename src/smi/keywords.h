@@ -89,14 +89,32 @@ enum class Sym : std::uint8_t {
   kCount
 };
 
+// The sym of a word in capitals or of a sign (see classify).
+Sym classify_word(std::string_view text);
+
 // The sym of a token's text (kWord for any word that is none of them).
-Sym classify(std::string_view text);
+// Every word of the grammar is written in capitals, and every sign is one
+// of a few bytes, so most tokens (names, numbers) are told apart by their
+// first byte here.
+inline Sym classify(std::string_view text) {
+  if (text.empty()) return Sym::kWord;
+  unsigned char first = static_cast<unsigned char>(text[0]);
+  if (first >= 'a' && first <= 'z') return Sym::kWord;
+  if (first >= '0' && first <= '9') return Sym::kWord;
+  return classify_word(text);
+}
 
 // The text of a sym (empty for kWord), for what a reader expected.
 std::string_view sym_text(Sym sym);
 
 // The TokenFlag bits of a sym.
-std::uint8_t sym_flags(Sym sym);
+inline std::uint8_t sym_flags(Sym sym) {
+  if (sym >= Sym::kSyntax && sym <= Sym::kCreationRequires) return kClauseKeyword;
+  if (sym >= Sym::kObjectType && sym <= Sym::kAgentCapabilities) return kMacroKeyword;
+  if (sym == Sym::kAssign || sym == Sym::kAssignShort) return kAssignment;
+  if (sym == Sym::kQuote) return kQuotedText;
+  return 0;
+}
 
 // The kind of definition that a macro with clauses makes.
 Kind macro_kind(Sym macro);

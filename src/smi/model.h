@@ -271,7 +271,7 @@ struct Model {
   // The quoted texts as the quote pass kept them, without the leading white
   // space of their lines after the first (TextAsWritten gives it back); and
   // where each ends.
-  std::vector<std::string> texts;
+  std::vector<std::string_view> texts;  // in the kept texts of the run
   std::vector<TextLines> text_lines;
   std::vector<TextEnd> text_ends;
   std::vector<Module> modules;
@@ -303,7 +303,7 @@ struct Model {
     return std::string_view(chars.get() + t.text, t.size);
   }
   // The quoted text of token `token`, empty for any other token.
-  const std::string& text_of(int token) const;
+  std::string_view text_of(int token) const;
   // Where token `token` ends in the source.
   TextEnd end_of(int token) const {
     const SmiToken& t = tokens[static_cast<size_t>(token)];

@@ -31,10 +31,9 @@ void assign_module_uids(const RunContext& run, Model& model) {
 
 }  // namespace
 
-const std::string& Model::text_of(int token) const {
-  static const std::string kNone;
+std::string_view Model::text_of(int token) const {
   const SmiToken& t = tokens[static_cast<size_t>(token)];
-  return (t.flags & kQuotedText) == 0 || t.text == kNoText ? kNone : texts[t.text];
+  return (t.flags & kQuotedText) == 0 || t.text == kNoText ? std::string_view() : texts[t.text];
 }
 
 void read_definitions(RunContext& run, const SourceFiles& sources, Model& model, Columns columns) {

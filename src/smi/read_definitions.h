@@ -12,7 +12,7 @@ namespace telvane {
 struct RunContext;
 namespace smi {
 
-// Takes over the quoted texts that the quote pass kept in `run`.
+// The model points into the quoted texts that the quote pass kept in `run`.
 // Which tokens are given their columns: all of them, or (kOnDemand) only
 // the module headers, the rest left to place_token_lines.
 enum class Columns { kAll, kOnDemand };

@@ -354,7 +354,8 @@ void GrammarReader::read_defval(Word& defval, std::int32_t& last_token) {
 
 // { parent number }, { parent name(number) ... number }, { 1 3 6 ... }.
 void GrammarReader::read_oid_value(Definition& d) {
-  ++pos_;  // {
+  ++pos_;              // {
+  d.value.reserve(2);  // a parent and a number, mostly
   for (;;) {
     if (accept(Sym::kCloseBrace)) {
       d.has_value = true;

@@ -18,22 +18,31 @@ namespace telvane::smi {
 
 namespace {
 
-constexpr std::string_view kQuote = "\"";
-
 // How many earlier lines a token that its own source line does not hold
 // is looked for on: the words of a module header that the passes put on
 // the line of its BEGIN.
 constexpr long kLookBackLines = 16;
+
+std::int32_t line_feeds_in(std::string_view text) {
+  std::int32_t count = 0;
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)))) !=
+         nullptr) {
+    ++count;
+    ++p;
+  }
+  return count;
+}
 
 // The limit of Model::chars, whose offsets are 32 bits: reading stops
 // there (a module body of 4 GB is far beyond what the passes compile).
 constexpr size_t kCharsMax = 0xffffffffu;
 
 // Gives each quoted-text token the text kept for it: the k-th pair of
-// quotes of a line takes the k-th text opened on that line. The texts are
-// taken over from the quote pass.
-void match_quoted_texts(QuotedTexts& quoted, Model& model) {
-  std::vector<QuotedText>& kept = quoted.texts;
+// quotes of a line takes the k-th text opened on that line.
+void match_quoted_texts(const QuotedTexts& quoted, Model& model) {
+  const std::vector<QuotedText>& kept = quoted.texts;
   size_t first_of_line = 0;
   long line = -1;
   size_t nth = 0;
@@ -48,11 +57,9 @@ void match_quoted_texts(QuotedTexts& quoted, Model& model) {
     size_t at = first_of_line + nth++;
     if (at >= kept.size() || kept[at].line != line) continue;
     token.text = static_cast<std::uint32_t>(model.texts.size());
-    std::string& text = kept[at].text;
-    auto feeds = std::count(text.begin(), text.end(), '\n');
-    model.text_lines.push_back(
-        TextLines{token.line, token.line + static_cast<std::int32_t>(feeds)});
-    model.texts.push_back(std::move(text));
+    std::string_view text = quoted.text(at);
+    model.text_lines.push_back(TextLines{token.line, token.line + line_feeds_in(text)});
+    model.texts.push_back(text);
   }
   model.text_ends.resize(model.texts.size());
 }
@@ -118,7 +125,7 @@ bool ended_by_line_feed(Reader& in) {
 // and the byte that ends them: they are found there by the token reader's
 // own search, and the line feeds among those bytes counted. A token that
 // the end of the buffer cuts is read by read_token.
-void read_tokens(const std::string& fm5_path, QuotedTexts& quoted, Model& model) {
+void read_tokens(const std::string& fm5_path, const QuotedTexts& quoted, Model& model) {
   Reader in;
   open_or_exit(in, fm5_path, failures::kWorkFileInput);
   in.skip_line_count();  // counted here, over the white space only

@@ -12,11 +12,11 @@
 
 namespace telvane::smi {
 
-// Reads fm5 at `fm5_path` into model.tokens and takes the quoted texts
-// that the quote pass kept into model.texts. A quoted text is matched to
+// Reads fm5 at `fm5_path` into model.tokens, and into model.texts the
+// quoted texts that the quote pass kept (the model points into them). A quoted text is matched to
 // its pair of quotes by line and by order within the line; a pair that no
 // kept text matches has none (kNoText).
-void read_tokens(const std::string& fm5_path, QuotedTexts& quoted, Model& model);
+void read_tokens(const std::string& fm5_path, const QuotedTexts& quoted, Model& model);
 
 // Finds the column of every token of model.tokens in its source line. The
 // passes move text only within a line (they space it out, drop comments and
