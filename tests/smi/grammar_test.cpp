@@ -46,10 +46,13 @@ struct Read {
   std::string text_as_written(const Word& w) const {
     return TextAsWritten(w.text(), token(w.token).line, *sources).str();
   }
-  TypeFacts facts(const std::string& name) const {
+  // The facts point into the resolver, which lives as long as the read.
+  TypeFacts facts(const std::string& name) {
+    if (!types) types = std::make_unique<TypeResolver>(model);
     const Definition& d = def(name);
-    return TypeResolver(model).facts(d.module, d.syntax, d.clauses().hint);
+    return types->facts(d.module, d.syntax, d.clauses().hint);
   }
+  std::unique_ptr<TypeResolver> types;
 };
 
 std::unique_ptr<Read> read(const std::string& source, Columns columns = Columns::kAll) {
