@@ -81,24 +81,32 @@ void take_restrictions(const Syntax& s, TypeFacts& f) {
 
 }  // namespace
 
+// Tables first, then rows (a table's), then columns (a row's); each
+// OBJECT-TYPE's parent is looked up once.
 void resolve_kinds(Model& m) {
-  for (Definition& d : m.definitions)
-    if (d.kind == Kind::kScalar && d.syntax.built_in == BuiltIn::kSequenceOf) d.kind = Kind::kTable;
-  for (Definition& d : m.definitions) {
+  std::vector<const Definition*> parents(m.definitions.size(), nullptr);
+  for (size_t i = 0; i < m.definitions.size(); ++i) {
+    Definition& d = m.definitions[i];
     if (d.kind != Kind::kScalar) continue;
-    const Definition* parent = parent_of(m, d);
+    if (d.syntax.built_in == BuiltIn::kSequenceOf) d.kind = Kind::kTable;
+    parents[i] = parent_of(m, d);
+  }
+  for (size_t i = 0; i < m.definitions.size(); ++i) {
+    Definition& d = m.definitions[i];
+    if (d.kind != Kind::kScalar) continue;
+    const Definition* parent = parents[i];
     if (!d.clauses().index.empty() || d.clauses().augments.present() || names_sequence_type(m, d) ||
         (parent != nullptr && parent->kind == Kind::kTable))
       d.kind = Kind::kRow;
   }
-  for (Definition& d : m.definitions) {
-    if (d.kind != Kind::kScalar) continue;
-    const Definition* parent = parent_of(m, d);
-    if (parent != nullptr && parent->kind == Kind::kRow) d.kind = Kind::kColumn;
+  for (size_t i = 0; i < m.definitions.size(); ++i) {
+    Definition& d = m.definitions[i];
+    if (d.kind == Kind::kScalar && parents[i] != nullptr && parents[i]->kind == Kind::kRow)
+      d.kind = Kind::kColumn;
   }
 }
 
-TypeResolver::TypeResolver(const Model& model) : m_(model) {
+TypeResolver::TypeResolver(const Model& model) : m_(model), found_(model.modules.size()) {
   for (size_t i = 0; i < model.modules.size(); ++i)
     modules_.emplace(model.modules[i].name.text(), static_cast<int>(i));
 }
@@ -128,6 +136,15 @@ void TypeResolver::take_standard(const StandardType& t, TypeFacts& f) const {
 // modules), then a standard one of that name, then one that any module of
 // the run defines.
 TypeResolver::Target TypeResolver::find_type(int module, std::string_view name, int depth) const {
+  // Most objects name one of a few types: each is looked up once a module.
+  if (depth == 0) {
+    auto& known = found_[static_cast<size_t>(module)];
+    auto it = known.find(name);
+    if (it != known.end()) return it->second;
+    Target found = find_type(module, name, 1);
+    known.emplace(name, found);
+    return found;
+  }
   Target found;
   if (depth > kMaxChain) return found;
   int own = m_.find(module, name);

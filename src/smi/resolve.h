@@ -60,6 +60,8 @@ class TypeResolver {
   const Model& m_;
   std::unordered_map<std::string_view, int> modules_;
   mutable std::unordered_map<const StandardType*, StandardFacts> standard_facts_;
+  // The types found by name, by the module that names them.
+  mutable std::vector<std::unordered_map<std::string_view, Target>> found_;
 };
 
 }  // namespace telvane::smi
