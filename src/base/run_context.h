@@ -69,6 +69,14 @@ struct TreeRows {
   }
 };
 
+// What a run found to compile, for the database mode: a run that found
+// neither a module header nor any object (an empty file, a binary file,
+// prose) leaves an existing database as it is.
+struct RunFindings {
+  bool module_header = false;  // the module-body pass met a header, in any file
+  bool object_lines = false;   // the object pass wrote a line beyond the root lines
+};
+
 struct RunContext {
   Options options;
   int error_count = 0;  // only ever grows; saturates instead of overflowing
@@ -80,6 +88,7 @@ struct RunContext {
   ImportTable imports;
   int enum_total = 0;  // values written to the enumeration value list
   TreeRows tree_rows;
+  RunFindings found;
 };
 
 }  // namespace telvane

@@ -67,9 +67,10 @@ void expect_same(const Outcome& expected, const Outcome& actual) {
 }
 
 // ---------------------------------------------------------------------------
-// A source line keeps its first 1023 characters, so a line of 10 MB, a
-// token of 10 MB and a quoted text of 10 MB on one line compile exactly like
-// the same line cut to 1023 characters.
+// A source line is never cut: a line of 10 MB of words, a token of 10 MB
+// and a quoted text of 10 MB on one line compile exactly like the same line
+// with a short run in their place, and the definition at the end of the
+// line is kept.
 
 struct LongLine {
   const char* name;
@@ -97,13 +98,14 @@ void PrintTo(const LongLine& c, std::ostream* os) {
 
 class HugeLine : public testing::TestWithParam<LongLine> {};
 
-TEST_P(HugeLine, CompilesLikeItsFirst1023Characters) {
-  std::string line = GetParam().line(kTenMegabytes);
+TEST_P(HugeLine, IsReadWholeToItsLastDefinition) {
   std::string before = "x OBJECT IDENTIFIER ::= { enterprises 7 }\n";
-  Outcome whole = compile(module_text("X-MIB", before + line + "\n"));
-  Outcome cut = compile(module_text("X-MIB", before + line.substr(0, 1023) + "\n"));
-  expect_same(cut, whole);
-  EXPECT_NE(std::string::npos, whole.db.find(" x "));
+  std::string tail = " y OBJECT IDENTIFIER ::= { x 1 }\n";
+  Outcome whole = compile(module_text("X-MIB", before + GetParam().line(kTenMegabytes) + tail));
+  Outcome short_line = compile(module_text("X-MIB", before + GetParam().line(300) + tail));
+  expect_same(short_line, whole);
+  EXPECT_EQ(database_run_err("", 1), whole.run.err);
+  EXPECT_NE(std::string::npos, whole.db.find(" y "));
 }
 
 INSTANTIATE_TEST_SUITE_P(TenMegabytes, HugeLine,
@@ -146,7 +148,7 @@ std::string repeated(const std::string& text, int count) {
   return result;
 }
 
-// 100,000 braces, 100 to a line (a source line keeps 1023 characters),
+// 100,000 braces, 100 to a line (so the notes name 1,000 lines),
 // each after a letter, so that none opens right inside another: every '{'
 // after the first is unmatched, and the last stays open. The count passes
 // 255, so the status is 255.
@@ -290,14 +292,18 @@ std::string all_bytes(bool without_quote) {
 }
 
 // The bytes alone: the NUL empties the first line, the quote opens a text
-// that swallows the rest, and there is no module header.
+// that swallows the rest, and there is no module header, so there is
+// nothing to compile and no database is written.
 TEST(EveryByte, AloneInTheFile) {
   Outcome o = compile(all_bytes(false));
   EXPECT_EQ(3, o.run.status);
-  EXPECT_EQ(database_run_err("!? - NOTE: Unbalanced double quote mark (After line: 2)\n"
-                             "!? - NOTE: No BEGIN / END keywords.\n",
-                             3),
+  EXPECT_EQ(banner() + kCreating +
+                "!? - NOTE: Unbalanced double quote mark (After line: 2)\n"
+                "!? - NOTE: No BEGIN / END keywords.\n"
+                "!? - Nothing to compile: 'vorn.mdb' not written.\n" +
+                kVornWarning + "Telvane: 3 error(s).\n",
             o.run.err);
+  EXPECT_EQ("", o.db);
 }
 
 // The bytes (without the quote) inside a module, in every mode: they make
