@@ -74,7 +74,7 @@ struct TreeRows {
 // prose) leaves an existing database as it is.
 struct RunFindings {
   bool module_header = false;  // the module-body pass met a header, in any file
-  bool object_lines = false;   // the object pass wrote a line beyond the root lines
+  bool object_lines = false;   // the object pass wrote a line of the source's definitions
 };
 
 struct RunContext {

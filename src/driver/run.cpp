@@ -3,8 +3,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <iterator>
-#include <string>
 
 #include "base/diagnostics.h"
 #include "base/reader.h"
@@ -14,7 +12,6 @@
 #include "imports/resolve.h"
 #include "normalise/passes.h"
 #include "objects/parse_objects.h"
-#include "objects/root_lines.h"
 #include "output/writers.h"
 #include "tables/module_table.h"
 #include "tables/type_table.h"
@@ -27,32 +24,6 @@ namespace {
 // The module whose presence the VORN program needs; a name that starts with
 // it (VORN-MIB-V2) counts too.
 constexpr const char* kVornModule = "VORN-MIB";
-
-// What is read of str to tell whether it holds more than the root lines:
-// those take some 600 bytes.
-constexpr size_t kSmallRead = 4096;
-
-// Whether the work file at `path` holds more than `lines` lines. Only its
-// start is read. A file that cannot be read counts as holding more: the
-// sorter, which reads it next, reports that.
-bool holds_more_lines(const std::string& path, size_t lines) {
-  Reader in;
-  if (!in.open(path)) return true;
-  in.skip_line_count();
-  in.set_read_size(kSmallRead);
-  size_t seen = 0;
-  while (in.skip_past('\n'))
-    if (++seen > lines) return true;
-  return false;
-}
-
-// Whether the object pass wrote a line of its own input: str holds more
-// than the root lines that it starts with.
-bool wrote_object_lines(const RunContext& run) {
-  size_t root_lines = std::size(objects::kRootLines);
-  if (run.options.v2_branches) root_lines += std::size(objects::kV2RootLines);
-  return holds_more_lines(run.work[WorkFile::str], root_lines);
-}
 
 // A database run that found no module header and no object (an empty
 // file, a binary file, prose) has nothing to compile: the database it
@@ -120,7 +91,6 @@ void run_passes(RunContext& run) {
   normalise::space_tokens(run, w[WorkFile::fm4], w[WorkFile::fm5]);
   tables::scan_entry_types(run, w[WorkFile::fm5]);
   objects::parse_objects(run, w[WorkFile::fm5], w[WorkFile::str]);
-  if (run.options.database_mode) run.found.object_lines = wrote_object_lines(run);
   tree::sort_work_file(run, w[WorkFile::str], w[WorkFile::tre]);
   tree::reduce_tree(run, w[WorkFile::tre], w[WorkFile::str]);
   tree::sort_work_file(run, w[WorkFile::str], w[WorkFile::tre]);
