@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -19,7 +21,45 @@ constexpr bool shown_as_is(int c) {
   return is_print(c) && c != '\\';
 }
 
-inline constexpr ByteSet kShownAsIs = make_byte_set(shown_as_is);
+// In a word of eight bytes, the high bit of the first byte below 0x20, of
+// the first byte from 0x7f up and of the first backslash, and no bit before
+// them (bits after them may be set too): nonzero exactly when the word
+// holds a byte that is not shown as it is.
+constexpr std::uint64_t escape_candidates(std::uint64_t x) {
+  constexpr std::uint64_t kBytes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  std::uint64_t control = (x - kBytes * 0x20) & ~x;
+  std::uint64_t high = (x + kBytes) | x;
+  std::uint64_t y = x ^ (kBytes * '\\');
+  std::uint64_t backslash = (y - kBytes) & ~y;
+  return (control | high | backslash) & kHighBits;
+}
+
+// Whether `bytes` holds a byte that is not shown as it is. Nearly no name
+// does, and the test is then a few words, the last one overlapping the
+// one before it.
+inline bool needs_escape(std::string_view bytes) {
+  const char* p = bytes.data();
+  size_t size = bytes.size();
+  std::uint64_t x;
+  if (size < sizeof x) {
+    for (size_t i = 0; i < size; ++i)
+      if (!shown_as_is(static_cast<unsigned char>(p[i]))) return true;
+    return false;
+  }
+  for (size_t i = 0; i + sizeof x < size; i += sizeof x) {
+    std::memcpy(&x, p + i, sizeof x);
+    if (escape_candidates(x) != 0) return true;
+  }
+  std::memcpy(&x, p + size - sizeof x, sizeof x);
+  return escape_candidates(x) != 0;
+}
+
+// The first byte of [p, end) that is not shown as it is, or `end`, looked
+// for eight bytes a step (see find_first).
+inline const char* find_escaped(const char* p, const char* end) {
+  return find_first(p, end, escape_candidates, [](int c) { return !shown_as_is(c); });
+}
 
 // The characters that stand for a byte that is not shown as it is.
 constexpr size_t kEscapeSize = 4;
@@ -33,10 +73,14 @@ constexpr Escape escape_of(unsigned char c) {
 
 // Appends `bytes` to `text` as they are shown.
 inline void append_escaped(std::string& text, std::string_view bytes) {
+  if (!needs_escape(bytes)) {
+    text.append(bytes.data(), bytes.size());
+    return;
+  }
   const char* p = bytes.data();
   const char* end = p + bytes.size();
   while (p != end) {
-    const char* run = kShownAsIs.end_of_run(p, end);
+    const char* run = find_escaped(p, end);
     text.append(p, static_cast<size_t>(run - p));
     if (run == end) break;
     text.append(escape_of(static_cast<unsigned char>(*run)).text, kEscapeSize);
@@ -54,10 +98,14 @@ inline std::string escaped(std::string_view bytes) {
 // Writes `bytes` to `out` as they are shown. A text without a byte to
 // escape, which is nearly every name, is written in one piece.
 inline void write_escaped(Writer& out, std::string_view bytes) {
+  if (!needs_escape(bytes)) {
+    out.write(bytes.data(), bytes.size());
+    return;
+  }
   const char* p = bytes.data();
   const char* end = p + bytes.size();
   while (p != end) {
-    const char* run = kShownAsIs.end_of_run(p, end);
+    const char* run = find_escaped(p, end);
     out.write(p, static_cast<size_t>(run - p));
     if (run == end) break;
     out.write(escape_of(static_cast<unsigned char>(*run)).text, kEscapeSize);

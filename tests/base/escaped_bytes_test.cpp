@@ -24,7 +24,11 @@ TEST(EscapedBytes, EveryByteOutsidePrintableAsciiAndTheBackslash) {
       {"a\x1b[31mb", "a\\x1b[31mb"},
       {std::string("\0\x1f\x7f\x80\xff", 5), "\\x00\\x1f\\x7f\\x80\\xff"},
       {"caf\xc3\xa9", "caf\\xc3\\xa9"},
-      // Past the first run of sixteen bytes, which is tested byte by byte.
+      // Texts of eight bytes and more are tested a word at a time, the
+      // last word overlapping the one before it.
+      {"abcdefg\\", "abcdefg\\x5c"},
+      {"abcdefgh\x7f", "abcdefgh\\x7f"},
+      {"abcdefghijklmnop", "abcdefghijklmnop"},
       {long_run + "\t" + long_run + "\x1b", long_run + "\\x09" + long_run + "\\x1b"},
   };
   testing::ScratchDir dir;
