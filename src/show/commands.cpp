@@ -8,6 +8,7 @@
 
 #include "base/char_class.h"
 #include "base/database_format.h"
+#include "base/escaped_bytes.h"
 #include "show/name_pattern.h"
 #include "show/smi_names.h"
 
@@ -37,8 +38,13 @@ void write_indent(Writer& out, size_t depth) {
   }
 }
 
+// Every text of a line that comes from the database or from the command
+// line (names, modules, OIDs, which may begin with a name, enumeration
+// values, the file's name) goes out through here, escaped, so that no byte
+// of it reaches the terminal as a control sequence. The fixed words
+// between them are written as they are.
 void write_view(Writer& out, std::string_view text) {
-  out.write(text.data(), text.size());
+  write_escaped(out, text);
 }
 
 // Room for the digits of an int and its sign.
@@ -306,8 +312,12 @@ void write_oid_line(const ObjectTree& tree, std::string_view name, Node node,
                     const std::string& oid, bool with_module, Writer& out) {
   write_view(out, name);
   out.put(' ');
-  out.write(oid);
-  if (with_module) out.write(" [" + tree.modules.name(tree.db->objects[node.row].uid) + "]");
+  write_view(out, oid);
+  if (with_module) {
+    out.write(" [");
+    write_view(out, tree.modules.name(tree.db->objects[node.row].uid));
+    out.put(']');
+  }
   out.put('\n');
 }
 
@@ -470,7 +480,10 @@ bool print_name(const ObjectTree& tree, const std::string& oid, Writer& out, std
     why = oid_not_found(found, oid, known);
     return false;
   }
-  out.write(oid + " " + known + "\n");
+  write_view(out, oid);
+  out.put(' ');
+  write_view(out, known);
+  out.put('\n');
   return true;
 }
 
@@ -538,9 +551,10 @@ bool print_matches(const ObjectTree& tree, const std::vector<std::string>& patte
 
 void print_check(const ObjectTree& tree, const std::string& file, Writer& out) {
   const Database& db = *tree.db;
-  out.write(file + ": " + std::to_string(db.objects.size()) + " objects, " +
-            std::to_string(db.indexes.size()) + " enumeration indexes, " +
-            std::to_string(db.values.size()) + " values" + missing_names_text(tree) + "\n");
+  write_view(out, file + ": " + std::to_string(db.objects.size()) + " objects, " +
+                      std::to_string(db.indexes.size()) + " enumeration indexes, " +
+                      std::to_string(db.values.size()) + " values" + missing_names_text(tree));
+  out.put('\n');
 }
 
 }  // namespace telvane::show
