@@ -39,6 +39,7 @@ struct ModuleTable {
   std::vector<std::string> names = std::vector<std::string>(kSlots);
   NameIndex first_uid;  // the lowest uid of each name in use
   int current_module = 0;
+  NameIndex named;  // the modules named with -m, which are compiled whole
 };
 
 struct ImportEntry {

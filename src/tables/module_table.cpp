@@ -3,7 +3,6 @@
 // type, module and import tables.
 #include "tables/module_table.h"
 
-#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -62,6 +61,9 @@ void seed_import_table(RunContext& run) {
 
 void init_tables(RunContext& run) {
   reset_module_table(run.modules);
+  run.modules.named.clear();
+  for (const std::string& name : run.options.extra_modules)
+    run.modules.named.add(name, 0);
   init_type_table(run);
   seed_import_table(run);
 }
@@ -129,9 +131,9 @@ void add_import_from_earlier_file(RunContext& run, const char* name, int uid) {
 bool compiled_whole(const RunContext& run, int uid) {
   const SourceMap& map = run.sources;
   if (map.is_input(map.segment_of_module(uid))) return true;
-  const std::vector<std::string>& named = run.options.extra_modules;
-  return uid >= 0 && uid < static_cast<int>(run.modules.names.size()) &&
-         std::find(named.begin(), named.end(), run.modules.names[uid]) != named.end();
+  const ModuleTable& modules = run.modules;
+  return uid >= 0 && uid < static_cast<int>(modules.names.size()) &&
+         modules.named.find(modules.names[uid]) >= 0;
 }
 
 int parent_module_uid(const RunContext& run, const char* name) {
