@@ -13,6 +13,20 @@ namespace telvane {
 
 class NameIndex {
  public:
+  NameIndex() = default;
+  // A copy looks into copies of its own; a move takes the copies along,
+  // which a deque never moves.
+  NameIndex(const NameIndex& other) { copy_from(other); }
+  NameIndex& operator=(const NameIndex& other) {
+    if (this != &other) {
+      clear();
+      copy_from(other);
+    }
+    return *this;
+  }
+  NameIndex(NameIndex&&) = default;
+  NameIndex& operator=(NameIndex&&) = default;
+
   // Records `position` for `name`, unless the name has a position already:
   // the first position recorded is the one a scan from the start finds.
   void add(std::string_view name, int position) {
@@ -37,6 +51,13 @@ class NameIndex {
   }
 
  private:
+  void copy_from(const NameIndex& other) {
+    for (const auto& [name, position] : other.first_) {
+      names_.emplace_back(name);
+      first_.emplace(names_.back(), position);
+    }
+  }
+
   // The keys of first_ look into these copies, which a deque never moves.
   std::deque<std::string> names_;
   std::unordered_map<std::string_view, int> first_;
