@@ -26,6 +26,10 @@ struct Options {
   bool debug = false;
   bool pedantic = false;
   bool v2_branches = false;
+  // -big: the object lines, types, imports and modules of the run are
+  // limited by memory alone, and module uids are kept whole. Such a
+  // database is not for the VORN program, which relies on the limits.
+  bool big = false;
   // -I: the directories searched for imported modules, in order; -m: the
   // modules compiled ahead of the input besides those it imports.
   std::vector<std::string> import_dirs;

@@ -41,6 +41,7 @@ const char* const kUsageLines[] = {
     "-V2        Instantiate SNMP-V2 branches in root directory.\n",
     "-I dir     Search dir for the modules that the input imports.\n",
     "-m module  Also compile module, found in the -I directories.\n",
+    "-big       Lift the capacities, for output not bound for VORN.\n",
     "-help      Print this help message.\n",
     "\n",
 };
@@ -107,6 +108,7 @@ constexpr OptionPrefix kOptionPrefixes[] = {
     {"-c", &Options::check, nullptr, nullptr},
     {"-d", &Options::debug, nullptr, nullptr},
     {"-p", &Options::pedantic, nullptr, nullptr},
+    {"-b", &Options::big, nullptr, nullptr},
     {"-o", nullptr, take_output_name, "!? - No output file specified.\n"},
     {"-I", nullptr, take_import_dir, "!? - No import directory specified.\n"},
     {"-m", nullptr, take_module, "!? - No module specified.\n"},

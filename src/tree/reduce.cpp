@@ -24,16 +24,17 @@ constexpr RowFormat kNarrowRow{"{ %10d , %-40s , %3d ,% 3d ,% 3d , %3d , %3d , %
 // A row followed by a separate row of the same name, and the last row.
 constexpr RowFormat kWideRow{"{ %10d , %-40s , %3d , %3d , %3d , %3d , %3d , %-30s },\n"};
 
-// One object line. The codes and uids keep only their low eight bits, as
-// the one-byte fields of the output do.
+// One object line. The codes keep only their low eight bits, as the
+// one-byte fields of the output do; so do the uids, unless -big keeps them
+// whole.
 struct ObjectLine {
   ShortText name;
   ShortText parent;
   int number = 0;
   std::uint8_t type = 0;
   std::uint8_t access = 0;
-  std::uint8_t uid = 0;
-  std::uint8_t parent_uid = 0;
+  int uid = 0;
+  int parent_uid = 0;
 };
 
 enum class LineRead { kLine, kEnd, kIncomplete };
@@ -53,14 +54,22 @@ bool read_byte(Reader& in, std::uint8_t& field) {
   return true;
 }
 
+// A module uid: its low eight bits, or (`whole`) all of it.
+bool read_uid(Reader& in, int& field, bool whole) {
+  if (!in.read_int(field)) return false;
+  if (!whole) field &= 0xFF;
+  return true;
+}
+
 // Reads the seven fields "name type access parent number uid parent_uid",
 // white space (line ends included) between them. kEnd when the input ends
 // before the name; kIncomplete when a later field is missing or a number
 // field holds something else.
-LineRead read_object_line(Reader& in, ObjectLine& r) {
+LineRead read_object_line(Reader& in, ObjectLine& r, bool whole_uids) {
   if (!read_text(in, r.name)) return LineRead::kEnd;
   bool whole = read_byte(in, r.type) && read_byte(in, r.access) && read_text(in, r.parent) &&
-               in.read_int(r.number) && read_byte(in, r.uid) && read_byte(in, r.parent_uid);
+               in.read_int(r.number) && read_uid(in, r.uid, whole_uids) &&
+               read_uid(in, r.parent_uid, whole_uids);
   return whole ? LineRead::kLine : LineRead::kIncomplete;
 }
 
@@ -121,7 +130,7 @@ void reduce_tree(RunContext& run, const std::string& tre_path, const std::string
   bool have_pending = false;
   int duplicate_mark = 0;
   for (;;) {
-    LineRead result = read_object_line(in, *next);
+    LineRead result = read_object_line(in, *next, run.options.big);
     if (result == LineRead::kEnd) break;
     if (result == LineRead::kIncomplete) fatal(1, "!? - File: %s incomplete.\n", tre_path.c_str());
     if (!have_pending) {

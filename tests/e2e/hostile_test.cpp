@@ -19,6 +19,7 @@ namespace {
 
 constexpr const char* kCreating = "Creating local file 'vorn.mdb' - Standby ...\n";
 constexpr const char* kFileCreated = "File created.\n";
+constexpr const char* kLiftHint = "Use -big to lift this limit.\n";
 constexpr size_t kTenMegabytes = 10 * 1000 * 1000;
 
 struct Outcome {
@@ -199,7 +200,9 @@ TEST(Flood, ThreeHundredModuleHeaders) {
     input += "M" + std::to_string(i) + "-MIB DEFINITIONS ::= BEGIN\nEND\n";
   Outcome o = compile(input);
   EXPECT_EQ(1, o.run.status);
-  EXPECT_EQ(database_run_err(repeated("!? - NOTE: MIB name table is full.\n", 46), 1), o.run.err);
+  EXPECT_EQ(database_run_err(
+                repeated(std::string("!? - NOTE: MIB name table is full.\n") + kLiftHint, 46), 1),
+            o.run.err);
   // Twelve built-in values and one per module table slot (255).
   EXPECT_EQ(
       0u, o.db.find(std::string(kDatabaseTag) + " " + std::string(kDatabaseNotice) + "\n8 4 267 "));
@@ -207,6 +210,24 @@ TEST(Flood, ThreeHundredModuleHeaders) {
   for (int uid = 1; uid <= 253; ++uid)
     modules += "M" + std::to_string(uid) + "-MIB(" + std::to_string(uid + 1) + ") ";
   modules += "M300-MIB(255) ";
+  ASSERT_GE(o.db.size(), modules.size());
+  EXPECT_EQ(modules, o.db.substr(o.db.size() - modules.size()));
+}
+
+// With -big each of the 300 modules has a uid of its own and a value of
+// mcCurrentMIB: twelve built-in values and 301 modules.
+TEST(Flood, ThreeHundredModuleHeadersWithBig) {
+  std::string input;
+  std::string modules = "ROOT-MIB(1) ";
+  for (int i = 1; i <= 300; ++i) {
+    input += "M" + std::to_string(i) + "-MIB DEFINITIONS ::= BEGIN\nEND\n";
+    modules += "M" + std::to_string(i) + "-MIB(" + std::to_string(i + 1) + ") ";
+  }
+  Outcome o = compile(input, {"-big"});
+  EXPECT_EQ(1, o.run.status);
+  EXPECT_EQ(database_run_err("", 1), o.run.err);
+  EXPECT_EQ(
+      0u, o.db.find(std::string(kDatabaseTag) + " " + std::string(kDatabaseNotice) + "\n8 4 313 "));
   ASSERT_GE(o.db.size(), modules.size());
   EXPECT_EQ(modules, o.db.substr(o.db.size() - modules.size()));
 }
@@ -224,9 +245,24 @@ TEST(Flood, TwoThousandTypeAssignments) {
   Outcome o = compile(module_text("X-MIB", body), {"-types"});
   EXPECT_EQ(1, o.run.status);
   EXPECT_EQ(listing, o.run.out);
-  EXPECT_EQ(banner() + "!? - NOTE: Type definition table full (Near line: 881)\n" + kVornWarning +
-                "Telvane: 1 error(s).\n",
+  EXPECT_EQ(banner() + "!? - NOTE: Type definition table full (Near line: 881)\n" + kLiftHint +
+                kVornWarning + "Telvane: 1 error(s).\n",
             o.run.err);
+}
+
+// With -big all 2,000 are registered.
+TEST(Flood, TwoThousandTypeAssignmentsWithBig) {
+  std::string body;
+  std::string listing;
+  for (int i = 0; i < 2000; ++i) {
+    std::string name = "T" + std::to_string(i);
+    body += name + " ::= Gauge32\n";
+    listing += name + std::string(30 - name.size(), ' ') + " ::= GAUGEVAL\n";
+  }
+  Outcome o = compile(module_text("X-MIB", body), {"-types", "-big"});
+  EXPECT_EQ(1, o.run.status);
+  EXPECT_EQ(listing, o.run.out);
+  EXPECT_EQ(banner() + kVornWarning + "Telvane: 1 error(s).\n", o.run.err);
 }
 
 // 100 IMPORTS clauses of 60 names from an earlier module: 49 names wait for
@@ -243,10 +279,21 @@ TEST(Flood, HundredImportClausesOfSixtyNames) {
   input += "x41 OBJECT IDENTIFIER ::= { n41 1 }\nx42 OBJECT IDENTIFIER ::= { n42 2 }\nEND\n";
   Outcome o = compile(input);
   EXPECT_EQ(1, o.run.status);
-  EXPECT_EQ(database_run_err("!? - NOTE: Import table is full.\n", 1), o.run.err);
+  EXPECT_EQ(database_run_err(std::string("!? - NOTE: Import table is full.\n") + kLiftHint, 1),
+            o.run.err);
   // n41 was recorded with A-MIB's uid 1; n42 resolves to the current module.
   EXPECT_NE(std::string::npos, o.db.find(" 1 x41 1 2 0 5 3 n41 ")) << o.db;
   EXPECT_NE(std::string::npos, o.db.find(" 2 x42 2 2 0 5 3 n42 ")) << o.db;
+
+  // With -big every group is recorded whole, the last name of the last
+  // clause too.
+  const std::string n42 = "{ n42 2 }";
+  input.replace(input.find(n42), n42.size(), "{ n6000 2 }");
+  Outcome big = compile(input, {"-big"});
+  EXPECT_EQ(1, big.run.status);
+  EXPECT_EQ(database_run_err("", 1), big.run.err);
+  EXPECT_NE(std::string::npos, big.db.find(" 1 x41 1 2 0 5 3 n41 ")) << big.db;
+  EXPECT_NE(std::string::npos, big.db.find(" 2 x42 1 2 0 5 3 n6000 ")) << big.db;
 }
 
 // ---------------------------------------------------------------------------

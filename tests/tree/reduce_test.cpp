@@ -167,8 +167,17 @@ TEST(ReduceTree, RepeatAfterAMarkedRowKeepsTheMark) {
 
 TEST(ReduceTree, CodesAndUidsCompareByTheirLowEightBits) {
   // parent_uid 257 is 1: an exact repeat. type 258 is written as 2.
-  Reduced r = reduce("a 5 3 p 1 1 1\na 258 3 p 4 1 257\n");
+  const char* lines = "a 5 3 p 1 1 1\na 258 3 p 4 1 257\n";
+  Reduced r = reduce(lines);
   EXPECT_EQ(r.rows, row("         4", "a", " ,   1 ,   1 ,   0 ,   2 ,   3 , ", "p"));
+
+  // With -big the uids are whole: parent_uid 257 is another module's, so
+  // the name stands for two nodes. The codes still keep eight bits.
+  Options big;
+  big.big = true;
+  r = reduce(lines, big);
+  EXPECT_EQ(r.rows, row("         1", "a", " ,   1 ,   1 ,   1 ,   5 ,   3 , ", "p") +
+                        row("         4", "a", " , 257 ,   1 ,   1 ,   2 ,   3 , ", "p"));
 }
 
 TEST(ReduceTree, BlankLinesAndNoRecords) {
