@@ -154,8 +154,7 @@ void reduce_tree(RunContext& run, const std::string& tre_path, const std::string
     LineRead result = read_object_line(in, *next);
     if (result == LineRead::kEnd) break;
     if (result == LineRead::kIncomplete) fatal(1, "!? - File: %s incomplete.\n", tre_path.c_str());
-    next->place = record < places.size() ? places[record] : kNoPlace;
-    ++record;
+    if (!places.empty()) next->place = record < places.size() ? places[record++] : kNoPlace;
     if (!have_pending) {
       have_pending = true;
       duplicate_mark = 0;
