@@ -130,7 +130,7 @@ void report_duplicate(RunContext& run, const char* format, const ObjectLine& hel
 // alone (narrow form), is replaced (repeat or merge) or is one of several
 // rows of its name (wide form, flags 1). The duplicate mark carries the 1
 // on to the row that follows a marked one. An input without records writes
-// no row. With -I or -m the places of all lines are found first, from a
+// no row. With -I or -m the places of the lines are found first, from a
 // reading of their own; without, every line's place is unknown and the
 // rules are as they always were.
 void reduce_tree(RunContext& run, const std::string& tre_path, const std::string& str_path) {
