@@ -111,10 +111,11 @@ int read_enum_values(RunContext& run, Reader& in, Writer* values) {
     if (c == EOF) {
       NotePlace at = place_of_end(run.sources, in);
       report(run, DiagnosticKind::ERROR, at, "!? - Unexpected end of file.\n");
-      // The end of a pulled-in file: its lines stay in the value list, so
-      // they are counted for the values of the files after it to keep
-      // their places.
-      if (run.sources.is_pulled_in(at.segment)) run.enum_total += count;
+      // The end of a pulled-in file, or of the input when files follow
+      // it: its lines stay in the value list, so they are counted for the
+      // values of the files after it to keep their places.
+      const SourceMap& map = run.sources;
+      if (map.is_pulled_in(at.segment) || map.followed(at.segment)) run.enum_total += count;
       return 0;
     }
     if (c == '\n') {

@@ -1,5 +1,5 @@
 // The text of a folder's module index: writing it, and reading it back
-// with every field and bound checked.
+// with its checksum and every field and bound checked.
 #include "imports/module_index.h"
 
 #include <algorithm>
@@ -7,17 +7,24 @@
 #include <utility>
 
 #include "base/bytes.h"
+#include "base/checksum.h"
+#include "imports/revision_date.h"
 
 namespace telvane::imports {
 
 namespace {
 
-constexpr std::string_view kHeaderLine = "telvane module index 1\n";
+constexpr std::string_view kHeaderLine = "telvane module index 2\n";
 constexpr std::string_view kFolderWord = "folder";
 constexpr std::string_view kFilesWord = "files";
 constexpr std::string_view kEndLine = "end\n";
-// The shortest entry line: " 1 N\n".
-constexpr std::size_t kShortestEntry = 5;
+constexpr std::string_view kCheckWord = "check ";
+// The check line: "check ", 16 hexadecimal digits, a line feed.
+constexpr std::size_t kCheckLineSize = kCheckWord.size() + 16 + 1;
+// The date of a module without one.
+constexpr std::string_view kNoDate = "-";
+// The shortest entry line: "1 N 0\n".
+constexpr std::size_t kShortestEntry = 6;
 
 void append_number(std::string& text, std::uint64_t value) {
   char digits[24];
@@ -28,6 +35,10 @@ void append_number(std::string& text, std::uint64_t value) {
   } while (value != 0);
   while (n > 0)
     text.push_back(digits[--n]);
+}
+
+constexpr bool is_word_byte(char c) {
+  return c > ' ' && c <= '~';
 }
 
 // A position in the text being read; every step checks what is left.
@@ -62,6 +73,18 @@ struct Cursor {
     }
     return at != start && (at - start == 1 || *start != '0');
   }
+
+  // A word of the index (is_index_word); `word` is where it lies.
+  bool take_word(std::string_view& word) {
+    const char* start = at;
+    const char* stop = at + std::min(static_cast<std::size_t>(end - at), kTextMax + 1);
+    while (at < stop && is_word_byte(*at))
+      ++at;
+    word = std::string_view(start, static_cast<std::size_t>(at - start));
+    return !word.empty() && word.size() <= kTextMax;
+  }
+
+  std::size_t offset(const char* base) const { return static_cast<std::size_t>(at - base); }
 };
 
 bool take_stamp(Cursor& in, FolderStamp& stamp) {
@@ -73,36 +96,76 @@ bool take_stamp(Cursor& in, FolderStamp& stamp) {
   return in.take('\n');
 }
 
-// "MODULE LENGTH NAME\n", every field and bound checked as it is read. An
-// index is read in every run that looks for a module by its header, so the
-// loop does no more than that: the bytes of a module are only ever compared
-// with a module that is looked for, and a name is checked to be a plain
-// name where it is made a path (is_plain_file_name).
+// "FROM NAME NAME ...\n".
+bool take_group(Cursor& in) {
+  std::string_view word;
+  do
+    if (!in.take_word(word)) return false;
+  while (in.take(' '));
+  return in.take('\n');
+}
+
+// "MODULE DATE GROUPS\n" and its group lines.
+bool take_module(Cursor& in, FolderIndex& index, const char* base) {
+  FolderIndex::Module m{};
+  std::string_view name, date;
+  std::uint64_t groups;
+  if (!in.take_word(name) || !in.take(' ') || !in.take_word(date) || !in.take(' ') ||
+      !in.take_number(groups) || !in.take('\n'))
+    return false;
+  if (date != kNoDate && !is_readable_date(date)) return false;
+  m.name_at = static_cast<std::size_t>(name.data() - base);
+  m.name_size = name.size();
+  m.date_at = static_cast<std::size_t>(date.data() - base);
+  m.date_size = date == kNoDate ? 0 : date.size();
+  m.imports_at = in.offset(base);
+  // Each group takes two bytes at least: no count that the text cannot
+  // hold keeps the loop going.
+  for (std::uint64_t i = 0; i < groups; ++i)
+    if (!take_group(in)) return false;
+  m.imports_size = in.offset(base) - m.imports_at;
+  index.modules.push_back(m);
+  return true;
+}
+
+// "LENGTH NAME MODULES\n" and its modules, every field and bound checked as
+// it is read. An index is read in every run that looks for a module, so
+// the loop does no more than that: the bytes of a module are only ever
+// compared with a module that is looked for, and a name is checked to be
+// a plain name where it is made a path (is_plain_file_name).
 bool take_entry(Cursor& in, FolderIndex& index, const char* base) {
-  const char* module = in.at;
-  std::size_t span = std::min(static_cast<std::size_t>(in.end - in.at), kTextMax + 1);
-  const char* blank = static_cast<const char*>(std::memchr(module, ' ', span));
-  if (blank == nullptr) return false;
-  in.at = blank + 1;
-  std::uint64_t name_size;
+  std::uint64_t name_size, modules;
   if (!in.take_number(name_size) || !in.take(' ')) return false;
   if (name_size == 0 || name_size > kIndexMaxNameBytes ||
       name_size >= static_cast<std::size_t>(in.end - in.at))
     return false;
   const char* name = in.at;
   in.at += name_size;
-  if (!in.take('\n')) return false;
-  // Strictly rising names: the order in which a scan meets the files, and
-  // no name twice; the listing is searched by halves.
+  if (!in.take(' ') || !in.take_number(modules) || !in.take('\n')) return false;
+  // Strictly rising names: the order in which a listing meets the files,
+  // and no name twice; the listing is searched by halves.
   std::string_view name_text(name, static_cast<std::size_t>(name_size));
-  if (!index.entries.empty()) {
-    const FolderIndex::Entry& last = index.entries.back();
-    if (!(std::string_view(base + last.name_at, last.name_size) < name_text)) return false;
-  }
-  index.entries.push_back(FolderIndex::Entry{
-      static_cast<std::uint32_t>(name - base), static_cast<std::uint32_t>(name_size),
-      static_cast<std::uint32_t>(module - base), static_cast<std::uint32_t>(blank - module)});
+  if (!index.entries.empty() && !(index.name(index.entries.back()) < name_text)) return false;
+  FolderIndex::Entry e{static_cast<std::size_t>(name - base), name_text.size(),
+                       index.modules.size(), 0};
+  for (std::uint64_t i = 0; i < modules; ++i)
+    if (!take_module(in, index, base)) return false;
+  e.module_count = index.modules.size() - e.first_module;
+  index.entries.push_back(e);
   return true;
+}
+
+// The size of what the check line covers, or npos when the text does not
+// end with a check line that matches it.
+std::size_t checked_size(const std::string& text) {
+  if (text.size() < kCheckLineSize) return std::string::npos;
+  std::size_t body = text.size() - kCheckLineSize;
+  std::string_view line(text.data() + body, kCheckLineSize);
+  if (line.substr(0, kCheckWord.size()) != kCheckWord || line.back() != '\n')
+    return std::string::npos;
+  std::string_view sum = line.substr(kCheckWord.size(), 16);
+  if (sum != checksum_hex(std::string_view(text.data(), body))) return std::string::npos;
+  return body;
 }
 
 }  // namespace
@@ -131,14 +194,12 @@ bool is_plain_file_name(std::string_view name) {
   return true;
 }
 
-bool is_index_module_name(std::string_view module) {
-  if (module.empty() || module.size() > kTextMax) return false;
-  for (char c : module)
-    if (c <= ' ' || c > '~') return false;
-  return true;
+bool is_index_word(std::string_view word) {
+  if (word.empty() || word.size() > kTextMax) return false;
+  return std::all_of(word.begin(), word.end(), is_word_byte);
 }
 
-std::string format_folder_index(const FolderStamp& stamp, const std::vector<HeaderEntry>& entries) {
+std::string format_folder_index(const FolderStamp& stamp, const std::vector<IndexedFile>& files) {
   std::string text(kHeaderLine);
   text += kFolderWord;
   for (std::uint64_t field : {stamp.device, stamp.inode, stamp.mtime_s, stamp.mtime_ns,
@@ -149,26 +210,48 @@ std::string format_folder_index(const FolderStamp& stamp, const std::vector<Head
   text += '\n';
   text += kFilesWord;
   text += ' ';
-  append_number(text, entries.size());
+  append_number(text, files.size());
   text += '\n';
-  for (const HeaderEntry& e : entries) {
-    text += e.module;
+  for (const IndexedFile& f : files) {
+    append_number(text, f.name.size());
     text += ' ';
-    append_number(text, e.name.size());
+    text += f.name;
     text += ' ';
-    text += e.name;
+    append_number(text, f.modules.size());
     text += '\n';
+    for (const ScannedModule& m : f.modules) {
+      text += m.name;
+      text += ' ';
+      text += m.last_updated.empty() ? kNoDate : std::string_view(m.last_updated);
+      text += ' ';
+      append_number(text, m.imports.size());
+      text += '\n';
+      for (const ImportGroup& g : m.imports) {
+        text += g.module;
+        for (const std::string& name : g.names) {
+          text += ' ';
+          text += name;
+        }
+        text += '\n';
+      }
+    }
   }
   text += kEndLine;
+  std::string sum = checksum_hex(text);
+  text += kCheckWord;
+  text += sum;
+  text += '\n';
   return text;
 }
 
 bool parse_folder_index(std::string text, FolderIndex& index) {
   index.text = std::move(text);
   index.entries.clear();
+  index.modules.clear();
   const std::string& t = index.text;
-  if (t.size() > kIndexMaxBytes) return false;
-  Cursor in{t.data(), t.data() + t.size()};
+  std::size_t body = checked_size(t);
+  if (body == std::string::npos) return false;
+  Cursor in{t.data(), t.data() + body};
   std::uint64_t count;
   if (!in.take(kHeaderLine) || !take_stamp(in, index.stamp) || !in.take(kFilesWord) ||
       !in.take(' ') || !in.take_number(count) || !in.take('\n'))
@@ -187,6 +270,39 @@ bool FolderIndex::lists(std::string_view name) const {
       std::lower_bound(entries.begin(), entries.end(), name,
                        [this](const Entry& e, std::string_view n) { return this->name(e) < n; });
   return found != entries.end() && this->name(*found) == name;
+}
+
+const FolderIndex::Module* FolderIndex::find(const Entry& e, std::string_view module) const {
+  for (std::size_t i = e.first_module; i < e.first_module + e.module_count; ++i)
+    if (modules[i].name_size == module.size() && name(modules[i]) == module) return &modules[i];
+  return nullptr;
+}
+
+std::vector<ScannedModule> FolderIndex::read_modules(const Entry& e) const {
+  std::vector<ScannedModule> result;
+  for (std::size_t i = e.first_module; i < e.first_module + e.module_count; ++i) {
+    const Module& m = modules[i];
+    ScannedModule scanned{std::string(name(m)), std::string(date(m)), {}};
+    std::string_view lines = view(m.imports_at, m.imports_size);
+    while (!lines.empty()) {
+      std::string_view line = lines.substr(0, lines.find('\n'));
+      lines.remove_prefix(line.size() + 1);
+      ImportGroup group;
+      for (std::size_t start = 0;;) {
+        std::size_t blank = line.find(' ', start);
+        std::string word(line.substr(start, blank - start));
+        if (group.module.empty() && start == 0)
+          group.module = std::move(word);
+        else
+          group.names.push_back(std::move(word));
+        if (blank == std::string_view::npos) break;
+        start = blank + 1;
+      }
+      scanned.imports.push_back(std::move(group));
+    }
+    result.push_back(std::move(scanned));
+  }
+  return result;
 }
 
 std::string folder_index_file_name(const FolderStamp& stamp) {

@@ -83,7 +83,7 @@ TEST(Imports, ModulesComeBeforeTheirImportersAndTheOidsReachTheRoot) {
       oids(box, {"inObj", "bNode", "aRoot"}));
 }
 
-TEST(Imports, ACycleIsCompiledInTheOrderFirstMetAndSaidUnderVerbose) {
+TEST(Imports, ACycleWithoutTypesIsCompiledInTheOrderFirstMetAndSaidUnderVerbose) {
   Sandbox box;
   box.make_dir("mibs");
   box.write("mibs/C1-MIB",
@@ -96,7 +96,8 @@ TEST(Imports, ACycleIsCompiledInTheOrderFirstMetAndSaidUnderVerbose) {
   EXPECT_EQ(1, result.status);
   EXPECT_EQ(banner() + "Importing module C2-MIB from 'mibs/C2-MIB'\n" +
                 "Importing module C1-MIB from 'mibs/C1-MIB'\n" +
-                "NOTE: Import cycle among C2-MIB, C1-MIB: compiled in the order first met.\n" +
+                "NOTE: Import cycle among C2-MIB, C1-MIB: compiled as C2-MIB, C1-MIB, broken at "
+                "imports that bring no type.\n" +
                 kPassesToObjects + kTypesAndObjects + "Processing: C2-MIB\n" +
                 // C1-MIB comes later: for C2-MIB it is unknown.
                 "mibs/C2-MIB: NOTE: Reference to unknown import 'C1-MIB'\n" +
