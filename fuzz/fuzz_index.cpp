@@ -1,9 +1,10 @@
 // Fuzzing entry of the module index, a file that comes from outside the
-// run. An input is the body of an index, everything before its check
-// line: the entry writes the check line that makes it whole, so that the
-// fuzzed bodies reach the reader and are not all refused for their
-// checksum (which the unit tests try on their own). What the reader
-// accepts must write back to the same bytes.
+// run. An input is the body of an index without its two check lines: the
+// entry writes them, before the line "imports" and at the end, so that
+// the fuzzed bodies reach the reader and are not all refused for their
+// checksums (which the unit tests try on their own). What the reader
+// accepts (with all its lines of imports) must write back to the same
+// bytes.
 //
 // Then the body, given the stamp of a real folder in place of its second
 // line and sealed again, is that folder's index for a module search,
@@ -60,7 +61,8 @@ struct File {
 };
 const File kFiles[] = {
     {"D-MIB.txt", "D-MIB DEFINITIONS ::= BEGIN\nEND\n"},
-    {"a.my", "A-MIB DEFINITIONS ::= BEGIN\nIMPORTS Tc FROM B-MIB;\nEND\n"},
+    {"a.my",
+     "A-MIB DEFINITIONS ::= BEGIN\nIMPORTS Tc FROM B-MIB enterprises FROM SNMPv2-SMI;\nEND\n"},
     {"b.my",
      "-- b\nB-MIB DEFINITIONS ::= BEGIN\n"
      "bMIB MODULE-IDENTITY LAST-UPDATED \"201501010000Z\"\nEND\n"},
@@ -72,8 +74,16 @@ const File kFiles[] = {
 };
 const char* const kModules[] = {"A-MIB", "B-MIB", "C-MIB", "D-MIB", "OUT-MIB", "NONE-MIB"};
 
+// `body` with its check lines: one after the part before its first line
+// "imports", one at the end of the part from there on (of the whole body
+// when there is no such line).
 std::string sealed(const std::string& body) {
-  return body + "check " + telvane::checksum_hex(body) + "\n";
+  size_t imports = body.compare(0, 8, "imports\n") == 0 ? 0 : body.find("\nimports\n");
+  if (imports == std::string::npos) return body + "check " + telvane::checksum_hex(body) + "\n";
+  if (imports != 0) ++imports;
+  std::string head = body.substr(0, imports), rest = body.substr(imports);
+  return head + "check " + telvane::checksum_hex(head) + "\n" + rest + "check " +
+         telvane::checksum_hex(rest) + "\n";
 }
 
 telvane::imports::FolderStamp stamp_of(const std::string& dir) {
@@ -146,7 +156,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   write_bytes(scratch_dir + "/out.my", "OUT-MIB DEFINITIONS ::= BEGIN\nEND\n");
   for (const File& f : kFiles)
     fresh_listing.push_back(
-        IndexedFile{f.name, telvane::imports::scan_listed_file(mibs + "/" + f.name)});
+        IndexedFile{f.name, telvane::imports::listed_modules(mibs + "/" + f.name)});
   fresh_listing.push_back(IndexedFile{"sub", {}});
   ModuleSearch fresh;
   fresh.dirs = {mibs};
@@ -162,14 +172,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   bool true_index = false;
   if (telvane::imports::parse_folder_index(sealed(body), index)) {
     std::vector<IndexedFile> files;
+    bool all_read = true;
     for (const FolderIndex::Entry& e : index.entries) {
-      files.push_back(IndexedFile{std::string(index.name(e)), index.read_modules(e)});
+      files.push_back(IndexedFile{std::string(index.name(e)), {}});
+      all_read = index.read_modules(e, files.back().modules) && all_read;
       for (const ScannedModule& m : files.back().modules)
         if (asked.size() < 16) asked.push_back(m.name);
     }
-    if (telvane::imports::format_folder_index(index.stamp, files) != sealed(body))
+    if (all_read && telvane::imports::format_folder_index(index.stamp, files) != sealed(body))
       finding("an accepted index does not write back the same");
-    true_index = files == fresh_listing;
+    true_index = all_read && files == fresh_listing;
   }
   write_bytes(cache + "/" + telvane::imports::folder_index_file_name(stamp_of(mibs)),
               sealed(for_real_folder(body)));

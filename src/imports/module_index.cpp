@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/bytes.h"
+#include "base/char_class.h"
 #include "base/checksum.h"
 #include "imports/revision_date.h"
 
@@ -17,12 +18,15 @@ namespace {
 constexpr std::string_view kHeaderLine = "telvane module index 2\n";
 constexpr std::string_view kFolderWord = "folder";
 constexpr std::string_view kFilesWord = "files";
+constexpr std::string_view kImportsLine = "imports\n";
 constexpr std::string_view kEndLine = "end\n";
 constexpr std::string_view kCheckWord = "check ";
 // The check line: "check ", 16 hexadecimal digits, a line feed.
 constexpr std::size_t kCheckLineSize = kCheckWord.size() + 16 + 1;
 // The date of a module without one.
 constexpr std::string_view kNoDate = "-";
+// Between the groups of a module's line of imports.
+constexpr char kGroupMark = ';';
 // The shortest entry line: "1 N 0\n".
 constexpr std::size_t kShortestEntry = 6;
 
@@ -40,6 +44,13 @@ void append_number(std::string& text, std::uint64_t value) {
 constexpr bool is_word_byte(char c) {
   return c > ' ' && c <= '~';
 }
+
+// The bytes of a word, as a table: the reader takes every byte of an index
+// once or twice, in every run that looks for a module.
+constexpr ByteSet kIndexWordBytes = make_byte_set([](int c) { return c > ' ' && c <= '~'; });
+
+// The most digits of a number that cannot pass 64 bits.
+constexpr std::size_t kSafeDigits = 19;
 
 // A position in the text being read; every step checks what is left.
 struct Cursor {
@@ -63,22 +74,28 @@ struct Cursor {
   // A decimal number without leading zeros that fits 64 bits.
   bool take_number(std::uint64_t& value) {
     const char* start = at;
+    while (at < end && static_cast<unsigned>(*at - '0') <= 9)
+      ++at;
+    std::size_t digits = static_cast<std::size_t>(at - start);
+    if (digits == 0 || (digits > 1 && *start == '0')) return false;
     value = 0;
-    while (at < end && *at >= '0' && *at <= '9') {
-      std::uint64_t digit = static_cast<std::uint64_t>(*at - '0');
-      if (value > UINT64_MAX / 10 || (value == UINT64_MAX / 10 && digit > UINT64_MAX % 10))
+    for (const char* p = start; p != at; ++p) {
+      std::uint64_t digit = static_cast<std::uint64_t>(*p - '0');
+      if (digits > kSafeDigits &&
+          (value > UINT64_MAX / 10 || (value == UINT64_MAX / 10 && digit > UINT64_MAX % 10)))
         return false;
       value = value * 10 + digit;
-      ++at;
     }
-    return at != start && (at - start == 1 || *start != '0');
+    return true;
   }
 
   // A word of the index (is_index_word); `word` is where it lies.
   bool take_word(std::string_view& word) {
     const char* start = at;
     const char* stop = at + std::min(static_cast<std::size_t>(end - at), kTextMax + 1);
-    while (at < stop && is_word_byte(*at))
+    while (stop - at >= 8 && kIndexWordBytes.has_all8(at))
+      at += 8;
+    while (at < stop && kIndexWordBytes[static_cast<unsigned char>(*at)])
       ++at;
     word = std::string_view(start, static_cast<std::size_t>(at - start));
     return !word.empty() && word.size() <= kTextMax;
@@ -96,35 +113,58 @@ bool take_stamp(Cursor& in, FolderStamp& stamp) {
   return in.take('\n');
 }
 
-// "FROM NAME NAME ...\n".
-bool take_group(Cursor& in) {
-  std::string_view word;
-  do
-    if (!in.take_word(word)) return false;
-  while (in.take(' '));
-  return in.take('\n');
-}
-
-// "MODULE DATE GROUPS\n" and its group lines.
+// "MODULE DATE\n".
 bool take_module(Cursor& in, FolderIndex& index, const char* base) {
   FolderIndex::Module m{};
+  m.entry = index.entries.size();
   std::string_view name, date;
-  std::uint64_t groups;
-  if (!in.take_word(name) || !in.take(' ') || !in.take_word(date) || !in.take(' ') ||
-      !in.take_number(groups) || !in.take('\n'))
-    return false;
+  if (!in.take_word(name) || !in.take(' ') || !in.take_word(date) || !in.take('\n')) return false;
   if (date != kNoDate && !is_readable_date(date)) return false;
   m.name_at = static_cast<std::size_t>(name.data() - base);
   m.name_size = name.size();
   m.date_at = static_cast<std::size_t>(date.data() - base);
   m.date_size = date == kNoDate ? 0 : date.size();
-  m.imports_at = in.offset(base);
-  // Each group takes two bytes at least: no count that the text cannot
-  // hold keeps the loop going.
-  for (std::uint64_t i = 0; i < groups; ++i)
-    if (!take_group(in)) return false;
-  m.imports_size = in.offset(base) - m.imports_at;
   index.modules.push_back(m);
+  return true;
+}
+
+// "imports\n" and a line of imports for each module, then "end\n" and
+// nothing more.
+bool take_imports(Cursor& in, FolderIndex& index, const char* base) {
+  if (!in.take(kImportsLine)) return false;
+  for (FolderIndex::Module& m : index.modules) {
+    const char* feed = static_cast<const char*>(
+        std::memchr(in.at, '\n', static_cast<std::size_t>(in.end - in.at)));
+    if (feed == nullptr) return false;
+    m.imports_at = static_cast<std::size_t>(in.at - base);
+    m.imports_size = static_cast<std::size_t>(feed - in.at);
+    in.at = feed + 1;
+  }
+  return in.take(kEndLine) && in.at == in.end;
+}
+
+// A module's line of imports read into `imports`: groups of words of 1 to
+// kTextMax bytes without kGroupMark, one blank between the words of a
+// group and kGroupMark between the groups; or nothing. False, leaving
+// `imports` of no use, when the line is not of that form.
+bool read_imports_line(std::string_view line, std::vector<ImportGroup>& imports) {
+  imports.clear();
+  while (!line.empty()) {
+    std::size_t mark = line.find(kGroupMark);
+    std::string_view group = line.substr(0, mark);
+    line = mark == std::string_view::npos ? std::string_view() : line.substr(mark + 1);
+    if (mark != std::string_view::npos && line.empty()) return false;  // a mark at the end
+    ImportGroup g;
+    for (bool first = true;; first = false) {
+      std::size_t blank = group.find(' ');
+      std::string_view word = group.substr(0, blank);
+      if (!is_index_word(word) || word.find(kGroupMark) != std::string_view::npos) return false;
+      (first ? g.module : g.names.emplace_back()) = std::string(word);
+      if (blank == std::string_view::npos) break;
+      group.remove_prefix(blank + 1);
+    }
+    imports.push_back(std::move(g));
+  }
   return true;
 }
 
@@ -155,17 +195,28 @@ bool take_entry(Cursor& in, FolderIndex& index, const char* base) {
   return true;
 }
 
-// The size of what the check line covers, or npos when the text does not
-// end with a check line that matches it.
-std::size_t checked_size(const std::string& text) {
-  if (text.size() < kCheckLineSize) return std::string::npos;
-  std::size_t body = text.size() - kCheckLineSize;
-  std::string_view line(text.data() + body, kCheckLineSize);
-  if (line.substr(0, kCheckWord.size()) != kCheckWord || line.back() != '\n')
-    return std::string::npos;
-  std::string_view sum = line.substr(kCheckWord.size(), 16);
-  if (sum != checksum_hex(std::string_view(text.data(), body))) return std::string::npos;
-  return body;
+// Whether `line` is of the form of a check line: "check ", 16 lower-case
+// hexadecimal digits, a line feed.
+bool is_check_line_form(std::string_view line) {
+  if (line.size() != kCheckLineSize || line.substr(0, kCheckWord.size()) != kCheckWord ||
+      line.back() != '\n')
+    return false;
+  for (char c : line.substr(kCheckWord.size(), 16))
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
+// Whether `line` is the check line of `covered`.
+bool is_check_line(std::string_view line, std::string_view covered) {
+  return line.size() == kCheckLineSize && line.substr(0, kCheckWord.size()) == kCheckWord &&
+         line.back() == '\n' && line.substr(kCheckWord.size(), 16) == checksum_hex(covered);
+}
+
+void append_check_line(std::string& text, std::size_t from) {
+  std::string sum = checksum_hex(std::string_view(text).substr(from));
+  text += kCheckWord;
+  text += sum;
+  text += '\n';
 }
 
 }  // namespace
@@ -223,24 +274,26 @@ std::string format_folder_index(const FolderStamp& stamp, const std::vector<Inde
       text += m.name;
       text += ' ';
       text += m.last_updated.empty() ? kNoDate : std::string_view(m.last_updated);
-      text += ' ';
-      append_number(text, m.imports.size());
       text += '\n';
-      for (const ImportGroup& g : m.imports) {
-        text += g.module;
-        for (const std::string& name : g.names) {
+    }
+  }
+  append_check_line(text, 0);
+  std::size_t imports = text.size();
+  text += kImportsLine;
+  for (const IndexedFile& f : files)
+    for (const ScannedModule& m : f.modules) {
+      for (std::size_t g = 0; g < m.imports.size(); ++g) {
+        if (g > 0) text += kGroupMark;
+        text += m.imports[g].module;
+        for (const std::string& name : m.imports[g].names) {
           text += ' ';
           text += name;
         }
-        text += '\n';
       }
+      text += '\n';
     }
-  }
   text += kEndLine;
-  std::string sum = checksum_hex(text);
-  text += kCheckWord;
-  text += sum;
-  text += '\n';
+  append_check_line(text, imports);
   return text;
 }
 
@@ -248,10 +301,10 @@ bool parse_folder_index(std::string text, FolderIndex& index) {
   index.text = std::move(text);
   index.entries.clear();
   index.modules.clear();
+  index.imports_at = 0;
+  index.imports_checked = index.imports_whole = false;
   const std::string& t = index.text;
-  std::size_t body = checked_size(t);
-  if (body == std::string::npos) return false;
-  Cursor in{t.data(), t.data() + body};
+  Cursor in{t.data(), t.data() + t.size()};
   std::uint64_t count;
   if (!in.take(kHeaderLine) || !take_stamp(in, index.stamp) || !in.take(kFilesWord) ||
       !in.take(' ') || !in.take_number(count) || !in.take('\n'))
@@ -259,10 +312,33 @@ bool parse_folder_index(std::string text, FolderIndex& index) {
   // Every entry takes at least kShortestEntry bytes: a count that the text
   // cannot hold is refused before anything is reserved for it.
   if (count > static_cast<std::size_t>(in.end - in.at) / kShortestEntry) return false;
+  // Mostly one module a file.
   index.entries.reserve(static_cast<std::size_t>(count));
+  index.modules.reserve(static_cast<std::size_t>(count));
   for (std::uint64_t i = 0; i < count; ++i)
     if (!take_entry(in, index, t.data())) return false;
-  return in.take(kEndLine) && in.at == in.end;
+  std::size_t head = in.offset(t.data());
+  if (static_cast<std::size_t>(in.end - in.at) < kCheckLineSize ||
+      !is_check_line(std::string_view(in.at, kCheckLineSize), std::string_view(t.data(), head)))
+    return false;
+  in.at += kCheckLineSize;
+  index.imports_at = in.offset(t.data());
+  // The imports part is found whole here, line by line; its checksum is
+  // taken where it is read.
+  if (static_cast<std::size_t>(in.end - in.at) < kCheckLineSize) return false;
+  in.end -= kCheckLineSize;
+  return take_imports(in, index, t.data()) &&
+         is_check_line_form(std::string_view(in.end, kCheckLineSize));
+}
+
+bool FolderIndex::read_imports() {
+  if (!imports_checked) {
+    std::size_t check = text.size() - kCheckLineSize;
+    std::string_view covered(text.data() + imports_at, check - imports_at);
+    imports_whole = is_check_line(std::string_view(text).substr(check), covered);
+    imports_checked = true;
+  }
+  return imports_whole;
 }
 
 bool FolderIndex::lists(std::string_view name) const {
@@ -278,31 +354,16 @@ const FolderIndex::Module* FolderIndex::find(const Entry& e, std::string_view mo
   return nullptr;
 }
 
-std::vector<ScannedModule> FolderIndex::read_modules(const Entry& e) const {
-  std::vector<ScannedModule> result;
+bool FolderIndex::read_modules(const Entry& e, std::vector<ScannedModule>& result) {
+  result.clear();
+  if (!read_imports()) return false;
   for (std::size_t i = e.first_module; i < e.first_module + e.module_count; ++i) {
     const Module& m = modules[i];
     ScannedModule scanned{std::string(name(m)), std::string(date(m)), {}};
-    std::string_view lines = view(m.imports_at, m.imports_size);
-    while (!lines.empty()) {
-      std::string_view line = lines.substr(0, lines.find('\n'));
-      lines.remove_prefix(line.size() + 1);
-      ImportGroup group;
-      for (std::size_t start = 0;;) {
-        std::size_t blank = line.find(' ', start);
-        std::string word(line.substr(start, blank - start));
-        if (group.module.empty() && start == 0)
-          group.module = std::move(word);
-        else
-          group.names.push_back(std::move(word));
-        if (blank == std::string_view::npos) break;
-        start = blank + 1;
-      }
-      scanned.imports.push_back(std::move(group));
-    }
+    if (!read_imports_line(view(m.imports_at, m.imports_size), scanned.imports)) return false;
     result.push_back(std::move(scanned));
   }
-  return result;
+  return true;
 }
 
 std::string folder_index_file_name(const FolderStamp& stamp) {

@@ -1,29 +1,42 @@
 // The module index of one -I folder: the names of its entries, each with
-// the modules that the file holds (their LAST-UPDATED and what they import
-// from where), the stamp of the folder that the list is true for, and a
-// checksum of it all. The text of an index file is defined here once, for
-// the search that writes it and reads it back, the tests and the fuzzer.
+// the modules that the file holds and the LAST-UPDATED of each, what each
+// module imports from where, the stamp of the folder that the list is true
+// for, and a checksum of it all. The text of an index file is defined here
+// once, for the search that writes it and reads it back, the tests and the
+// fuzzer.
 //
 //   telvane module index 2\n
 //   folder DEVICE INODE MTIME_S MTIME_NS CTIME_S CTIME_NS SIZE\n
 //   files N\n
-//   LENGTH NAME MODULES\n          (N entries, names in byte order, each
-//   MODULE DATE GROUPS\n            followed by its MODULES modules, each
-//   FROM NAME NAME ...\n            by its GROUPS import groups)
+//   LENGTH NAME MODULES\n        (N entries, names in byte order, each
+//   MODULE DATE\n                 followed by its MODULES modules)
+//   check CHECKSUM\n
+//   imports\n
+//   FROM NAME NAME;FROM NAME\n    (a line for each module above, in order)
 //   end\n
 //   check CHECKSUM\n
 //
 // Numbers are decimal without leading zeros. NAME is the entry's name in
-// the folder, LENGTH bytes long, any byte but '/' and NUL. MODULE, FROM
-// and the imported NAMEs are words: printable bytes without blanks, as the
-// module scan gives them. DATE is the module's LAST-UPDATED where it reads
-// as a date, else "-". An entry that is no regular file or holds no module
-// has none. CHECKSUM is checksum_hex (base/checksum.h) of every byte before
-// the line "check". The file comes from outside the run (another run,
-// another program, a damaged disk): reading it checks the checksum first,
-// then every field and every bound, and a file that is not of this form is
-// refused whole; a name is checked to be plain (is_plain_file_name)
-// wherever it is made a path.
+// the folder, LENGTH bytes long, any byte but '/' and NUL. MODULE and DATE
+// are words: printable bytes without blanks; DATE is the module's
+// LAST-UPDATED where it reads as a date, else "-". An entry that is no
+// regular file or holds no module has none. A module's line of imports
+// holds its groups, ';' between them, each the module imported from and
+// the names taken from it, one blank between them; it is empty when the
+// module imports nothing. Each CHECKSUM is checksum_hex (base/checksum.h)
+// of its part: the first of every byte before it, the second of the bytes
+// from "imports" on. A search looks only at the entries and their modules,
+// and a vendor's index is mostly imports: so the imports are a part of
+// their own, whose checksum is taken only when they are asked for.
+//
+// The file comes from outside the run (another run, another program, a
+// damaged disk): reading it checks every field and every bound of the
+// first part and its checksum, and that the imports part holds a line for
+// each module and ends with a check line, and an index that is not of this
+// form is refused whole; the imports are refused when they are read and
+// their checksum does not match, or their words are not of the form. A
+// name is checked to be plain (is_plain_file_name) wherever it is made a
+// path.
 #pragma once
 
 #include <sys/stat.h>
@@ -81,14 +94,18 @@ struct FolderIndex {
     std::size_t first_module, module_count;  // in `modules`
   };
   struct Module {
+    std::size_t entry;  // in `entries`
     std::size_t name_at, name_size;
     std::size_t date_at, date_size;        // empty: no date
-    std::size_t imports_at, imports_size;  // the group lines, each with its line feed
+    std::size_t imports_at, imports_size;  // its line of imports, without the line feed
   };
   FolderStamp stamp;
   std::string text;
-  std::vector<Entry> entries;  // in byte order of the names
-  std::vector<Module> modules;
+  std::vector<Entry> entries;    // in byte order of the names
+  std::vector<Module> modules;   // in the order of their entries
+  std::size_t imports_at = 0;    // where the imports part begins
+  bool imports_checked = false;  // its checksum was taken ...
+  bool imports_whole = false;    // ... and it matched
 
   // Whether the folder has an entry of this name.
   bool lists(std::string_view name) const;
@@ -98,8 +115,13 @@ struct FolderIndex {
   std::string_view date(const Module& m) const { return view(m.date_at, m.date_size); }
   // The first module named `module` of entry `e`, or nullptr.
   const Module* find(const Entry& e, std::string_view module) const;
-  // The modules of entry `e` whole, as the module scan gives them.
-  std::vector<ScannedModule> read_modules(const Entry& e) const;
+  // Takes the checksum of the imports part (once). False when it does not
+  // match.
+  bool read_imports();
+  // The modules of entry `e` whole, as the module scan gives them, the
+  // imports part read first. False when that or one of the entry's lines
+  // of imports is not of the index's form.
+  bool read_modules(const Entry& e, std::vector<ScannedModule>& modules);
 
  private:
   std::string_view view(std::size_t at, std::size_t size) const { return {text.data() + at, size}; }
@@ -110,21 +132,24 @@ struct FolderIndex {
 bool is_plain_file_name(std::string_view name);
 
 // Whether `word` is a word of the index: 1 to kTextMax printable bytes,
-// no blank. Every module name, FROM module and imported name that the
-// module scan gives is one, but for the empty name of a header that has
-// no word before it.
+// no blank. Every module name that the module scan gives is one, but for
+// the empty name of a header that has no word before it; and every FROM
+// module and imported name, which hold no ';' either (the clause reader
+// ends at one).
 bool is_index_word(std::string_view word);
 
 // The text of the index of a folder with `stamp` and `files`, in byte
 // order of their names. Every name must pass is_plain_file_name, every
-// module name, FROM module and imported name is_index_word, and every
-// date must be empty or readable (revision_date.h).
+// module name, FROM module and imported name is_index_word (the last two
+// without ';'), and every date must be empty or readable
+// (revision_date.h).
 std::string format_folder_index(const FolderStamp& stamp, const std::vector<IndexedFile>& files);
 
-// Reads `text` into `index`. False, with `index` of no use, unless the
-// text is of the form above with the right checksum, and names of 1 to
-// kIndexMaxNameBytes bytes in strictly rising byte order. What is
-// accepted is written back the same by format_folder_index.
+// Reads `text` into `index`. False, with `index` of no use, unless its
+// first part is of the form above with the right checksum, with names of
+// 1 to kIndexMaxNameBytes bytes in strictly rising byte order, and the
+// imports part follows with a line for each module. What is accepted, and
+// whose imports read, is written back the same by format_folder_index.
 bool parse_folder_index(std::string text, FolderIndex& index);
 
 // The name of the index file of the folder with `stamp` in the cache

@@ -11,6 +11,8 @@
 #include "base/char_class.h"
 #include "imports/index_store.h"
 #include "imports/revision_date.h"
+#include "tables/module_table.h"
+#include "tables/standard_modules.h"
 
 namespace telvane::imports {
 
@@ -59,8 +61,7 @@ std::vector<std::string> list_directory(const std::string& dir) {
 }
 
 // The entries of `dir`, in byte order of their names, each regular file
-// with its modules. (readdir gives no name that an index cannot hold; a
-// header without a word before it names no module that can be looked for.)
+// with its modules. (readdir gives no name that an index cannot hold.)
 std::vector<IndexedFile> read_folder_files(const std::string& dir) {
   std::vector<IndexedFile> files;
   for (std::string& name : list_directory(dir)) {
@@ -68,11 +69,7 @@ std::vector<IndexedFile> read_folder_files(const std::string& dir) {
     std::string path = join(dir, name);
     struct stat info;
     IndexedFile file{std::move(name), {}};
-    if (is_regular_file(path, info)) file.modules = scan_listed_file(path);
-    file.modules.erase(
-        std::remove_if(file.modules.begin(), file.modules.end(),
-                       [](const ScannedModule& m) { return !is_index_word(m.name); }),
-        file.modules.end());
+    if (is_regular_file(path, info)) file.modules = listed_modules(path);
     files.push_back(std::move(file));
   }
   return files;
@@ -183,16 +180,18 @@ void add_by_file_name(ModuleSearch& search, std::size_t d, const std::string& mo
 // index names what cannot be a file of the folder.
 bool add_by_header(const ModuleSearch& search, std::size_t d, const std::string& module,
                    std::vector<Candidate>& candidates, const std::vector<std::string>& read) {
-  const FolderHeaders& folder = search.folders[d];
-  const FolderIndex& listing = folder.headers;
-  for (const FolderIndex::Entry& entry : listing.entries) {
-    const FolderIndex::Module* m = listing.find(entry, module);
-    if (m == nullptr) continue;
-    std::string name(listing.name(entry));
+  const FolderIndex& listing = search.folders[d].headers;
+  std::size_t last_entry = listing.entries.size();
+  for (const FolderIndex::Module& m : listing.modules) {
+    // The first module of that name in each file.
+    if (m.name_size != module.size() || listing.name(m) != module || m.entry == last_entry)
+      continue;
+    last_entry = m.entry;
+    std::string name(listing.name(listing.entries[m.entry]));
     // A name from an index may lead nowhere else than into the folder.
     if (!is_plain_file_name(name)) return false;
     if (std::find(read.begin(), read.end(), name) != read.end()) continue;
-    std::string date(listing.date(*m));
+    std::string date(listing.date(m));
     candidates.push_back(Candidate{name, date, date_key(date), -1});
   }
   return true;
@@ -254,6 +253,26 @@ const ScannedModule* ModuleFile::find(const std::string& module) const {
   for (const ScannedModule& m : modules)
     if (m.name == module) return &m;
   return nullptr;
+}
+
+bool needs_no_file(const std::string& module) {
+  return tables::is_built_in_module(module.c_str()) || module == tables::kRootModule;
+}
+
+// Most of what a module imports comes from the SMI modules (macros, base
+// types, the top of the tree); left out, the index of a vendor's folder is
+// about half as large, and so is its cost in every run that reads it. A
+// header without a word before it names no module that can be looked for.
+std::vector<ScannedModule> listed_modules(const std::string& path) {
+  std::vector<ScannedModule> modules = scan_listed_file(path);
+  modules.erase(std::remove_if(modules.begin(), modules.end(),
+                               [](const ScannedModule& m) { return !is_index_word(m.name); }),
+                modules.end());
+  for (ScannedModule& m : modules)
+    m.imports.erase(std::remove_if(m.imports.begin(), m.imports.end(),
+                                   [](const ImportGroup& g) { return needs_no_file(g.module); }),
+                    m.imports.end());
+  return modules;
 }
 
 bool directory_readable(const std::string& dir) {

@@ -94,6 +94,17 @@ inline constexpr const char* kModuleFileSuffixes[] = {"", ".txt", ".mib", ".my",
 // Whether `dir` can be listed.
 bool directory_readable(const std::string& dir);
 
+// Whether `module` needs no file: its definitions are the compiler's own
+// (the SMI modules), or it is the root module, which owns the fixed top of
+// the tree.
+bool needs_no_file(const std::string& module);
+
+// The modules of a file of a folder as its listing and its index hold
+// them: scan_listed_file's, each with the names it imports from modules
+// that need a file (the only ones that can order a compilation), and none
+// without a name that can be looked for.
+std::vector<ScannedModule> listed_modules(const std::string& path);
+
 // The file that holds `module`, by the rules above.
 ModuleChoice find_module(ModuleSearch& search, const std::string& module);
 

@@ -18,7 +18,6 @@
 #include "imports/module_scan.h"
 #include "imports/module_search.h"
 #include "tables/module_table.h"
-#include "tables/standard_modules.h"
 
 namespace telvane::imports {
 
@@ -127,12 +126,6 @@ void note_missing(Resolver& r, const std::string& module, int importer) {
       return;
     }
   r.missing.push_back(Missing{module, importer, importer == kInputNode});
-}
-
-// The modules that need no file: the ones whose definitions the compiler
-// holds, and the root module, which owns the fixed top of the tree.
-bool needs_no_file(const std::string& module) {
-  return tables::is_built_in_module(module.c_str()) || module == tables::kRootModule;
 }
 
 // The node of the file that defines `module`, found and read the first time
