@@ -40,7 +40,25 @@ constexpr ByteSet kPlainBytes = make_byte_set([](int c) {
   return is_print(c) && !is_space(c) && c != '"' && c != '-' && c != '{' && c != '}';
 });
 
+// Bytes that only end the word in hand: white space, and the bytes that
+// the third pass makes blanks.
+constexpr ByteSet kEndsWord = make_byte_set([](int c) { return !is_print(c) || is_space(c); });
+
 constexpr std::string_view kImports = "IMPORTS";
+
+// Whether a word can hold the token IMPORTS (alone, or set apart by the
+// token spacing pass).
+bool may_hold_imports(std::string_view word) {
+  return word.size() >= kImports.size() && word.find(kImports) != std::string_view::npos;
+}
+
+// The first bytes of the words that the scan acts on out of a clause:
+// BEGIN, "::=", DEFINITIONS, END, MODULE-IDENTITY, LAST-UPDATED, IMPORTS,
+// and the quote marks of a quoted text.
+constexpr ByteSet kKeywordStart = make_byte_set([](int c) {
+  return c == 'B' || c == ':' || c == 'D' || c == 'E' || c == 'M' || c == 'L' || c == 'I' ||
+         c == '"';
+});
 
 // Where the scan stands in the MODULE-IDENTITY of the module in hand.
 enum class DateState {
@@ -180,7 +198,10 @@ void Scanner::take_text(const char* p, const char* end) {
     } else if (c == '{' || c == '}') {
       add_chars(p - 1, 1);
     } else {
-      end_word();  // white space, and what the third pass makes a blank
+      // White space, and what the third pass makes a blank: the run of them
+      // (the indentation of a line, mostly) ends the word in hand once.
+      end_word();
+      p = kEndsWord.end_of_run(p, end);
     }
   }
 }
@@ -226,6 +247,15 @@ void Scanner::end_word() {
 // DEFINITIONS ::= BEGIN", also with "::=" glued to DEFINITIONS, to BEGIN
 // or to both.
 void Scanner::take_word(std::string_view word) {
+  // Most words are none of the keywords, which begin with one of a few
+  // bytes: those words end a header and are passed over, unless a clause
+  // or a date takes every word, or the word may hold the token IMPORTS
+  // after a parenthesis, brace or comma.
+  if (!kKeywordStart[static_cast<unsigned char>(word[0])] && !in_imports_ &&
+      date_state_ != DateState::kAfterLastUpdated && (!inside_ || !may_hold_imports(word))) {
+    header_state_ = 0;
+    return;
+  }
   bool was_inside = inside_;
   std::string_view previous(previous_, previous_size_);
   if ((header_state_ == 2 && word == "BEGIN") || (header_state_ == 1 && word == "::=BEGIN")) {
@@ -264,9 +294,9 @@ void Scanner::start_module(std::string_view name) {
 void Scanner::take_body_word(std::string_view word) {
   if (date_state_ != DateState::kDone) take_date_word(word);
   if (!in_imports_) {
-    if (word.size() < kImports.size() || word.find('I') == std::string_view::npos) return;
+    if (!may_hold_imports(word)) return;
     if (word.size() == kImports.size()) {
-      in_imports_ = word == kImports;
+      in_imports_ = true;
       return;
     }
   }
@@ -355,6 +385,7 @@ bool scan_file(const std::string& path, std::vector<ScannedModule>& modules, con
   Reader in;
   if (!in.open(path)) return false;
   in.set_on_error(OnError::kReport);
+  in.skip_line_count();  // the scan names no line
   // A header search reads a small block at a time: a file that is no MIB
   // is given up after its first lines.
   if (rule.header_limit > 0) in.set_read_size(kHeaderSearchBlock);

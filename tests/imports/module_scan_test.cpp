@@ -68,6 +68,11 @@ INSTANTIATE_TEST_SUITE_P(
                            "IMPORTS c FROM C-MIB FROM D-MIB;\n"
                            "END\n",
                  {"A-MIB: C-MIB(a,c) B-MIB(b) D-MIB()"}},
+        ScanCase{"ImportsGluedToAParenthesis",
+                 kHeader +
+                     "x(IMPORTS a FROM B-MIB; y,IMPORTS b FROM C-MIB; zIMPORTS c FROM D-MIB;\n"
+                     "END\n",
+                 {"A-MIB: B-MIB(a) C-MIB(b)"}},
         ScanCase{"SemicolonGluedToTheModule",
                  "A-MIB DEFINITIONS ::= BEGIN IMPORTS a FROM B-MIB; x FROM C-MIB END\n",
                  {"A-MIB: B-MIB(a)"}},
