@@ -638,13 +638,15 @@ def check_instructions(counts):
 
 # ---------------------------------------------------------------------------
 # -I: the module search must cost little. A module found by its file name
-# costs no look at the rest of the directory, so a directory of 4,000 files
-# costs about what a directory of only the needed files costs; and IF-MIB
-# compiled with -I over the corpus costs about what the same modules cost
-# when concatenated by hand.
+# still costs a look at the rest of its directory, since another file of it
+# may hold a later revision of the module; the directory's module index
+# answers that, at a cost that grows with its entries but stays far below
+# reading them, so a directory of 4,000 files costs little more than a
+# directory of only the needed files; and IF-MIB compiled with -I over the
+# corpus costs about what the same modules cost when concatenated by hand.
 
 IMPORT_DIR_FILES = 4000
-MAX_BIG_DIRECTORY_FACTOR = 1.1
+MAX_BIG_DIRECTORY_FACTOR = 1.25
 MAX_SEARCH_FACTOR = 1.2
 IMPORT_DEPENDENCIES = 3
 IMPORT_OBJECTS = 150  # objects per dependency and in the input

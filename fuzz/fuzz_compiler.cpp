@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "base/diagnostics.h"
 #include "base/run_context.h"
@@ -85,7 +86,8 @@ std::string write_module_files(const std::string& text, const std::string& mibs,
     end = text.find(kFileMarker, start);
     std::string path = mibs + "/part" + std::to_string(part);
     write_bytes(path, text.substr(start, end == std::string::npos ? end : end - start));
-    std::string module = telvane::imports::first_module_name(path);
+    std::vector<telvane::imports::ScannedModule> modules = telvane::imports::scan_listed_file(path);
+    std::string module = modules.empty() ? "" : modules.front().name;
     if (part == 1) first_module = module;
     bool named = part % 2 == 1 && !module.empty() && module.find('/') == std::string::npos &&
                  module[0] != '.';

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "base/char_class.h"
@@ -177,15 +178,22 @@ void copy_whole_input(const std::string& fm3_path, const std::string& fm4_path) 
   out.close();
 }
 
-// The same when modules were compiled ahead of an input without a header:
-// their bodies stay, and the input's part of fm4 becomes its part of fm3.
-void copy_input_part(const std::string& fm3_path, const std::string& fm4_path, long first_line) {
+// The same when modules are compiled with an input without a header:
+// their bodies stay, and the input's part of fm4, from `first_line` up to
+// `end_line` (0: to the end), becomes its part of fm3.
+void copy_input_part(const std::string& fm3_path, const std::string& fm4_path, long first_line,
+                     long end_line) {
   long keep;
+  std::string after;  // the bodies of the files that follow the input
   {
     Reader fm4;
     open_or_exit(fm4, fm4_path, failures::kTextPassInput);
     skip_to_line(fm4, first_line);
     keep = fm4.tell();
+    if (end_line > 0) {
+      skip_to_line(fm4, end_line);
+      fm4.take_rest([&after](const char* text, size_t size) { after.append(text, size); });
+    }
   }
   int fd = ::open(fm4_path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
   if (fd < 0 || ::ftruncate(fd, keep) != 0) fail(failures::kTextPassOutput, fm4_path);
@@ -194,7 +202,9 @@ void copy_input_part(const std::string& fm3_path, const std::string& fm4_path, l
   Reader in;
   open_or_exit(in, fm3_path, failures::kTextPassInput);
   skip_to_line(in, first_line);
+  in.limit_to_line(end_line);
   copy_rest(in, out);
+  out.write(after.data(), after.size());
   out.close();
 }
 
@@ -268,7 +278,8 @@ void extract_module_bodies(RunContext& run, const std::string& fm3_path,
   if (input_modules != 0) return;
   report_no_modules(run, map.input_segment());
   if (map.pulled_in())
-    copy_input_part(fm3_path, fm4_path, map.segments.back().first_line);
+    copy_input_part(fm3_path, fm4_path, map.segments[static_cast<size_t>(map.input)].first_line,
+                    map.end_line(map.input));
   else
     copy_whole_input(fm3_path, fm4_path);
 }

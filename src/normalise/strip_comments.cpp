@@ -322,9 +322,10 @@ StrippedFile strip_source_lines(Reader& in, Writer& out, bool close_quote) {
   return file;
 }
 
-// With modules compiled ahead of the input: each file in turn, noting where
+// With modules compiled with the input: each file in turn, noting where
 // its lines begin in the work files. A quoted text that a pulled-in file
-// leaves open is its own note.
+// leaves open is its own note; one that the input leaves open, when files
+// follow it, is closed too and left to the second pass to report.
 void strip_files(RunContext& run, Writer& out) {
   SourceMap& map = run.sources;
   long first_line = 1;
@@ -334,10 +335,13 @@ void strip_files(RunContext& run, Writer& out) {
     Reader in;
     open_or_exit(in, segment.path, failures::kTextPassInput);
     in.skip_line_count();  // the pass counts the lines it writes
-    StrippedFile file = strip_source_lines(in, out, segment.pulled_in);
-    if (file.quote_open)
+    bool close_quote = segment.pulled_in || map.followed(static_cast<int>(i));
+    StrippedFile file = strip_source_lines(in, out, close_quote);
+    if (file.quote_open && segment.pulled_in)
       report(run, DiagnosticKind::DOUBLE_ERROR, NotePlace{static_cast<int>(i), file.quote_line},
              "!? - NOTE: Unbalanced double quote mark (After line: %ld)\n", file.quote_line);
+    else if (file.quote_open)
+      map.input_quote_closed = true;
     first_line += file.lines;
   }
 }
@@ -394,10 +398,10 @@ void blank_quoted_text(RunContext& run, const std::string& fm1_path, const std::
   out.put('\n');
   in.close();
   out.close();
-  if (unterminated) {
+  if (unterminated || run.sources.input_quote_closed) {
     // Counted now; the report adds the -pedantic share when it prints.
     // Only the input can leave a quoted text open (the first pass closes
-    // those of the pulled-in files).
+    // those of the pulled-in files, and the input's when files follow it).
     count_errors(run, run.sources.input_place(), 1);
     report_unbalanced_quote(run, fm2_path);
   }
@@ -432,11 +436,14 @@ bool skip_past_quote_outside_comment(Reader& in, long from) {
 void report_unbalanced_quote(RunContext& run, const std::string& fm2_path) {
   Reader in;
   open_or_exit(in, fm2_path, failures::kQuoteReportInput);
-  // With modules compiled ahead of the input, only the input can hold a
-  // quoted text that is never closed (the first pass closes theirs).
+  // With modules compiled with the input, only the input can hold a
+  // quoted text that is never closed (the first pass closes theirs): its
+  // lines alone are read.
+  const SourceMap& map = run.sources;
   Reader::Mark after_assignment;
-  if (run.sources.pulled_in()) {
-    skip_to_line(in, run.sources.segments.back().first_line);
+  if (map.pulled_in()) {
+    skip_to_line(in, map.segments[static_cast<size_t>(map.input)].first_line);
+    in.limit_to_line(map.end_line(map.input));
     after_assignment = in.mark();
   }
   std::string word;
