@@ -9,6 +9,7 @@
 
 #include "base/database_format.h"
 #include "show/commands.h"
+#include "show/definitions.h"
 
 namespace telvane::show {
 
@@ -17,28 +18,6 @@ namespace {
 constexpr size_t kIndentStep = 2;
 // Room for the digits of an int and its sign.
 constexpr size_t kIntChars = 12;
-
-// The length of the valid UTF-8 sequence at the start of `text`, or 0:
-// no overlong forms, no surrogates, nothing beyond U+10FFFF.
-size_t utf8_length(std::string_view text) {
-  auto byte = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
-  auto follows = [&](size_t i) { return i < text.size() && (byte(i) & 0xC0) == 0x80; };
-  unsigned char lead = byte(0);
-  if (lead >= 0xC2 && lead <= 0xDF) return follows(1) ? 2 : 0;
-  if (lead >= 0xE0 && lead <= 0xEF) {
-    if (!follows(1) || !follows(2)) return 0;
-    if (lead == 0xE0 && byte(1) < 0xA0) return 0;   // overlong
-    if (lead == 0xED && byte(1) >= 0xA0) return 0;  // a surrogate
-    return 3;
-  }
-  if (lead >= 0xF0 && lead <= 0xF4) {
-    if (!follows(1) || !follows(2) || !follows(3)) return 0;
-    if (lead == 0xF0 && byte(1) < 0x90) return 0;   // overlong
-    if (lead == 0xF4 && byte(1) >= 0x90) return 0;  // beyond U+10FFFF
-    return 4;
-  }
-  return 0;
-}
 
 void append_escape(unsigned char c, std::string& json) {
   static const char kHex[] = "0123456789abcdef";
@@ -69,20 +48,6 @@ void append_escape(unsigned char c, std::string& json) {
       json += kHex[c >> 4];
       json += kHex[c & 0xF];
   }
-}
-
-// A number of a value as JSON writes numbers: no leading zeros, no minus
-// before zero. The database holds any decimal digits.
-void append_json_number(std::string_view number, std::string& json) {
-  bool negative = !number.empty() && number[0] == '-';
-  if (negative) number.remove_prefix(1);
-  size_t first = number.find_first_not_of('0');
-  if (first == std::string_view::npos) {
-    json += '0';
-    return;
-  }
-  if (negative) json += '-';
-  json.append(number.data() + first, number.size() - first);
 }
 
 void append_int(int value, std::string& json) {
@@ -120,6 +85,7 @@ struct JsonWriter {
   std::vector<int> indexes;
   std::string json;
   std::string oid;  // the OID of the node last opened
+  const Companion* companion = nullptr;
 
   void flush_if_full() {
     if (json.size() >= Writer::kBufferSize) flush();
@@ -179,6 +145,11 @@ struct JsonWriter {
       append_code(access_code_word(o.access), o.access, json);
       key("enums");
       enumerations(o.name);
+      // What the companion holds of the row, under a key of its own: its
+      // access as written, say, beside the database's access code.
+      const CompanionRecord* record =
+          companion != nullptr ? record_of_row(tree, *companion, node.row) : nullptr;
+      if (record != nullptr) append_definition_json(*companion, *record, json);
     }
     key("children");
     json += '[';
@@ -246,12 +217,45 @@ struct JsonWriter {
 };
 
 void write_document(const ObjectTree& tree, const std::vector<Node>& tops, Writer& out) {
-  JsonWriter writer{tree, out, indexes_by_name(*tree.db), std::string(), std::string()};
+  JsonWriter writer{tree,          out,           indexes_by_name(*tree.db),
+                    std::string(), std::string(), companion_of(tree)};
   writer.json.reserve(2 * Writer::kBufferSize);
   writer.document(tops);
 }
 
 }  // namespace
+
+size_t utf8_length(std::string_view text) {
+  auto byte = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
+  auto follows = [&](size_t i) { return i < text.size() && (byte(i) & 0xC0) == 0x80; };
+  unsigned char lead = byte(0);
+  if (lead >= 0xC2 && lead <= 0xDF) return follows(1) ? 2 : 0;
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    if (!follows(1) || !follows(2)) return 0;
+    if (lead == 0xE0 && byte(1) < 0xA0) return 0;   // overlong
+    if (lead == 0xED && byte(1) >= 0xA0) return 0;  // a surrogate
+    return 3;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    if (!follows(1) || !follows(2) || !follows(3)) return 0;
+    if (lead == 0xF0 && byte(1) < 0x90) return 0;   // overlong
+    if (lead == 0xF4 && byte(1) >= 0x90) return 0;  // beyond U+10FFFF
+    return 4;
+  }
+  return 0;
+}
+
+void append_json_number(std::string_view number, std::string& json) {
+  bool negative = !number.empty() && number[0] == '-';
+  if (negative) number.remove_prefix(1);
+  size_t first = number.find_first_not_of('0');
+  if (first == std::string_view::npos) {
+    json += '0';
+    return;
+  }
+  if (negative) json += '-';
+  json.append(number.data() + first, number.size() - first);
+}
 
 void append_json_string(std::string_view text, std::string& json) {
   json += '"';

@@ -1,0 +1,61 @@
+// What the companion says about the tree: the record of a row, the record
+// that a name in a row's fields stands for, and the fields of a record
+// written for describe and for the JSON export.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/writer.h"
+#include "show/companion_reader.h"
+#include "show/object_tree.h"
+
+namespace telvane::show {
+
+// The companion of the tree's database, read at the first call; nullptr
+// when there is none or it was left aside.
+const Companion* companion_of(const ObjectTree& tree);
+
+// The object record of row `row`: the record of its module and name.
+const CompanionRecord* record_of_row(const ObjectTree& tree, const Companion& companion, int row);
+
+// The object record that `name` stands for where a record of module
+// `module` names it (an index object, the row that a row augments): that
+// module's own, else the record of the first row of that name in the
+// database that has one, else the first record of that name.
+const CompanionRecord* object_named(const ObjectTree& tree, const Companion& companion,
+                                    std::string_view name, std::string_view module);
+
+// The "field: value" lines of `record` that describe prints before the
+// database's type code (kind, line, status, access, syntax ...), and those
+// it prints after the number of children (description, reference, the
+// fields of its module when it is the module's identity, and the fields
+// this reader does not know). A value of several lines goes on in lines
+// indented by two blanks. `database_enums` is set when the record gives
+// no enumeration of its own, so that the database's is printed.
+void write_definition_head(const Companion& companion, const CompanionRecord& record, Writer& out,
+                           bool& database_enums);
+void write_definition_tail(const Companion& companion, const CompanionRecord& record, Writer& out);
+
+// describe of a textual convention or type, or of a module, by its name:
+// false when the companion has no record of that name.
+bool describe_type_or_module(const Companion& companion, std::string_view text, bool& first,
+                             Writer& out);
+
+// "TEXT label(number) ..." for each record that `text` (NAME or
+// MODULE::NAME) stands for, an object of that name (of the rows of that
+// name in the database) or a textual convention, that gives enumerated
+// values or BITS; false when none does.
+bool write_companion_enums(const ObjectTree& tree, const Companion& companion,
+                           std::string_view text, Writer& out);
+
+// Appends `, "definition": {...}` with every field of `record`, for the
+// JSON export.
+void append_definition_json(const Companion& companion, const CompanionRecord& record,
+                            std::string& json);
+
+// Writes `text`, a value from the companion, for a terminal: bytes that
+// would control it (and bytes that are no UTF-8) as \xHH.
+void write_text(Writer& out, std::string_view text);
+
+}  // namespace telvane::show
