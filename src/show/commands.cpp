@@ -251,7 +251,8 @@ bool of_kind(const ObjectTree& tree, const Companion& companion, int row,
              const std::vector<std::string>& kinds) {
   const CompanionRecord* record = record_of_row(tree, companion, row);
   if (record == nullptr) return false;
-  const std::string* kind = companion.fields(*record).first(kKeyKind);
+  CompanionFields fields = companion.fields(*record);
+  const std::string* kind = fields.first(kKeyKind);
   return kind != nullptr && std::find(kinds.begin(), kinds.end(), *kind) != kinds.end();
 }
 
@@ -674,15 +675,18 @@ bool print_enums(const ObjectTree& tree, const std::string& name, Writer& out, s
   std::string_view module = module_part(name);
   Named named;
   NameLookup lookup = module.empty() ? NameLookup::kFound : look_up_name(tree, name, named);
+  // BITS, and the textual conventions, have no record in the database.
+  const Companion* companion = companion_of(tree);
   if (lookup != NameLookup::kFound) {
+    if (lookup == NameLookup::kUnknownName && companion != nullptr &&
+        write_companion_enums(tree, *companion, name, out))
+      return true;
     why = name_not_found(lookup, name);
     return false;
   }
   std::string_view bare =
       module.empty() ? std::string_view(name) : std::string_view(name).substr(module.size() + 2);
   if (!module.empty() && write_enums_named(db, bare, name, out)) return true;
-  // BITS, and the textual conventions, have no record in the database.
-  const Companion* companion = companion_of(tree);
   if (companion != nullptr && write_companion_enums(tree, *companion, name, out)) return true;
   why = "no enumeration named " + quoted(name);
   return false;

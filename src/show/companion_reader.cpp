@@ -216,13 +216,13 @@ std::string_view header_form(std::string_view name, std::string& room) {
 
 }  // namespace
 
-const std::string* CompanionFields::first(std::string_view key) const {
+const std::string* CompanionFields::first(std::string_view key) const& {
   for (const CompanionField& f : list)
     if (f.key == key) return &f.value;
   return nullptr;
 }
 
-std::vector<const std::string*> CompanionFields::all(std::string_view key) const {
+std::vector<const std::string*> CompanionFields::all(std::string_view key) const& {
   std::vector<const std::string*> values;
   for (const CompanionField& f : list)
     if (f.key == key) values.push_back(&f.value);
@@ -276,9 +276,11 @@ CompanionStatus Companion::load(std::string text, const DatabaseDigest& digest, 
                   std::string("the byte ") + hex + ", which the format writes as an escape");
   }
   bad = first_bad_escape(body);
-  if (bad != std::string_view::npos)
-    return broken(line_of(all, body_at + bad),
-                  "a backslash that begins no escape: " + shown(body.substr(bad, 4)));
+  if (bad != std::string_view::npos) {
+    std::string_view escape = body.substr(bad, 4);
+    return broken(line_of(all, body_at + bad), "a backslash that begins no escape: " +
+                                                   shown(escape.substr(0, escape.find('\n'))));
+  }
 
   const char* fields_start = nullptr;
   auto close_record = [&](const char* at) {

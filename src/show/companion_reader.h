@@ -34,10 +34,13 @@ struct CompanionField {
 // The fields of a record in the order of the file.
 struct CompanionFields {
   std::vector<CompanionField> list;
-  // The value of the first field `key`, or nullptr.
-  const std::string* first(std::string_view key) const;
+  // The value of the first field `key`, or nullptr. Not on a temporary:
+  // the values live in the list.
+  const std::string* first(std::string_view key) const&;
+  const std::string* first(std::string_view key) const&& = delete;
   // The values of every field `key`, in order.
-  std::vector<const std::string*> all(std::string_view key) const;
+  std::vector<const std::string*> all(std::string_view key) const&;
+  std::vector<const std::string*> all(std::string_view key) const&& = delete;
 };
 
 enum class CompanionStatus { kSound, kBroken, kForeign };

@@ -50,9 +50,9 @@ constexpr KnownField kHeadFields[] = {
     {kKeyDefval, "defval", Shape::kText},
     {kKeyIndex, "index", Shape::kIndex},
     {kKeyAugments, "augments", Shape::kText},
+    {kKeyEnterprise, "enterprise", Shape::kText},
     {kKeyObject, "objects", Shape::kNames},
     {kKeyMember, "members", Shape::kNames},
-    {kKeyEnterprise, "enterprise", Shape::kText},
 };
 // ... and the long ones after the number of children.
 constexpr KnownField kTailFields[] = {

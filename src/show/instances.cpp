@@ -386,7 +386,9 @@ std::string hex_octets(std::string_view element) {
   return octets;
 }
 
+// An element for a message: in quotes, unless it is a quoted string.
 std::string shown(std::string_view element) {
+  if (is_quoted(element)) return std::string(element);
   return "'" + std::string(element) + "'";
 }
 
@@ -586,7 +588,8 @@ InstanceForm instance_form(const ObjectTree& tree, const Companion& companion, N
     for (const AddressConvention& c : kAddressConventions) {
       std::vector<const CompanionRecord*> types = companion.named(Kind::kType, c.convention);
       if (types.empty()) continue;
-      if (const std::string* hint = companion.fields(*types[0]).first(kKeyHint))
+      CompanionFields fields = companion.fields(*types[0]);
+      if (const std::string* hint = fields.first(kKeyHint))
         form.address_hints.emplace_back(std::string(c.label), *hint);
     }
     break;
