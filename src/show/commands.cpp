@@ -719,7 +719,7 @@ bool print_description(const ObjectTree& tree, const std::string& target, bool& 
 
 bool print_matches(const ObjectTree& tree, const std::vector<std::string>& patterns, Writer& out,
                    std::vector<std::string>& why, const std::vector<std::string>& kinds) {
-  const Companion* companion = kinds.empty() ? nullptr : companion_of(tree);
+  const Companion* companion = kinds.empty() ? nullptr : whole_companion_of(tree);
   if (!kinds.empty() && companion == nullptr) {
     why.push_back("find --kind needs the companion file, which telvane -full writes");
     return false;
@@ -758,8 +758,8 @@ void print_check(const ObjectTree& tree, const std::string& file, Writer& out) {
   out.write(file + ": " + std::to_string(db.objects.size()) + " objects, " +
             std::to_string(db.indexes.size()) + " enumeration indexes, " +
             std::to_string(db.values.size()) + " values" + missing_names_text(tree) + "\n");
-  // The companion is checked whole when it is read: a sound one is counted.
-  const Companion* companion = companion_of(tree);
+  // The companion is checked whole: a sound one is counted.
+  const Companion* companion = whole_companion_of(tree);
   if (companion == nullptr) return;
   size_t counts[3] = {0, 0, 0};
   for (const CompanionRecord& record : companion->records())

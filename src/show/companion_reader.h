@@ -1,8 +1,9 @@
 // Reads the companion of a database (its form is described in
-// base/companion_format.h): checks that it names the database it stands
-// beside and that every line is of the format, and keeps where each record
-// lies, so that a command finds the few records it needs without reading
-// the fields of the others back.
+// base/companion_format.h): one pass through a small buffer finds and
+// checks the record headers, and the records that a command asks for are
+// read back and checked then. A command that needs a few records costs
+// the pass and those records, not the memory of the whole file nor a
+// check of every byte; one that needs thousands reads it whole.
 #pragma once
 
 #include <functional>
@@ -10,24 +11,14 @@
 #include <string_view>
 #include <vector>
 
+#include "show/companion_check.h"
 #include "show/database_reader.h"
 
 namespace telvane::show {
 
-// A record as the file holds it: the words of its header line (escaped as
-// there) and its field lines.
-struct CompanionRecord {
-  enum class Kind : char { kModule, kObject, kType };
-  Kind kind = Kind::kObject;
-  std::string_view module;  // for a module record, its own name
-  std::string_view name;
-  long line = 0;            // of the header line, counted from 1
-  std::string_view fields;  // the field lines, each with its line feed
-};
-
 // A field of a record, its value read back whole.
 struct CompanionField {
-  std::string_view key;
+  std::string key;
   std::string value;
 };
 
@@ -43,17 +34,22 @@ struct CompanionFields {
   std::vector<const std::string*> all(std::string_view key) const&& = delete;
 };
 
-enum class CompanionStatus { kSound, kBroken, kForeign };
-
 class Companion {
  public:
-  // Takes the bytes of a companion file and checks them: the tag line, the
-  // database line, which must name `digest`, every record and field line,
-  // every escape, the values of the fields whose form the format fixes
-  // (line, enum, bits, size, range, index) and the end line with the
-  // number of records. kBroken, with the line and the fault in `why`
-  // ("line 7: an empty line"), or kForeign when it names another database.
-  CompanionStatus load(std::string text, const DatabaseDigest& digest, std::string& why);
+  Companion() = default;
+  Companion(const Companion&) = delete;
+  Companion& operator=(const Companion&) = delete;
+  ~Companion();
+
+  // Checks the whole text of a companion (CompanionCheck): kBroken, with
+  // the line and the fault in `why` ("line 7: an empty line"), or kForeign
+  // when it names another database than `digest`.
+  CompanionStatus load(std::string_view text, const DatabaseDigest& digest, std::string& why);
+  // The same for the file open on `fd`, which the companion takes over,
+  // read through a buffer of its own: the record headers, the digest and
+  // the end line are checked, and each record whole when it is read
+  // (failure()). A failed read is kBroken, "cannot read the file".
+  CompanionStatus read(int fd, const DatabaseDigest& digest, std::string& why);
 
   // The record of that kind, module and name (names as they are, not
   // escaped), the first when several have them; nullptr when none has.
@@ -64,16 +60,35 @@ class Companion {
                                             std::string_view name) const;
   const std::vector<CompanionRecord>& records() const { return records_; }
 
-  // The fields of `record`, their values read back.
+  // The fields of `record`, their values read back. None once failure()
+  // tells of a fault.
   CompanionFields fields(const CompanionRecord& record) const;
+  // Reads the whole file, when read() read only its headers, and checks it
+  // whole; false once failure() tells of a fault.
+  bool read_all() const;
+  // What was found wrong after read() found the file sound: a fault in the
+  // fields of a record read later ("line 57: an empty line"), or that the
+  // file was changed while it was read. Empty while nothing was.
+  const std::string& failure() const { return failure_; }
 
  private:
+  bool record_bytes(const CompanionRecord& record, std::string& room,
+                    std::string_view& bytes) const;
   void index_names() const;
 
-  std::string text_;
+  DatabaseDigest digest_;
+  int fd_ = -1;
   std::vector<CompanionRecord> records_;
-  // Records by kind and name, through a table built at the first lookup:
+  std::string words_;  // the records' header words
+  // The whole file, once it is read whole: at once for load(), after
+  // kReadsBeforeWhole records for read().
+  mutable std::string text_;
+  mutable bool whole_ = false;
+  mutable size_t reads_ = 0;
+  mutable std::string failure_;
+  // Records by kind and name, through a table built after a few lookups:
   // slot -> first record of a chain, next_[r] -> the next of that name.
+  mutable size_t lookups_ = 0;
   mutable std::vector<int> slots_;
   mutable std::vector<int> next_;
 };
@@ -91,6 +106,9 @@ class CompanionSource {
                   std::function<void(const std::string&)> warn);
   // The companion, or nullptr when there is none to read.
   const Companion* get();
+  // The same, checked whole first: for the commands that read every
+  // record.
+  const Companion* get_whole();
   const std::string& path() const { return path_; }
   // Says once, through `warn`, that the companion holds what the database
   // does not: for a description made without it.

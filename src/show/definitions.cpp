@@ -330,6 +330,10 @@ const Companion* companion_of(const ObjectTree& tree) {
   return tree.companion != nullptr ? tree.companion->get() : nullptr;
 }
 
+const Companion* whole_companion_of(const ObjectTree& tree) {
+  return tree.companion != nullptr ? tree.companion->get_whole() : nullptr;
+}
+
 const CompanionRecord* record_of_row(const ObjectTree& tree, const Companion& companion, int row) {
   const ObjectRecord& o = tree.db->objects[row];
   std::string_view module = tree.modules.given(o.uid);

@@ -15,6 +15,9 @@ namespace telvane::show {
 // The companion of the tree's database, read at the first call; nullptr
 // when there is none or it was left aside.
 const Companion* companion_of(const ObjectTree& tree);
+// The same, read and checked whole first: for a command that reads every
+// record (check, json of the whole tree, find --kind).
+const Companion* whole_companion_of(const ObjectTree& tree);
 
 // The object record of row `row`: the record of its module and name.
 const CompanionRecord* record_of_row(const ObjectTree& tree, const Companion& companion, int row);

@@ -216,9 +216,9 @@ struct JsonWriter {
   }
 };
 
-void write_document(const ObjectTree& tree, const std::vector<Node>& tops, Writer& out) {
-  JsonWriter writer{tree,          out,           indexes_by_name(*tree.db),
-                    std::string(), std::string(), companion_of(tree)};
+void write_document(const ObjectTree& tree, const std::vector<Node>& tops,
+                    const Companion* companion, Writer& out) {
+  JsonWriter writer{tree, out, indexes_by_name(*tree.db), std::string(), std::string(), companion};
   writer.json.reserve(2 * Writer::kBufferSize);
   writer.document(tops);
 }
@@ -282,7 +282,7 @@ void print_json_tree(const ObjectTree& tree, Writer& out) {
   std::vector<Node> tops;
   for (int h = 0; h < tree.rows.heading_count(); ++h)
     tops.push_back(Node{-1, h});
-  write_document(tree, tops, out);
+  write_document(tree, tops, whole_companion_of(tree), out);
 }
 
 bool print_json_subtree(const ObjectTree& tree, const std::string& target, Writer& out,
@@ -293,7 +293,7 @@ bool print_json_subtree(const ObjectTree& tree, const std::string& target, Write
   for (int row : named.rows)
     tops.push_back(Node{row, -1});
   if (named.heading >= 0) tops.push_back(Node{-1, named.heading});
-  write_document(tree, tops, out);
+  write_document(tree, tops, companion_of(tree), out);
   return true;
 }
 

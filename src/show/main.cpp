@@ -214,7 +214,7 @@ int answer(const Command& command, const ObjectTree& tree, Writer& out) {
   } else if (command.verb == "find") {
     // Kinds are what the companion alone knows: without it there is no
     // answer at all.
-    if (!command.kinds.empty() && companion_of(tree) == nullptr) {
+    if (!command.kinds.empty() && whole_companion_of(tree) == nullptr) {
       not_found("find --kind needs the companion " + tree.companion->path() +
                 ", which telvane -full writes");
       return kTrouble;
