@@ -187,16 +187,16 @@ void write_field(Writer& out, const char* field, std::string_view value) {
 void describe_row(const ObjectTree& tree, int row, Writer& out) {
   const ObjectRecord& o = tree.db->objects[row];
   Node node{row, -1};
-  const Companion* companion = companion_of(tree);
-  const CompanionRecord* record =
-      companion != nullptr ? record_of_row(tree, *companion, row) : nullptr;
+  const Companion* companion = nullptr;
+  Definition definition;
+  bool defined = definition_of_row(tree, row, companion, definition);
   write_field(out, "name", o.name);
   write_field(out, "oid", oid_of(tree, node));
   write_field(out, "module", tree.modules.name(o.uid));
   write_field(out, "parent", o.parent);
   std::string type = code_name(type_code_name(o.type), o.type);
   std::string children = std::to_string(tree.rows.children(node).size());
-  if (record == nullptr) {
+  if (!defined) {
     write_field(out, "type", type);
     write_field(out, "access", code_name(access_code_word(o.access), o.access));
     write_field(out, "children", children);
@@ -210,11 +210,11 @@ void describe_row(const ObjectTree& tree, int row, Writer& out) {
   // The companion's access is the clause as written; the database's type
   // code is no SMI type, so it keeps a name of its own.
   bool database_enums = false;
-  write_definition_head(*companion, *record, out, database_enums);
+  write_definition_head(definition, out, database_enums);
   write_field(out, "database type", type);
   write_field(out, "children", children);
   if (database_enums) write_enums_named(*tree.db, o.name, "enums:", out);
-  write_definition_tail(*companion, *record, out);
+  write_definition_tail(*companion, definition, out);
 }
 
 void describe_heading(const ObjectTree& tree, int heading, Writer& out) {

@@ -269,13 +269,17 @@ CompanionSource::CompanionSource(std::string path, const Database& db,
                                  std::function<void(const std::string&)> warn)
     : path_(std::move(path)), db_(db), warn_(std::move(warn)) {}
 
+void CompanionSource::tell_failure() {
+  if (usable_ && !companion_.failure().empty()) {
+    usable_ = false;
+    warn_(path_ + ": " + companion_.failure() + "; left aside");
+  }
+}
+
 const Companion* CompanionSource::get() {
   if (tried_) {
     // A fault found in a record read later leaves it aside from then on.
-    if (usable_ && !companion_.failure().empty()) {
-      usable_ = false;
-      warn_(path_ + ": " + companion_.failure() + "; left aside");
-    }
+    tell_failure();
     return usable_ ? &companion_ : nullptr;
   }
   tried_ = true;

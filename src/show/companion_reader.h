@@ -113,6 +113,9 @@ class CompanionSource {
   // Says once, through `warn`, that the companion holds what the database
   // does not: for a description made without it.
   void note_absent();
+  // Tells, through `warn`, of a fault found in a record read since the
+  // companion was read, and leaves it aside; nothing when none was read.
+  void tell_failure();
 
  private:
   std::string path_;

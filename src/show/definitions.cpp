@@ -350,19 +350,30 @@ const CompanionRecord* object_named(const ObjectTree& tree, const Companion& com
   return any.empty() ? nullptr : any[0];
 }
 
-void write_definition_head(const Companion& companion, const CompanionRecord& record, Writer& out,
-                           bool& database_enums) {
-  CompanionFields fields = companion.fields(record);
-  write_fields(out, kHeadFields, fields);
-  database_enums = fields.first(kKeyEnum) == nullptr;
+bool definition_of_row(const ObjectTree& tree, int row, const Companion*& companion,
+                       Definition& definition) {
+  companion = companion_of(tree);
+  definition.record = companion != nullptr ? record_of_row(tree, *companion, row) : nullptr;
+  if (definition.record == nullptr) return false;
+  definition.fields = companion->fields(*definition.record);
+  if (companion->failure().empty()) return true;
+  // A fault in the record: the companion is left aside, with its warning.
+  companion = companion_of(tree);
+  definition.record = nullptr;
+  return false;
 }
 
-void write_definition_tail(const Companion& companion, const CompanionRecord& record, Writer& out) {
-  CompanionFields fields = companion.fields(record);
+void write_definition_head(const Definition& definition, Writer& out, bool& database_enums) {
+  write_fields(out, kHeadFields, definition.fields);
+  database_enums = definition.fields.first(kKeyEnum) == nullptr;
+}
+
+void write_definition_tail(const Companion& companion, const Definition& definition, Writer& out) {
+  const CompanionFields& fields = definition.fields;
   write_fields(out, kTailFields, fields);
-  if (const CompanionRecord* module = module_of_identity(companion, record, fields))
+  if (const CompanionRecord* module = module_of_identity(companion, *definition.record, fields))
     write_module_fields(out, companion.fields(*module), fields);
-  write_other_fields(out, record.kind, fields);
+  write_other_fields(out, definition.record->kind, fields);
 }
 
 bool describe_type_or_module(const Companion& companion, std::string_view text, bool& first,
@@ -417,16 +428,16 @@ bool write_companion_enums(const ObjectTree& tree, const Companion& companion,
   return any;
 }
 
-void append_definition_json(const Companion& companion, const CompanionRecord& record,
+void append_definition_json(const Companion& companion, const Definition& definition,
                             std::string& json) {
-  CompanionFields fields = companion.fields(record);
+  const CompanionFields& fields = definition.fields;
   json += ", \"definition\": {";
   bool first = true;
   append_json_fields(kHeadFields, fields, json, first);
   append_json_fields(kTailFields, fields, json, first);
-  if (const CompanionRecord* module = module_of_identity(companion, record, fields))
+  if (const CompanionRecord* module = module_of_identity(companion, *definition.record, fields))
     append_json_module(companion.fields(*module), json, first);
-  append_json_other(record.kind, fields, json, first);
+  append_json_other(definition.record->kind, fields, json, first);
   json += '}';
 }
 

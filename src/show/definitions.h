@@ -29,16 +29,28 @@ const CompanionRecord* record_of_row(const ObjectTree& tree, const Companion& co
 const CompanionRecord* object_named(const ObjectTree& tree, const Companion& companion,
                                     std::string_view name, std::string_view module);
 
-// The "field: value" lines of `record` that describe prints before the
-// database's type code (kind, line, status, access, syntax ...), and those
-// it prints after the number of children (description, reference, the
-// fields of its module when it is the module's identity, and the fields
-// this reader does not know). A value of several lines goes on in lines
-// indented by two blanks. `database_enums` is set when the record gives
-// no enumeration of its own, so that the database's is printed.
-void write_definition_head(const Companion& companion, const CompanionRecord& record, Writer& out,
-                           bool& database_enums);
-void write_definition_tail(const Companion& companion, const CompanionRecord& record, Writer& out);
+// A row's record with its fields read back and checked.
+struct Definition {
+  const CompanionRecord* record = nullptr;
+  CompanionFields fields;
+};
+
+// The definition of row `row`. False when there is no companion (nullptr
+// in `companion` then) or no record of the row, or when the record is
+// found faulty: the companion is then left aside with its warning, and
+// `companion` is what companion_of gives from then on.
+bool definition_of_row(const ObjectTree& tree, int row, const Companion*& companion,
+                       Definition& definition);
+
+// The "field: value" lines of a definition that describe prints before
+// the database's type code (kind, line, status, access, syntax ...), and
+// those it prints after the number of children (description, reference,
+// the fields of its module when it is the module's identity, and the
+// fields this reader does not know). A value of several lines goes on in
+// lines indented by two blanks. `database_enums` is set when the record
+// gives no enumeration of its own, so that the database's is printed.
+void write_definition_head(const Definition& definition, Writer& out, bool& database_enums);
+void write_definition_tail(const Companion& companion, const Definition& definition, Writer& out);
 
 // describe of a textual convention or type, or of a module, by its name:
 // false when the companion has no record of that name.
@@ -54,7 +66,7 @@ bool write_companion_enums(const ObjectTree& tree, const Companion& companion,
 
 // Appends `, "definition": {...}` with every field of `record`, for the
 // JSON export.
-void append_definition_json(const Companion& companion, const CompanionRecord& record,
+void append_definition_json(const Companion& companion, const Definition& definition,
                             std::string& json);
 
 // Writes `text`, a value from the companion, for a terminal: bytes that

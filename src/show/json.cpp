@@ -147,9 +147,11 @@ struct JsonWriter {
       enumerations(o.name);
       // What the companion holds of the row, under a key of its own: its
       // access as written, say, beside the database's access code.
-      const CompanionRecord* record =
-          companion != nullptr ? record_of_row(tree, *companion, node.row) : nullptr;
-      if (record != nullptr) append_definition_json(*companion, *record, json);
+      if (companion != nullptr) {
+        Definition definition;
+        if (definition_of_row(tree, node.row, companion, definition))
+          append_definition_json(*companion, definition, json);
+      }
     }
     key("children");
     json += '[';

@@ -239,6 +239,9 @@ int answer(const Command& command, const ObjectTree& tree, Writer& out) {
       }
       if (!found) all = false;
       if (!why.empty()) not_found(why);
+      // A fault that reading the companion for this argument found is
+      // told here, after what was printed of it.
+      if (tree.companion != nullptr) tree.companion->tell_failure();
     }
   }
   return all ? kAllFound : kSomeNotFound;

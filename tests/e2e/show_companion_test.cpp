@@ -915,6 +915,33 @@ TEST(ShowCompanion, ABrokenOrForeignCompanionIsLeftAside) {
     // What needs no companion does not read it.
     expect_run(run, {{"tree", "compLevel"}, "compLevel(1)  INTEGER read-write\n", "", 0});
   }
+  // A fault in the fields of a record is found when the record is read:
+  // what was printed before stands, the rest comes from the database.
+  Sandbox lazy;
+  lazy.write("vorn.mdb", database);
+  std::string faulty = sound;
+  size_t bits = faulty.find("bits red 0");
+  faulty.replace(bits, 10, "bits red x");
+  lazy.write("vorn.mdf", faulty);
+  long fault_line = std::count(faulty.begin(), faulty.begin() + bits, '\n') + 1;
+  RunResult run = show(lazy, {"describe", "compLevel", "compFlags"});
+  EXPECT_EQ(0, run.status);
+  EXPECT_EQ(0u, run.out.find("name: compLevel\noid: 1.3.6.1.4.1.9999.1.1\nmodule: COMP-MIB\n"
+                             "parent: compObjects\nkind: scalar\n"));
+  EXPECT_NE(std::string::npos,
+            run.out.find("\n\nname: compFlags\noid: 1.3.6.1.4.1.9999.1.2\nmodule: COMP-MIB\n"
+                         "parent: compObjects\ntype: BRANCH\naccess: read-only\nchildren: 0\n"));
+  EXPECT_EQ("telvane-show: vorn.mdf: line " + std::to_string(fault_line) +
+                ": 'bits' takes a label and a number, found 'bits red x'; left aside\n" +
+                no_companion_note(),
+            run.err);
+  // check reads it whole and finds the fault at once.
+  expect_run(lazy, {{"check"},
+                    "vorn.mdb: 55 objects, 8 enumeration indexes, 22 values\n",
+                    "telvane-show: vorn.mdf: line " + std::to_string(fault_line) +
+                        ": 'bits' takes a label and a number, found 'bits red x'; left aside\n",
+                    0});
+
   // None at all: describe says once where the rest is.
   Sandbox none;
   none.write("vorn.mdb", database);

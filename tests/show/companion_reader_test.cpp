@@ -3,6 +3,7 @@
 // form named with its line.
 #include "show/companion_reader.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "base/checksum.h"
 #include "support/companion_text.h"
+#include "support/test_support.h"
 
 namespace telvane::show {
 namespace {
@@ -142,6 +144,106 @@ TEST(CompanionReader, EveryFaultOfTheFormIsNamedWithItsLine) {
                                "enum neg -1\nindex IMPLIED a\nunits\nend 1\n",
                            digest_of(kDatabase), why))
       << why;
+}
+
+// A companion read from its file: records on both sides of the reading
+// buffer's edges and one longer than the buffer are found and read back;
+// the fields of a record are checked when it is read, with the line of
+// the fault; a file changed after the pass is no longer trusted.
+class CompanionFile : public ::testing::Test {
+ protected:
+  // Records of about 330 bytes each, the 300th with `fault` among its
+  // fields, and one of a description longer than the reading buffer.
+  std::string text(const std::string& fault) const {
+    testing::CompanionText c;
+    c.module("A-MIB");
+    for (int i = 0; i < 400; ++i) {
+      c.object("A-MIB", "o" + std::to_string(i))
+          .field("kind", "scalar")
+          .field("description", std::string(300, static_cast<char>('a' + i % 26)));
+      if (i == 300 && !fault.empty())
+        c.field(fault.substr(0, fault.find(' ')), fault.substr(fault.find(' ') + 1));
+    }
+    c.object("A-MIB", "long").field("description", std::string(100000, 'z')).field("kind", "node");
+    return c.text_for(kDatabase);
+  }
+  // Reads `content` from a file into `companion`.
+  CompanionStatus read(const std::string& content, Companion& companion, std::string& why) {
+    path_ = dir_.write("c.mdf", content);
+    int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_GE(fd, 0);
+    return companion.read(fd, digest_of(kDatabase), why);
+  }
+  testing::ScratchDir dir_;
+  std::string path_;
+};
+
+TEST_F(CompanionFile, FindsRecordsAcrossTheBufferAndReadsThemBack) {
+  Companion companion;
+  std::string why;
+  ASSERT_EQ(CompanionStatus::kSound, read(text(""), companion, why)) << why;
+  EXPECT_EQ(402u, companion.records().size());
+  for (const char* name : {"o0", "o199", "o200", "o399", "long"}) {
+    SCOPED_TRACE(name);
+    const CompanionRecord* record = companion.find(CompanionRecord::Kind::kObject, "A-MIB", name);
+    ASSERT_NE(nullptr, record);
+    CompanionFields fields = companion.fields(*record);
+    ASSERT_NE(nullptr, fields.first("description"));
+    EXPECT_EQ(std::string(name) == "long" ? 100000u : 300u, fields.first("description")->size());
+  }
+  EXPECT_TRUE(companion.failure().empty());
+  // Past the records read one by one, the file is read and checked whole.
+  for (const CompanionRecord& record : companion.records())
+    companion.fields(record);
+  EXPECT_TRUE(companion.failure().empty());
+  EXPECT_TRUE(companion.read_all());
+}
+
+TEST_F(CompanionFile, AFaultInTheFieldsIsFoundWhenTheRecordIsRead) {
+  // The 300th record's header is line 4 + 3 * 300 (after the tag, the
+  // database line, the module record and three lines a record), its fault
+  // three lines below.
+  const long fault_line = 4 + 3 * 300 + 3;
+  const std::string expected =
+      "line " + std::to_string(fault_line) + ": 'line' takes a number, found 'line x'";
+  {
+    Companion companion;
+    std::string why;
+    ASSERT_EQ(CompanionStatus::kSound, read(text("line x"), companion, why)) << why;
+    const CompanionRecord* sound = companion.find(CompanionRecord::Kind::kObject, "A-MIB", "o1");
+    const CompanionRecord* broken = companion.find(CompanionRecord::Kind::kObject, "A-MIB", "o300");
+    ASSERT_TRUE(sound != nullptr && broken != nullptr);
+    EXPECT_FALSE(companion.fields(*sound).list.empty());
+    EXPECT_TRUE(companion.fields(*broken).list.empty());
+    EXPECT_EQ(expected, companion.failure());
+    EXPECT_TRUE(companion.fields(*sound).list.empty());  // left aside from then on
+  }
+  {
+    Companion companion;
+    std::string why;
+    ASSERT_EQ(CompanionStatus::kSound, read(text("line x"), companion, why)) << why;
+    EXPECT_FALSE(companion.read_all());
+    EXPECT_EQ(expected, companion.failure());
+  }
+  // The whole check of the same text finds the same fault at once.
+  Companion whole;
+  std::string why;
+  EXPECT_EQ(CompanionStatus::kBroken, whole.load(text("line x"), digest_of(kDatabase), why));
+  EXPECT_EQ(expected, why);
+}
+
+TEST_F(CompanionFile, AFileChangedAfterThePassIsNoLongerTrusted) {
+  Companion companion;
+  std::string why;
+  std::string content = text("");
+  ASSERT_EQ(CompanionStatus::kSound, read(content, companion, why)) << why;
+  const CompanionRecord* record = companion.find(CompanionRecord::Kind::kObject, "A-MIB", "o7");
+  ASSERT_NE(nullptr, record);
+  // Another record where the pass found o7.
+  content.replace(record->offset, 17, "object A-MIB o8\n");
+  testing::write_file(path_, content);
+  EXPECT_TRUE(companion.fields(*record).list.empty());
+  EXPECT_EQ("changed while it was read", companion.failure());
 }
 
 }  // namespace
