@@ -351,14 +351,19 @@ def escaped(text, in_header=False):
     return "".join(out)
 
 
-DEFINITION = re.compile(r"^(\S+) (OBJECT-TYPE|MODULE-IDENTITY|OBJECT IDENTIFIER"
+DEFINITION = re.compile(r"^(?!IMPORTS\b)(\S+) (OBJECT-TYPE|MODULE-IDENTITY|OBJECT IDENTIFIER"
                         r"|::= TEXTUAL-CONVENTION|::= SEQUENCE)", re.M)
 CLAUSE = re.compile(r'\b(SYNTAX|MAX-ACCESS|STATUS|INDEX|LAST-UPDATED|ORGANIZATION|CONTACT-INFO)'
                     r'\s+("[^"]*"|\{[^}]*\}|SEQUENCE OF \S+|INTEGER \{[^}]*\}|\S+)')
 QUOTED_DESCRIPTION = re.compile(r'\bDESCRIPTION\s+"([^"]*)"')
 ENUM_ITEM = re.compile(r"([A-Za-z][\w-]*)\((-?\d+)\)")
-BASES = {"Integer32": "Integer32", "Counter32": "Counter32", "DisplayString": "OCTET STRING",
-         "RowStatus": "Integer32", "BenchLevel": "Integer32", "INTEGER": "Integer32"}
+TYPE_NAME = re.compile(r"SEQUENCE OF \S+|OCTET STRING|OBJECT IDENTIFIER|[^\s({]+")
+# The base types of the types that the generated modules name, and of the
+# conventions of SNMPv2-TC that they import; their own conventions are
+# added as they are read.
+BASES = {"Integer32": "Integer32", "Counter32": "Counter32", "INTEGER": "Integer32",
+         "OCTET STRING": "OCTET STRING", "DisplayString": "OCTET STRING",
+         "RowStatus": "Integer32"}
 
 
 def description_of(text):
@@ -377,13 +382,16 @@ def companion_text(module, database, file_name):
     records = [("module %s" % escaped(name, True),
                 [("file", file_name), ("language", "SMIv2"),
                  ("line", str(module[:module.index(" DEFINITIONS")].count("\n") + 1))])]
-    enums = {}
+    enums, bases = {}, dict(BASES)
     starts = list(DEFINITION.finditer(module))
+    line_number, counted = 1, 0
     for i, m in enumerate(starts):
         block = module[m.start():starts[i + 1].start() if i + 1 < len(starts) else len(module)]
         block = re.sub(r"^--[^\n]*", "", block, flags=re.M)
         defined, what = m.group(1), m.group(2)
-        line = str(module[:m.start()].count("\n") + 1)
+        line_number += module.count("\n", counted, m.start())
+        counted = m.start()
+        line = str(line_number)
         clauses = {}
         for c in CLAUSE.finditer(QUOTED_DESCRIPTION.sub("", block)):
             clauses.setdefault(c.group(1), c.group(2))
@@ -407,12 +415,13 @@ def companion_text(module, database, file_name):
                             [("kind", "module-identity")] + fields))
             continue
         syntax = " ".join(clauses["SYNTAX"].split())
-        type_name = syntax.split(" {")[0]
+        type_name = TYPE_NAME.match(syntax).group(0)
         if what == "::= TEXTUAL-CONVENTION":
             enums[defined] = ENUM_ITEM.findall(syntax)
+            bases[defined] = bases[type_name]
             fields = ([("kind", "textual-convention")] + fields +
                       [("status", clauses["STATUS"]), ("syntax", syntax),
-                       ("type-name", type_name), ("base", BASES[type_name])] +
+                       ("type-name", type_name), ("base", bases[type_name])] +
                       [("enum", "%s %s" % e) for e in enums[defined]])
             records.append(("type %s %s" % (name, defined),
                             fields + [("description", description_of(description.group(1)))]))
@@ -427,7 +436,7 @@ def companion_text(module, database, file_name):
                   [("status", clauses["STATUS"]), ("access", clauses["MAX-ACCESS"]),
                    ("syntax", syntax), ("type-name", type_name)])
         if kind == "column":
-            fields.append(("base", BASES[type_name]))
+            fields.append(("base", bases[type_name]))
             if type_name == "DisplayString":
                 fields += [("hint", "255a"), ("size", "0..255")]
             values = ENUM_ITEM.findall(syntax) or enums.get(type_name, [])
