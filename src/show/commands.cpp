@@ -349,6 +349,19 @@ void write_oid_line(const ObjectTree& tree, std::string_view name, Node node,
   out.put('\n');
 }
 
+// The line of `name`: "GIVEN NAME", and ".INSTANCE" when there is one.
+void write_name_line(Writer& out, std::string_view given, std::string_view name,
+                     std::string_view instance) {
+  write_view(out, given);
+  out.put(' ');
+  write_view(out, name);
+  if (!instance.empty()) {
+    out.put('.');
+    write_view(out, instance);
+  }
+  out.put('\n');
+}
+
 // The line of `find` for `node`, whose OID has the sort key `key`; `oid`
 // is room for the OID's text.
 void write_listed(const ObjectTree& tree, Node node, std::string_view key, size_t numbers_at,
@@ -542,7 +555,7 @@ Symbolic symbolic_name(const ObjectTree& tree, const Companion& companion, const
       why = "no object on " + text + ": " + instance_problem(form, problem);
       return Symbolic::kRefused;
     }
-    out.write(text + " " + std::string(name_of(tree, node)) + "." + written + "\n");
+    write_name_line(out, text, name_of(tree, node), written);
     why.clear();
     return Symbolic::kFound;
   }
@@ -663,8 +676,7 @@ bool print_name(const ObjectTree& tree, const std::string& oid, Writer& out, std
   // numbers, with a note, when they do not fit it.
   std::string instance, note;
   instance_text(tree, node, rest, oid, instance, note);
-  out.write(oid + " " + std::string(name_of(tree, node)) + (rest.empty() ? "" : ".") + instance +
-            "\n");
+  write_name_line(out, oid, name_of(tree, node), instance);
   why = note;
   return true;
 }
