@@ -21,7 +21,9 @@ with -I over the corpus against its modules concatenated by hand. The loop
 compiles the files of a generated vendor tree one at a time with -I over
 every folder, telvane with and without its module index against smilint
 and snmptranslate given the same folders (--loop-only runs that section
-alone). A separate section times telvane-show: a database of 5,000 objects, loaded and asked
+alone). The -big section compiles generated modules of 10,000, 30,000 and 100,000
+objects with -big, for time, peak memory and instructions (--big-only runs
+that section alone). A separate section times telvane-show: a database of 5,000 objects, loaded and asked
 each command, and gen-4900's database with its companion, asked for one object and for an
 instance both ways (--show-only runs that section alone).
 
@@ -30,11 +32,12 @@ Usage: python3 bench/bench.py [--runs N] [--quick] [--corpus DIR] [--largest N]
                               [--build-dir DIR] [--no-build] [--binary PATH]
                               [--baseline PATH] [--passes] [--no-instructions]
                               [--show-only] [--loop-files N] [--loop-rounds N]
-                              [--loop-only]
+                              [--loop-only] [--big-only]
 The exit status is 0 when every checked target passes, 1 otherwise.
 """
 import argparse
 import hashlib
+import math
 import os
 import re
 import shutil
@@ -1049,6 +1052,95 @@ def bench_show_companion(show, binary, inputs, bench_dir, empty, runs):
     return ok
 
 
+# ---------------------------------------------------------------------------
+# -big: the capacities lifted, a run is limited by memory alone, and its
+# lookups are indexed, so time grows no faster than n log n and memory no
+# faster than n. Generated modules of 10,000 to 100,000 object lines (one
+# entry type for each table of 20 columns: 455 to 4,546 types) are compiled
+# with -big, each alone; time, peak memory and, where valgrind is, the
+# instructions of one run.
+
+BIG_OBJECTS = [10000, 30000, 100000]
+
+
+def n_log_n_factor(small, large):
+    """What n log n grows by from `small` to `large` objects."""
+    return (large * math.log(large)) / (small * math.log(small))
+
+
+def bench_big(binary, bench_dir, runs, work_dir, with_instructions):
+    """Times telvane -big on the generated modules and prints a table and
+    the PASS/FAIL lines: growth from the smallest to the largest module
+    within n log n (instructions when valgrind is there, else the median
+    wall time, which a loaded machine may spoil) and peak memory within the
+    input size plus MEMORY_ALLOWANCE_MB. Returns whether both pass."""
+    inputs_dir = os.path.join(bench_dir, "inputs")
+    os.makedirs(inputs_dir, exist_ok=True)
+    os.makedirs(work_dir, exist_ok=True)
+    os.chdir(work_dir)
+    runs = max(3, runs // 2)
+    rows = []
+    for objects in BIG_OBJECTS:
+        path = os.path.join(inputs_dir, "big-%d.mib" % objects)
+        size = write_module(path, {"objects": objects})
+        argv = [binary, "-big", path]
+        env = dict(os.environ)
+        out_path = os.path.join(work_dir, "big.out")
+        err_path = os.path.join(work_dir, "big.err")
+        log("Measuring telvane -big on %d objects (%d runs) ..." % (objects, runs))
+        walls, cpus = [], []
+        for run in range(runs + 1):  # the first run only warms the caches
+            wall, cpu, status = run_once(argv, env, out_path, err_path)
+            # Status 1: the module is not VORN-MIB; the database is written all the same.
+            if not os.WIFEXITED(status) or os.WEXITSTATUS(status) > 1:
+                with open(err_path, errors="replace") as err:
+                    print("FAIL  telvane -big on %d objects: %s" % (objects, err.read().strip()))
+                return False
+            if run > 0:
+                walls.append(wall)
+                cpus.append(cpu)
+        peak = peak_memory(argv, env, out_path, err_path)
+        instructions = None
+        if with_instructions and shutil.which("valgrind"):
+            log("Counting the instructions of telvane -big on %d objects ..." % objects)
+            instructions = count_instructions(argv, env, os.path.join(work_dir, "callgrind.big"))
+        rows.append({"objects": objects, "size": size, "wall": statistics.median(walls),
+                     "fastest": min(walls), "cpu": statistics.median(cpus), "peak": peak,
+                     "instructions": instructions})
+
+    print()
+    print("telvane -big: median and fastest wall time of %d runs after one warm-up run" % runs)
+    print("%9s %9s %10s %11s %9s %9s %14s %12s" % ("objects", "input MB", "median s", "fastest s",
+                                                   "cpu s", "peak MB", "instructions",
+                                                   "us/object"))
+    for r in rows:
+        peak = "%9.1f" % (r["peak"] / MB) if r["peak"] is not None else "%9s" % "-"
+        instructions = ("%12.1f M" % (r["instructions"] / 1e6) if r["instructions"] is not None
+                        else "%14s" % "-")
+        print("%9d %9.2f %10.3f %11.3f %9.3f %s %s %12.2f"
+              % (r["objects"], r["size"] / MB, r["wall"], r["fastest"], r["cpu"], peak,
+                 instructions, r["wall"] / r["objects"] * 1e6))
+
+    small, large = rows[0], rows[-1]
+    limit = n_log_n_factor(small["objects"], large["objects"])
+    if small["instructions"] and large["instructions"]:
+        ok = check("telvane -big instructions, %d objects / %d objects"
+                   % (large["objects"], small["objects"]),
+                   large["instructions"] / small["instructions"], limit,
+                   large["instructions"] <= limit * small["instructions"])
+    else:
+        ok = check("telvane -big median wall time, %d objects / %d objects"
+                   % (large["objects"], small["objects"]), large["wall"] / small["wall"], limit,
+                   large["wall"] <= limit * small["wall"])
+    for r in rows:
+        if r["peak"] is None:
+            continue
+        allowed = r["size"] / MB + MEMORY_ALLOWANCE_MB
+        ok &= check("telvane -big peak MB on %d objects" % r["objects"], r["peak"] / MB, allowed,
+                    r["peak"] / MB <= allowed)
+    return ok
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--runs", type=int, default=11, help="measured runs per tool and input")
@@ -1077,6 +1169,7 @@ def main():
     ap.add_argument("--loop-rounds", type=int, default=1,
                     help="measured passes of the loop (0: no loop)")
     ap.add_argument("--loop-only", action="store_true", help="only the loop section")
+    ap.add_argument("--big-only", action="store_true", help="only the -big section")
     a = ap.parse_args()
     if a.quick:
         a.runs, a.largest, a.batch_rounds, a.empty_runs, a.loop_rounds = 3, 0, 0, 21, 0
@@ -1095,6 +1188,13 @@ def main():
     inputs = make_inputs(os.path.join(bench_dir, "inputs"))
     if a.show_only:
         ok = bench_show(os.path.join(build_dir, "telvane-show"), binary, inputs, bench_dir, a.runs)
+        return 0 if ok else 1
+    if a.big_only:
+        work_dir = os.path.join(bench_dir, "work")
+        if a.tmp:
+            os.environ["TMP"] = os.path.abspath(a.tmp)
+            work_dir = os.path.join(os.path.abspath(a.tmp), "telvane-bench")
+        ok = bench_big(binary, bench_dir, a.runs, work_dir, not a.no_instructions)
         return 0 if ok else 1
     if a.loop_only:
         work_dir = os.path.join(bench_dir, "work")
@@ -1160,6 +1260,7 @@ def main():
     ok &= bench_imports(binary, bench_dir, corpus, a.runs, work_dir)
     if a.loop_rounds > 0:
         ok &= bench_loop(binary, bench_dir, corpus, a.loop_files, a.loop_rounds, work_dir)
+    ok &= bench_big(binary, bench_dir, a.runs, work_dir, not a.no_instructions)
     ok &= bench_show(os.path.join(build_dir, "telvane-show"), binary, inputs, bench_dir, a.runs)
     return 0 if ok else 1
 

@@ -6,7 +6,8 @@
 // so the module search, the import order and the passes over several files
 // are fuzzed too. Every other part is named for its first module header
 // (found by name), the rest are not (found by header). When the first byte
-// divided by 7 is odd, -m names the first module of the second part.
+// divided by 7 is odd, -m names the first module of the second part; when
+// it divided by 14 is odd, -big lifts the capacities.
 //
 // A fatal exit that the compiler defines (line limit, Synch, Cannot write)
 // is an expected outcome: it unwinds back here instead of ending the
@@ -132,6 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   if (search) run->options.import_dirs.push_back(mibs);
   if (search && (data[0] / 7) % 2 == 1 && !first_module.empty())
     run->options.extra_modules.push_back(first_module);
+  run->options.big = (data[0] / 14) % 2 == 1;
   run->options.input_name = input;
   run->options.output_name = scratch_dir + "/vorn.mdb";
   try {

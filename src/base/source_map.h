@@ -5,6 +5,7 @@
 // can name its own file's line and a pass can read one file at a time.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -61,11 +62,14 @@ struct SourceMap {
   // The place of line `line` of the work files fm1 to fm5, which hold the
   // files one after the other: the file whose lines it falls in, and the
   // line of that file.
+  // The files' first lines only grow, so the file is the last one that
+  // starts at or before the line, found by halving.
   NotePlace place_of_line(long line) const {
     if (!pulled_in()) return NotePlace{0, line};
-    int segment = 0;
-    for (int i = 1; i <= input_segment(); ++i)
-      if (segments[static_cast<size_t>(i)].first_line <= line) segment = i;
+    auto after = std::upper_bound(
+        segments.begin() + 1, segments.end(), line,
+        [](long l, const SourceSegment& segment) { return l < segment.first_line; });
+    int segment = static_cast<int>(after - segments.begin()) - 1;
     return NotePlace{segment, line - segments[static_cast<size_t>(segment)].first_line + 1};
   }
   // The place of a note about segment `index` as a whole.

@@ -126,9 +126,10 @@ int owner_of(Resolver& r, const std::string& module, int importer) {
   }
   int node = add_node(r, r.search.files[file].path, r.search.files[file].modules);
   r.node_of_file.emplace(file, node);
-  // Module uids run from 1 to kLastModuleUid, one per module.
-  if (r.module_count > tables::kLastModuleUid)
-    fatal(1, "!? - MIB name table is full with the imported modules - Exiting.\n");
+  // Module uids run from 1 to kLastModuleUid, one per module (unless -big).
+  if (!r.run.options.big && r.module_count > tables::kLastModuleUid)
+    fatal(1, "!? - MIB name table is full with the imported modules - Exiting.\n%s",
+          kLiftLimitHint);
   return node;
 }
 

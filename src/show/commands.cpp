@@ -9,6 +9,7 @@
 #include "base/char_class.h"
 #include "base/companion_format.h"
 #include "base/database_format.h"
+#include "base/escaped_bytes.h"
 #include "show/definitions.h"
 #include "show/instances.h"
 #include "show/name_pattern.h"
@@ -40,8 +41,13 @@ void write_indent(Writer& out, size_t depth) {
   }
 }
 
+// Every text of a line that comes from the database or from the command
+// line (names, modules, OIDs, which may begin with a name, enumeration
+// values, the file's name) goes out through here, escaped, so that no byte
+// of it reaches the terminal as a control sequence. The fixed words
+// between them are written as they are.
 void write_view(Writer& out, std::string_view text) {
-  out.write(text.data(), text.size());
+  write_escaped(out, text);
 }
 
 // Room for the digits of an int and its sign.
@@ -344,8 +350,12 @@ void write_oid_line(const ObjectTree& tree, std::string_view name, Node node,
                     const std::string& oid, bool with_module, Writer& out) {
   write_view(out, name);
   out.put(' ');
-  out.write(oid);
-  if (with_module) out.write(" [" + tree.modules.name(tree.db->objects[node.row].uid) + "]");
+  write_view(out, oid);
+  if (with_module) {
+    out.write(" [");
+    write_view(out, tree.modules.name(tree.db->objects[node.row].uid));
+    out.put(']');
+  }
   out.put('\n');
 }
 
@@ -355,9 +365,12 @@ void write_name_line(Writer& out, std::string_view given, std::string_view name,
   write_view(out, given);
   out.put(' ');
   write_view(out, name);
+  // An instance as write_instance writes it holds printable characters
+  // alone, and its backslashes stand before quotes it holds: it is written
+  // as it is, so that it reads back.
   if (!instance.empty()) {
     out.put('.');
-    write_view(out, instance);
+    out.write(instance.data(), instance.size());
   }
   out.put('\n');
 }
@@ -767,19 +780,22 @@ bool print_matches(const ObjectTree& tree, const std::vector<std::string>& patte
 
 void print_check(const ObjectTree& tree, const std::string& file, Writer& out) {
   const Database& db = *tree.db;
-  out.write(file + ": " + std::to_string(db.objects.size()) + " objects, " +
-            std::to_string(db.indexes.size()) + " enumeration indexes, " +
-            std::to_string(db.values.size()) + " values" + missing_names_text(tree) + "\n");
+  write_view(out, file + ": " + std::to_string(db.objects.size()) + " objects, " +
+                      std::to_string(db.indexes.size()) + " enumeration indexes, " +
+                      std::to_string(db.values.size()) + " values" + missing_names_text(tree));
+  out.put('\n');
   // The companion is checked whole: a sound one is counted.
   const Companion* companion = whole_companion_of(tree);
   if (companion == nullptr) return;
   size_t counts[3] = {0, 0, 0};
   for (const CompanionRecord& record : companion->records())
     ++counts[static_cast<int>(record.kind)];
-  out.write(
-      tree.companion->path() + ": " + counted(companion->records().size(), "record", "records") +
-      ": " + counted(counts[0], "module", "modules") + ", " +
-      counted(counts[1], "object", "objects") + ", " + counted(counts[2], "type", "types") + "\n");
+  write_view(out, tree.companion->path() + ": " +
+                      counted(companion->records().size(), "record", "records") + ": " +
+                      counted(counts[0], "module", "modules") + ", " +
+                      counted(counts[1], "object", "objects") + ", " +
+                      counted(counts[2], "type", "types"));
+  out.put('\n');
 }
 
 }  // namespace telvane::show

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "base/companion_format.h"
+#include "base/escaped_bytes.h"
 
 namespace telvane::show {
 
@@ -272,7 +273,7 @@ CompanionSource::CompanionSource(std::string path, const Database& db,
 void CompanionSource::tell_failure() {
   if (usable_ && !companion_.failure().empty()) {
     usable_ = false;
-    warn_(path_ + ": " + companion_.failure() + "; left aside");
+    warn_(escaped(path_) + ": " + companion_.failure() + "; left aside");
   }
 }
 
@@ -285,7 +286,8 @@ const Companion* CompanionSource::get() {
   tried_ = true;
   int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    if (errno != ENOENT) warn_(path_ + ": cannot open: " + std::strerror(errno) + "; left aside");
+    if (errno != ENOENT)
+      warn_(escaped(path_) + ": cannot open: " + std::strerror(errno) + "; left aside");
     return nullptr;
   }
   struct stat info;
@@ -298,11 +300,11 @@ const Companion* CompanionSource::get() {
     why = "not a regular file";
   if (!why.empty()) {
     ::close(fd);
-    warn_(path_ + ": " + why + "; left aside");
+    warn_(escaped(path_) + ": " + why + "; left aside");
     return nullptr;
   }
   usable_ = companion_.read(fd, database_digest(db_), why) == CompanionStatus::kSound;
-  if (!usable_) warn_(path_ + ": " + why + "; left aside");
+  if (!usable_) warn_(escaped(path_) + ": " + why + "; left aside");
   return usable_ ? &companion_ : nullptr;
 }
 
@@ -314,7 +316,7 @@ const Companion* CompanionSource::get_whole() {
 void CompanionSource::note_absent() {
   if (noted_) return;
   noted_ = true;
-  warn_("note: the companion " + path_ +
+  warn_("note: the companion " + escaped(path_) +
         ", which telvane -full writes, holds the rest: kind, syntax, index, description ...");
 }
 

@@ -12,6 +12,7 @@
 
 #include "base/char_class.h"
 #include "base/database_format.h"
+#include "base/escaped_bytes.h"
 #include "base/reader.h"
 #include "show/fresh_pages.h"
 
@@ -134,12 +135,14 @@ struct Cursor {
   }
 };
 
+constexpr const char* kNotRegular = "cannot open: not a regular file";
+
 // Why `path` could not be opened, with errno as the open left it.
 std::string open_failure(const std::string& path, int error) {
   struct stat info;
   if (stat(path.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) return "cannot open: is a directory";
-    if (!S_ISREG(info.st_mode)) return "cannot open: not a regular file";
+    if (!S_ISREG(info.st_mode)) return kNotRegular;
   }
   return std::string("cannot open: ") + std::strerror(error);
 }
@@ -296,9 +299,10 @@ ReadResult read_database(const std::string& path, Database& db) {
     int error = errno;
     return ReadResult{ReadStatus::kCannotOpen, open_failure(path, error)};
   }
-  struct stat info;
-  long long file_size = stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : 0;
-  if (!read_all(p, file_size, db)) db = Database();
+  // Only a file is a database: a character device such as /dev/zero would
+  // be read for ever, and a terminal would wait for a line.
+  if (!p.in.is_regular()) return ReadResult{ReadStatus::kCannotOpen, kNotRegular};
+  if (!read_all(p, p.in.regular_size(), db)) db = Database();
   return p.result;
 }
 
@@ -328,16 +332,7 @@ std::string quote_token(std::string_view token) {
 
 std::string quote_bytes(std::string_view token, size_t full_size) {
   std::string text = "'";
-  for (size_t i = 0; i < token.size() && i < kShownBytes; ++i) {
-    unsigned char c = static_cast<unsigned char>(token[i]);
-    if (is_print(c) && c != '\\') {
-      text += static_cast<char>(c);
-    } else {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02x", c);
-      text += hex;
-    }
-  }
+  append_escaped(text, token.substr(0, kShownBytes));
   if (full_size > kShownBytes) text += "...";
   text += "'";
   if (full_size > kShownBytes) text += " (" + std::to_string(full_size) + " bytes)";

@@ -7,6 +7,7 @@
 
 #include "base/char_class.h"
 #include "base/companion_format.h"
+#include "base/escaped_bytes.h"
 #include "show/json.h"
 #include "show/names.h"
 
@@ -100,17 +101,6 @@ bool is_implied(std::string_view value, std::string_view& name) {
   return implied;
 }
 
-// A byte that may go to a terminal as it is: printable ASCII and the tab.
-bool is_plain(unsigned char c) {
-  return is_print(c) || c == '\t';
-}
-
-void write_hex_byte(Writer& out, unsigned char c) {
-  static const char kHex[] = "0123456789abcdef";
-  const char escape[4] = {'\\', 'x', kHex[c >> 4], kHex[c & 0xf]};
-  out.write(escape, 4);
-}
-
 // "label: value", the lines of the value after its first indented by
 // two blanks so that no line of it is blank.
 void write_text_field(Writer& out, const char* label, std::string_view value) {
@@ -121,7 +111,7 @@ void write_text_field(Writer& out, const char* label, std::string_view value) {
     size_t feed = value.find('\n');
     std::string_view line = value.substr(0, feed);
     if (!first || !line.empty()) out.write(first ? " " : "  ", first ? 1 : 2);
-    write_text(out, line);
+    write_escaped(out, line);
     out.put('\n');
     first = false;
     if (feed == std::string_view::npos) return;
@@ -141,14 +131,14 @@ void write_list_field(Writer& out, const KnownField& field,
       std::string_view label, number;
       split_named_number(value, label, number);
       out.put(' ');
-      write_text(out, label);
+      write_escaped(out, label);
       out.put('(');
-      write_text(out, number);
+      write_escaped(out, number);
       out.put(')');
       continue;
     }
     out.write(i == 0 ? " " : ", ", i == 0 ? 1 : 2);
-    write_text(out, value);
+    write_escaped(out, value);
   }
   out.put('\n');
 }
@@ -413,14 +403,14 @@ bool write_companion_enums(const ObjectTree& tree, const Companion& companion,
     if (values.empty()) values = fields.all(kKeyBits);
     if (values.empty()) continue;
     any = true;
-    write_text(out, text);
+    write_escaped(out, text);
     for (const std::string* value : values) {
       std::string_view label, number;
       split_named_number(*value, label, number);
       out.put(' ');
-      write_text(out, label);
+      write_escaped(out, label);
       out.put('(');
-      write_text(out, number);
+      write_escaped(out, number);
       out.put(')');
     }
     out.put('\n');
@@ -439,29 +429,6 @@ void append_definition_json(const Companion& companion, const Definition& defini
     append_json_module(companion.fields(*module), json, first);
   append_json_other(definition.record->kind, fields, json, first);
   json += '}';
-}
-
-void write_text(Writer& out, std::string_view text) {
-  size_t i = 0;
-  while (i < text.size()) {
-    size_t run = i;
-    while (run < text.size() && is_plain(static_cast<unsigned char>(text[run])))
-      ++run;
-    out.write(text.data() + i, run - i);
-    i = run;
-    if (i == text.size()) return;
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    size_t length = c >= 0x80 ? utf8_length(text.substr(i)) : 0;
-    // U+0080 to U+009F, the C1 controls, are two bytes from 0xC2 0x80.
-    bool control = length == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
-    if (length > 0 && !control) {
-      out.write(text.data() + i, length);
-      i += length;
-    } else {
-      write_hex_byte(out, c);
-      ++i;
-    }
-  }
 }
 
 }  // namespace telvane::show

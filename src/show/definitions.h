@@ -47,7 +47,8 @@ bool definition_of_row(const ObjectTree& tree, int row, const Companion*& compan
 // those it prints after the number of children (description, reference,
 // the fields of its module when it is the module's identity, and the
 // fields this reader does not know). A value of several lines goes on in
-// lines indented by two blanks. `database_enums` is set when the record
+// lines indented by two blanks; every value is written escaped
+// (base/escaped_bytes.h). `database_enums` is set when the record
 // gives no enumeration of its own, so that the database's is printed.
 void write_definition_head(const Definition& definition, Writer& out, bool& database_enums);
 void write_definition_tail(const Companion& companion, const Definition& definition, Writer& out);
@@ -68,9 +69,5 @@ bool write_companion_enums(const ObjectTree& tree, const Companion& companion,
 // JSON export.
 void append_definition_json(const Companion& companion, const Definition& definition,
                             std::string& json);
-
-// Writes `text`, a value from the companion, for a terminal: bytes that
-// would control it (and bytes that are no UTF-8) as \xHH.
-void write_text(Writer& out, std::string_view text);
 
 }  // namespace telvane::show

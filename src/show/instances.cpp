@@ -154,9 +154,21 @@ InstanceForm unreadable(std::string row, std::string problem) {
   return form;
 }
 
+// Whether `label` can stand for its number in an instance: a word of
+// letters, digits and hyphens that begins with a letter, as SMI labels
+// are, so that the instance text stays printable and reads back.
+bool is_plain_label(std::string_view label) {
+  if (label.empty() || !is_alpha(static_cast<unsigned char>(label[0]))) return false;
+  for (char c : label)
+    if (!is_alnum(static_cast<unsigned char>(c)) && c != '-') return false;
+  return true;
+}
+
+// The label of `value` in the part's enumeration, or "" for none.
 std::string_view label_of(const IndexPart& part, unsigned long long value) {
   for (const auto& [label, number] : part.labels)
-    if (number >= 0 && static_cast<unsigned long long>(number) == value) return label;
+    if (number >= 0 && static_cast<unsigned long long>(number) == value && is_plain_label(label))
+      return label;
   return std::string_view();
 }
 

@@ -32,8 +32,4 @@ void append_json_string(std::string_view text, std::string& json);
 // writes numbers: no leading zeros, no minus before zero.
 void append_json_number(std::string_view number, std::string& json);
 
-// The length of the valid UTF-8 sequence at the start of `text` (not
-// empty), or 0: no overlong forms, no surrogates, nothing beyond U+10FFFF.
-size_t utf8_length(std::string_view text);
-
 }  // namespace telvane::show

@@ -11,6 +11,7 @@
 
 #include "base/companion_format.h"
 #include "base/database_format.h"
+#include "base/escaped_bytes.h"
 #include "base/writer.h"
 #include "show/commands.h"
 #include "show/companion_reader.h"
@@ -91,8 +92,12 @@ struct Command {
   std::vector<std::string> kinds;  // find --kind
 };
 
+// The messages echo what the user typed and the names of the database as
+// the text commands print them: escaped (base/escaped_bytes.h). Their own
+// words hold no byte that escaping changes, so a whole message is escaped
+// at once.
 int usage_error(const std::string& message) {
-  std::fprintf(stderr, "%s: %s; try '%s --help'\n", kProgram, message.c_str(), kProgram);
+  std::fprintf(stderr, "%s: %s; try '%s --help'\n", kProgram, escaped(message).c_str(), kProgram);
   return kTrouble;
 }
 
@@ -193,7 +198,7 @@ int parse_command_line(int argc, char** argv, Command& command) {
 }
 
 void not_found(const std::string& why) {
-  std::fprintf(stderr, "%s: %s\n", kProgram, why.c_str());
+  std::fprintf(stderr, "%s: %s\n", kProgram, escaped(why).c_str());
 }
 
 // Runs the command on the loaded tree; the exit status.
@@ -258,7 +263,9 @@ int run(int argc, char** argv) {
   if (read.status == ReadStatus::kOk && !build_tree(db, tree, read.text))
     read.status = ReadStatus::kUnsound;
   if (read.status != ReadStatus::kOk) {
-    std::fprintf(stderr, "%s: %s: %s\n", kProgram, command.file.c_str(), read.text.c_str());
+    // The reason quotes the bytes of the file that it shows already.
+    std::fprintf(stderr, "%s: %s: %s\n", kProgram, escaped(command.file).c_str(),
+                 read.text.c_str());
     return kTrouble;
   }
 

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/escaped_bytes.h"
 #include "e2e/json_value.h"
 #include "e2e/show_runs.h"
 #include "support/companion_text.h"
@@ -594,7 +595,8 @@ TEST(ShowCompanion, InstancesBothWaysByEveryKindOfIndex) {
   for (const Instance& i : instances()) {
     std::string full = i.oid + "." + i.numbers, named = std::string(i.column) + "." + i.text;
     expect_run(box, {{"name", full}, full + " " + named + "\n", "", 0});
-    expect_run(box, {{"oid", named}, named + " " + full + "\n", "", 0});
+    // oid echoes what it was given escaped, as every text command does.
+    expect_run(box, {{"oid", named}, escaped(named) + " " + full + "\n", "", 0});
   }
 }
 

@@ -195,6 +195,7 @@ TEST(ExtraModules, OneThatNoDirectoryHoldsEndsTheRun) {
               "^!\\? - Module 'NOPE-MIB' not found in the import directories - Exiting.\n$");
 }
 
+// One more module than there are uids. With -big they all are compiled.
 TEST(Capacity, MoreModulesThanUidsEndTheRun) {
   Search s;
   std::string imports;
@@ -205,7 +206,12 @@ TEST(Capacity, MoreModulesThanUidsEndTheRun) {
   }
   s.prepare(module("IN-MIB", imports));
   EXPECT_EXIT(resolve_imports(s.run), ::testing::ExitedWithCode(1),
-              "^!\\? - MIB name table is full with the imported modules - Exiting.\n$");
+              "^!\\? - MIB name table is full with the imported modules - Exiting.\n"
+              "Use -big to lift this limit.\n$");
+
+  s.options.big = true;
+  EXPECT_EQ(s.resolve(module("IN-MIB", imports)).size(), ModuleTable::kSlots + 1u);
+  EXPECT_EQ(s.err, "");
 }
 
 TEST(NoSearch, WithoutDirectoriesAndModulesNothingHappens) {
