@@ -181,7 +181,6 @@ void ask(const ObjectTree& tree, const std::string& question, Writer& out) {
   print_name(tree, question, out, why);
   std::vector<std::string> reasons;
   print_matches(tree, {question}, out, reasons);
-  print_matches(tree, {question}, out, reasons, {"column", "notification"});
 }
 
 void write_whole(const std::string& path, std::string_view bytes) {
@@ -294,6 +293,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   // record at a time.
   print_json_tree(tree, out);
   print_check(tree, path, out);
+  std::vector<std::string> reasons;
+  for (const std::string& question : questions)
+    print_matches(tree, {question}, out, reasons, {"column", "notification"});
   out.close();
   return 0;
 }
