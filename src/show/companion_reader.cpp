@@ -49,6 +49,27 @@ std::string_view header_form(std::string_view name, std::string& room) {
   return name;
 }
 
+// A value read back from its escapes, which the check found sound: the
+// text between escapes is taken a run at a time.
+void read_back(std::string_view value, std::string& out) {
+  auto hex = [](char c) { return c <= '9' ? c - '0' : c - 'a' + 10; };
+  out.clear();
+  out.reserve(value.size());
+  for (size_t at = 0;;) {
+    size_t escape = value.find('\\', at);
+    out.append(value.data() + at, std::min(escape, value.size()) - at);
+    if (escape == std::string_view::npos || escape + 1 >= value.size()) return;
+    char e = value[escape + 1];
+    if (e == 'x' && escape + 3 < value.size()) {
+      out += static_cast<char>(hex(value[escape + 2]) * 16 + hex(value[escape + 3]));
+      at = escape + 4;
+    } else {
+      out += e == 'n' ? '\n' : e;
+      at = escape + 2;
+    }
+  }
+}
+
 // Reads `size` bytes at `offset` of `fd` into `room`; false when the file
 // holds fewer or cannot be read.
 bool read_at(int fd, size_t offset, size_t size, std::string& room) {
@@ -253,8 +274,9 @@ CompanionFields Companion::fields(const CompanionRecord& record) const {
     size_t blank = line.find(' ');
     CompanionField field;
     field.key = std::string(line.substr(0, blank));
-    if (blank != std::string_view::npos)
-      unescape_companion_text(line.substr(blank + 1), field.value);
+    std::string_view value =
+        blank == std::string_view::npos ? std::string_view() : line.substr(blank + 1);
+    read_back(value, field.value);
     fields.list.push_back(std::move(field));
   }
   return fields;

@@ -146,12 +146,12 @@ void write_list_field(Writer& out, const KnownField& field,
 template <size_t N>
 void write_fields(Writer& out, const KnownField (&known)[N], const CompanionFields& fields) {
   for (const KnownField& field : known) {
-    std::vector<const std::string*> values = fields.all(field.key);
-    if (values.empty()) continue;
+    const std::string* value = fields.first(field.key);
+    if (value == nullptr) continue;
     if (field.shape == Shape::kText || field.shape == Shape::kNumber)
-      write_text_field(out, field.label, *values[0]);
+      write_text_field(out, field.label, *value);
     else
-      write_list_field(out, field, values);
+      write_list_field(out, field, fields.all(field.key));
   }
 }
 
@@ -233,15 +233,15 @@ template <size_t N>
 void append_json_fields(const KnownField (&known)[N], const CompanionFields& fields,
                         std::string& json, bool& first) {
   for (const KnownField& field : known) {
-    std::vector<const std::string*> values = fields.all(field.key);
-    if (values.empty()) continue;
+    const std::string* value = fields.first(field.key);
+    if (value == nullptr) continue;
     json_key(json, first, field.label);
     if (field.shape == Shape::kText)
-      append_json_string(*values[0], json);
+      append_json_string(*value, json);
     else if (field.shape == Shape::kNumber)
-      append_json_number(*values[0], json);
+      append_json_number(*value, json);
     else
-      append_json_list(field, values, json);
+      append_json_list(field, fields.all(field.key), json);
   }
 }
 

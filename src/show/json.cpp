@@ -264,6 +264,15 @@ void append_json_number(std::string_view number, std::string& json) {
 void append_json_string(std::string_view text, std::string& json) {
   json += '"';
   for (size_t i = 0; i < text.size();) {
+    // A run of bytes that stand for themselves is taken at once: most of
+    // a name or a description.
+    size_t run = i;
+    while (run < text.size() && static_cast<unsigned char>(text[run]) >= 0x20 &&
+           static_cast<unsigned char>(text[run]) < 0x80 && text[run] != '"' && text[run] != '\\')
+      ++run;
+    json.append(text.data() + i, run - i);
+    i = run;
+    if (i == text.size()) break;
     unsigned char c = static_cast<unsigned char>(text[i]);
     if (c >= 0x80) {
       size_t length = utf8_length(text.substr(i));
