@@ -24,7 +24,8 @@ and snmptranslate given the same folders (--loop-only runs that section
 alone). The -big section compiles generated modules of 10,000, 30,000 and 100,000
 objects with -big, for time, peak memory and instructions (--big-only runs
 that section alone). A separate section times telvane-show: a database of 5,000 objects, loaded and asked
-each command (--show-only runs that section alone).
+each command, and gen-4900's database with its companion, asked for one object and for an
+instance both ways (--show-only runs that section alone).
 
 Usage: python3 bench/bench.py [--runs N] [--quick] [--corpus DIR] [--largest N]
                               [--batch-rounds N] [--empty-runs N] [--tmp DIR]
@@ -899,6 +900,41 @@ def show_commands(show, db, last):
     ]
 
 
+def time_show_commands(commands, runs, work_dir):
+    """Runs every command of `commands` (label -> argv) `runs` times after
+    one warm-up round, interleaved, each round in turn the other way
+    round; returns label -> wall times, or None (with a FAIL line) when a
+    command fails."""
+    out_path = os.path.join(work_dir, "show.out")
+    err_path = os.path.join(work_dir, "show.err")
+    times = {key: [] for key in commands}
+    for run in range(runs + 1):  # the first round only warms the caches
+        for key, argv in in_turn(commands.items(), run):
+            wall, _, status = run_once(argv, dict(os.environ), out_path, err_path)
+            if not os.WIFEXITED(status) or os.WEXITSTATUS(status) != 0:
+                with open(err_path, errors="replace") as err:
+                    print("FAIL  %s: %s" % (" ".join(argv[1:]), err.read().strip()))
+                return None
+            if run > 0:
+                times[key].append(wall)
+    return times
+
+
+def print_show_times(commands, times, start_key, shown_from=3):
+    """The table of a telvane-show section: median and fastest wall time of
+    each command and its median beyond the program's start."""
+    start = statistics.median(times[start_key]) * 1e3
+    print("%-13s %-40s %10s %11s %13s" % ("command", "arguments", "median ms", "fastest ms",
+                                          "beyond start"))
+    for key, argv in commands.items():
+        median = statistics.median(times[key]) * 1e3
+        shown = " ".join(argv[shown_from:]) if key != start_key else "check, database without records"
+        beyond = "" if key == start_key else "%.2f" % (median - start)
+        print("%-13s %-40s %10.2f %11.2f %13s"
+              % (key, shown[:40], median, min(times[key]) * 1e3, beyond))
+    return start
+
+
 def bench_show(show, binary, inputs, bench_dir, runs):
     """Times every command of telvane-show on the 5,000-object database,
     interleaved with the same program on a database without records (its
@@ -928,32 +964,15 @@ def bench_show(show, binary, inputs, bench_dir, runs):
         out.write(generate.empty_database(compiled))
     commands = {label: [show, "-f", db] + args for label, args in show_commands(show, db, last)}
     commands["start"] = [show, "-f", empty, "check"]
-    out_path = os.path.join(work_dir, "show.out")
-    err_path = os.path.join(work_dir, "show.err")
     runs = max(runs, 21)
-    times = {key: [] for key in commands}
     log("Measuring telvane-show on %d objects (%d runs of %d commands) ..."
         % (SHOW_OBJECTS, runs, len(commands)))
-    for run in range(runs + 1):  # the first round only warms the caches
-        for key, argv in in_turn(commands.items(), run):
-            wall, _, status = run_once(argv, dict(os.environ), out_path, err_path)
-            if not os.WIFEXITED(status) or os.WEXITSTATUS(status) != 0:
-                with open(err_path, errors="replace") as err:
-                    print("FAIL  %s: %s" % (" ".join(argv[1:]), err.read().strip()))
-                return False
-            if run > 0:
-                times[key].append(wall)
-    start = statistics.median(times["start"]) * 1e3
+    times = time_show_commands(commands, runs, work_dir)
+    if times is None:
+        return False
     print("database of %d objects (%.0f KB); %d runs of each command, interleaved, after one "
           "warm-up round" % (SHOW_OBJECTS, os.path.getsize(db) / 1024.0, runs))
-    print("%-13s %-40s %10s %11s %13s" % ("command", "arguments", "median ms", "fastest ms",
-                                          "beyond start"))
-    for key, argv in commands.items():
-        median = statistics.median(times[key]) * 1e3
-        shown = " ".join(argv[3:]) if key != "start" else "check, database without records"
-        beyond = "" if key == "start" else "%.2f" % (median - start)
-        print("%-13s %-40s %10.2f %11.2f %13s"
-              % (key, shown[:40], median, min(times[key]) * 1e3, beyond))
+    start = print_show_times(commands, times, "start")
     ok = True
     for key in commands:
         if key == "start":
@@ -962,6 +981,76 @@ def bench_show(show, binary, inputs, bench_dir, runs):
         limit = SHOW_JSON_MAX_MS if key == "json" else SHOW_MAX_MS
         ok &= check("telvane-show %s on %d objects beyond its start, median ms"
                     % (key, SHOW_OBJECTS), beyond, limit, beyond <= limit)
+    return ok & bench_show_companion(show, binary, inputs, bench_dir, empty, runs)
+
+
+# telvane-show with the companion of the main input: the commands that read
+# it for one object (describe, and an instance both ways by its row's index)
+# answer within SHOW_MAX_MS beyond the program's start too.
+COMPANION_INPUT = MAIN_INPUT
+COLUMN = re.compile(r"^bench(T\d+)C\d+$")
+
+
+def companion_database(binary, source, db, work_dir):
+    """Compiles `source` into `db` with its companion beside it: with
+    telvane -full where the compiler has it, else by generate.py from the
+    module's own text. Returns how the companion was made."""
+    companion = re.sub(r"\.mdb$", "", db) + ".mdf"
+    for path in (db, companion):
+        if os.path.exists(path):
+            os.remove(path)
+    subprocess.call([binary, "-full", "-out", db, source], cwd=work_dir,
+                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if os.path.exists(db) and os.path.exists(companion):
+        return "telvane -full"
+    subprocess.call([binary, "-out", db, source], cwd=work_dir,
+                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    with open(source) as f:
+        module = f.read()
+    with open(db, "rb") as f:
+        database = f.read()
+    with open(companion, "w") as out:
+        out.write(generate.companion_text(module, database, os.path.basename(source)))
+    return "bench/generate.py"
+
+
+def bench_show_companion(show, binary, inputs, bench_dir, empty, runs):
+    """Times describe, name and oid of an instance on the main input's
+    database with its companion, interleaved with the program's start and
+    with describe on the same database without a companion; one PASS/FAIL
+    line per command that reads the companion."""
+    work_dir = os.path.join(bench_dir, "work")
+    source = next(i["path"] for i in inputs if i["name"] == COMPANION_INPUT)
+    db = os.path.join(bench_dir, "show-companion.mdb")
+    made = companion_database(binary, source, db, work_dir)
+    bare = os.path.join(bench_dir, "show-bare.mdb")
+    shutil.copyfile(db, bare)
+    _, rows, _, _ = generate.read_database(db)
+    column = [r[1] for r in rows if COLUMN.match(r[1])][-1]
+    oid = subprocess.run([show, "-f", db, "oid", column], stdout=subprocess.PIPE,
+                         universal_newlines=True, check=True).stdout.split()[1]
+    commands = {
+        "start": [show, "-f", empty, "check"],
+        "no companion": [show, "-f", bare, "describe", column],
+        "describe": [show, "-f", db, "describe", column],
+        "name": [show, "-f", db, "name", oid + ".7"],
+        "oid": [show, "-f", db, "oid", column + ".7"],
+    }
+    log("Measuring telvane-show with the companion of %s ..." % COMPANION_INPUT)
+    times = time_show_commands(commands, runs, work_dir)
+    if times is None:
+        return False
+    print()
+    print("telvane-show with a companion: %s (%.0f KB) and its companion (%.0f KB, by %s); "
+          "%d runs of each command, interleaved" %
+          (COMPANION_INPUT, os.path.getsize(db) / 1024.0,
+           os.path.getsize(re.sub(r"\.mdb$", ".mdf", db)) / 1024.0, made, runs))
+    start = print_show_times(commands, times, "start")
+    ok = True
+    for key in ("describe", "name", "oid"):
+        beyond = statistics.median(times[key]) * 1e3 - start
+        ok &= check("telvane-show %s with the companion of %s beyond its start, median ms"
+                    % (key, COMPANION_INPUT), beyond, SHOW_MAX_MS, beyond <= SHOW_MAX_MS)
     return ok
 
 

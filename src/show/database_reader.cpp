@@ -147,8 +147,9 @@ std::string open_failure(const std::string& path, int error) {
   return std::string("cannot open: ") + std::strerror(error);
 }
 
-// The header line: the tag, then nothing or a blank and a notice.
-bool read_header(Parser& p) {
+// The header line: the tag, then nothing or a blank and a notice. Its
+// bytes, the line feed included, go into the database's checksum.
+bool read_header(Parser& p, Database& db) {
   std::string shown;
   size_t length = 0;
   int c = p.in.get();
@@ -156,8 +157,12 @@ bool read_header(Parser& p) {
     if (p.in.failed()) return read_failed(p);
     return fault(p, Place{"header", 0}, "empty file");
   }
-  for (; c != EOF && c != '\n'; c = p.in.get()) {
-    if (shown.size() <= kShownBytes) shown += static_cast<char>(c);
+  for (; c != EOF; c = p.in.get()) {
+    char byte = static_cast<char>(c);
+    db.header_checksum.add(&byte, 1);
+    ++db.header_size;
+    if (c == '\n') break;
+    if (shown.size() <= kShownBytes) shown += byte;
     ++length;
   }
   if (p.in.failed()) return read_failed(p);
@@ -267,7 +272,7 @@ bool read_rest(Parser& p, long long file_size, Database& db) {
 
 bool read_all(Parser& p, long long file_size, Database& db) {
   int objects = 0, indexes = 0, values = 0;
-  if (!read_header(p) || !read_rest(p, file_size, db) ||
+  if (!read_header(p, db) || !read_rest(p, file_size, db) ||
       !read_number(p, Place{"object count", 0}, objects) ||
       !read_number(p, Place{"index count", 0}, indexes) ||
       !read_number(p, Place{"value count", 0}, values))
@@ -299,6 +304,12 @@ ReadResult read_database(const std::string& path, Database& db) {
   if (!p.in.is_regular()) return ReadResult{ReadStatus::kCannotOpen, kNotRegular};
   if (!read_all(p, p.in.regular_size(), db)) db = Database();
   return p.result;
+}
+
+DatabaseDigest database_digest(const Database& db) {
+  Checksum sum = db.header_checksum;
+  sum.add(db.bytes.data(), db.bytes.size());
+  return DatabaseDigest{db.header_size + static_cast<long long>(db.bytes.size()), sum.hex()};
 }
 
 bool split_value(std::string_view value, std::string_view& name, std::string_view& number) {

@@ -335,7 +335,7 @@ TEST(ShowLoneModule, NumbersBelowFixedNamesAndHonestMisses) {
        "\n"
        "name: loneState\noid: 1.3.6.1.2.1.77.1\nmodule: LONE-MIB\nparent: lone\ntype: INTEGER\n"
        "access: read-only\nchildren: 0\nenums: up(1) down(2)\n",
-       "",
+       no_companion_note(),
        0},
       // A heading is a name too (acmeProducts).
       {{"find", "lone*e", "ACME*"},
@@ -434,7 +434,7 @@ TEST(ShowDescribeAndFind, FieldsPatternsModulesAndOids) {
        "\n"
        "name: enterprises\noid: 1.3.6.1.4.1\nmodule: SHOW-MIB\nparent: private\ntype: BRANCH\n"
        "access: not-accessible\nchildren: 0\n",
-       "",
+       no_companion_note(),
        0},
       // Every row of a name, in file order; an OID in place of a name.
       {{"describe", "enterprises", "1.3.6.1.4.1.77"},
@@ -446,7 +446,9 @@ TEST(ShowDescribeAndFind, FieldsPatternsModulesAndOids) {
        "\n"
        "name: acme\noid: 1.3.6.1.4.1.77\nmodule: SHOW-MIB\nparent: enterprises\ntype: BRANCH\n"
        "access: not-accessible\nchildren: 3\n",
-       "",
+       // Once, for the rows of a module; the fixed top of the tree is
+       // no module's.
+       no_companion_note(),
        0},
       {{"describe", "NOPE::acme", "ROOT-MIB::acme", "1.3.6.1.4.1.77.9", "Level", "1..2"},
        "",
@@ -702,7 +704,7 @@ TEST(ShowEscapes, ControlBytesAndBackslashesInEveryTextCommand) {
       {with_file({"describe", "c\\d"}),
        "name: c\\x5cd\noid: 1.3.6.1.7.1\nmodule: M\\x1bIB\nparent: a\\x1bb\ntype: INTEGER\n"
        "access: read-only\nchildren: 0\nenums: x\\x1b(1) y\\x5c(2)\n",
-       "", 0},
+       no_companion_note("e\\x1b.mdf"), 0},
       {with_file({"oid", "c\\d", "M" + esc + "IB::c\\d", "c\\d.5", "z\xff"}),
        "c\\x5cd 1.3.6.1.7.1\nM\\x1bIB::c\\x5cd 1.3.6.1.7.1\nc\\x5cd.5 1.3.6.1.7.1.5\n"
        "z\\xff h\\x1bx.3\n",
