@@ -172,8 +172,7 @@ constexpr Header kHeaders[] = {
 };
 
 // The header of a record, when `line` is one: its kind and words. A line
-// "object NAME" is the field that names an object of a notification: a
-// header names a module and a name.
+// A header names a module, and for a definition a name besides.
 bool read_header(std::string_view line, Kind& kind, std::string_view& module,
                  std::string_view& name) {
   for (const Header& h : kHeaders) {

@@ -370,8 +370,8 @@ CompanionText comp_companion() {
       .field("kind", "notification")
       .field("line", "126")
       .field("status", "current")
-      .field("object", "compLevel")
-      .field("object", "compFlags")
+      .field(kKeyObject, "compLevel")
+      .field(kKeyObject, "compFlags")
       .field("description", "An event.");
   c.object(kComp, "compConformance").field("kind", "node").field("line", "128");
   c.object(kComp, "compGroup")
@@ -404,7 +404,7 @@ CompanionText comp_companion() {
       .field("kind", "trap")
       .field("line", "141")
       .field("enterprise", "compV1")
-      .field("object", "compLevel")
+      .field(kKeyObject, "compLevel")
       .field("description", "A trap.");
   return c;
 }

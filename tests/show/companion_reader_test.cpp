@@ -29,11 +29,10 @@ TEST(CompanionReader, FindsRecordsByKindModuleAndName) {
   c.module("A-MIB").field("language", "SMIv2");
   c.object("A-MIB", "x").field("kind", "column").field("description", "two\nlines \\ \x01\xff");
   c.object("A-MIB", "with blank").field("kind", "scalar");
-  // "object NAME" is a field of the notification, not a record.
   c.object("A-MIB", "alarm")
       .field("kind", "notification")
-      .field("object", "x")
-      .field("object", "y");
+      .field(kKeyObject, "x")
+      .field(kKeyObject, "y");
   c.type("A-MIB", "x").field("kind", "textual-convention");
   c.module("B-MIB");
   c.object("B-MIB", "x").field("kind", "scalar").field("unknown-key", "");
@@ -64,7 +63,7 @@ TEST(CompanionReader, FindsRecordsByKindModuleAndName) {
   ASSERT_NE(nullptr, alarm);
   EXPECT_EQ(10, alarm->line);  // the tag, the database line, then seven lines of records
   CompanionFields alarm_fields = companion.fields(*alarm);
-  std::vector<const std::string*> objects = alarm_fields.all("object");
+  std::vector<const std::string*> objects = alarm_fields.all(kKeyObject);
   ASSERT_EQ(2u, objects.size());
   EXPECT_EQ("y", *objects[1]);
   const CompanionRecord* b = companion.find(Kind::kObject, "B-MIB", "x");
