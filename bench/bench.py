@@ -21,19 +21,23 @@ with -I over the corpus against its modules concatenated by hand. The loop
 compiles the files of a generated vendor tree one at a time with -I over
 every folder, telvane with and without its module index against smilint
 and snmptranslate given the same folders (--loop-only runs that section
-alone). A separate section times telvane-show: a database of 5,000 objects, loaded and asked
-each command (--show-only runs that section alone).
+alone). The -big section compiles generated modules of 10,000, 30,000 and 100,000
+objects with -big, for time, peak memory and instructions (--big-only runs
+that section alone). A separate section times telvane-show: a database of 5,000 objects, loaded and asked
+each command, and gen-4900's database with its companion, asked for one object and for an
+instance both ways (--show-only runs that section alone).
 
 Usage: python3 bench/bench.py [--runs N] [--quick] [--corpus DIR] [--largest N]
                               [--batch-rounds N] [--empty-runs N] [--tmp DIR]
                               [--build-dir DIR] [--no-build] [--binary PATH]
                               [--baseline PATH] [--passes] [--no-instructions]
                               [--show-only] [--loop-files N] [--loop-rounds N]
-                              [--loop-only]
+                              [--loop-only] [--big-only]
 The exit status is 0 when every checked target passes, 1 otherwise.
 """
 import argparse
 import hashlib
+import math
 import os
 import re
 import shutil
@@ -645,13 +649,15 @@ def check_instructions(counts):
 
 # ---------------------------------------------------------------------------
 # -I: the module search must cost little. A module found by its file name
-# costs no look at the rest of the directory, so a directory of 4,000 files
-# costs about what a directory of only the needed files costs; and IF-MIB
-# compiled with -I over the corpus costs about what the same modules cost
-# when concatenated by hand.
+# still costs a look at the rest of its directory, since another file of it
+# may hold a later revision of the module; the directory's module index
+# answers that, at a cost that grows with its entries but stays far below
+# reading them, so a directory of 4,000 files costs little more than a
+# directory of only the needed files; and IF-MIB compiled with -I over the
+# corpus costs about what the same modules cost when concatenated by hand.
 
 IMPORT_DIR_FILES = 4000
-MAX_BIG_DIRECTORY_FACTOR = 1.1
+MAX_BIG_DIRECTORY_FACTOR = 1.25
 MAX_SEARCH_FACTOR = 1.2
 IMPORT_DEPENDENCIES = 3
 IMPORT_OBJECTS = 150  # objects per dependency and in the input
@@ -904,6 +910,41 @@ def show_commands(show, db, last):
     ]
 
 
+def time_show_commands(commands, runs, work_dir):
+    """Runs every command of `commands` (label -> argv) `runs` times after
+    one warm-up round, interleaved, each round in turn the other way
+    round; returns label -> wall times, or None (with a FAIL line) when a
+    command fails."""
+    out_path = os.path.join(work_dir, "show.out")
+    err_path = os.path.join(work_dir, "show.err")
+    times = {key: [] for key in commands}
+    for run in range(runs + 1):  # the first round only warms the caches
+        for key, argv in in_turn(commands.items(), run):
+            wall, _, status = run_once(argv, dict(os.environ), out_path, err_path)
+            if not os.WIFEXITED(status) or os.WEXITSTATUS(status) != 0:
+                with open(err_path, errors="replace") as err:
+                    print("FAIL  %s: %s" % (" ".join(argv[1:]), err.read().strip()))
+                return None
+            if run > 0:
+                times[key].append(wall)
+    return times
+
+
+def print_show_times(commands, times, start_key, shown_from=3):
+    """The table of a telvane-show section: median and fastest wall time of
+    each command and its median beyond the program's start."""
+    start = statistics.median(times[start_key]) * 1e3
+    print("%-13s %-40s %10s %11s %13s" % ("command", "arguments", "median ms", "fastest ms",
+                                          "beyond start"))
+    for key, argv in commands.items():
+        median = statistics.median(times[key]) * 1e3
+        shown = " ".join(argv[shown_from:]) if key != start_key else "check, database without records"
+        beyond = "" if key == start_key else "%.2f" % (median - start)
+        print("%-13s %-40s %10.2f %11.2f %13s"
+              % (key, shown[:40], median, min(times[key]) * 1e3, beyond))
+    return start
+
+
 def bench_show(show, binary, inputs, bench_dir, runs):
     """Times every command of telvane-show on the 5,000-object database,
     interleaved with the same program on a database without records (its
@@ -933,32 +974,15 @@ def bench_show(show, binary, inputs, bench_dir, runs):
         out.write(generate.empty_database(compiled))
     commands = {label: [show, "-f", db] + args for label, args in show_commands(show, db, last)}
     commands["start"] = [show, "-f", empty, "check"]
-    out_path = os.path.join(work_dir, "show.out")
-    err_path = os.path.join(work_dir, "show.err")
     runs = max(runs, 21)
-    times = {key: [] for key in commands}
     log("Measuring telvane-show on %d objects (%d runs of %d commands) ..."
         % (SHOW_OBJECTS, runs, len(commands)))
-    for run in range(runs + 1):  # the first round only warms the caches
-        for key, argv in in_turn(commands.items(), run):
-            wall, _, status = run_once(argv, dict(os.environ), out_path, err_path)
-            if not os.WIFEXITED(status) or os.WEXITSTATUS(status) != 0:
-                with open(err_path, errors="replace") as err:
-                    print("FAIL  %s: %s" % (" ".join(argv[1:]), err.read().strip()))
-                return False
-            if run > 0:
-                times[key].append(wall)
-    start = statistics.median(times["start"]) * 1e3
+    times = time_show_commands(commands, runs, work_dir)
+    if times is None:
+        return False
     print("database of %d objects (%.0f KB); %d runs of each command, interleaved, after one "
           "warm-up round" % (SHOW_OBJECTS, os.path.getsize(db) / 1024.0, runs))
-    print("%-13s %-40s %10s %11s %13s" % ("command", "arguments", "median ms", "fastest ms",
-                                          "beyond start"))
-    for key, argv in commands.items():
-        median = statistics.median(times[key]) * 1e3
-        shown = " ".join(argv[3:]) if key != "start" else "check, database without records"
-        beyond = "" if key == "start" else "%.2f" % (median - start)
-        print("%-13s %-40s %10.2f %11.2f %13s"
-              % (key, shown[:40], median, min(times[key]) * 1e3, beyond))
+    start = print_show_times(commands, times, "start")
     ok = True
     for key in commands:
         if key == "start":
@@ -967,6 +991,165 @@ def bench_show(show, binary, inputs, bench_dir, runs):
         limit = SHOW_JSON_MAX_MS if key == "json" else SHOW_MAX_MS
         ok &= check("telvane-show %s on %d objects beyond its start, median ms"
                     % (key, SHOW_OBJECTS), beyond, limit, beyond <= limit)
+    return ok & bench_show_companion(show, binary, inputs, bench_dir, empty, runs)
+
+
+# telvane-show with the companion of the main input: the commands that read
+# it for one object (describe, and an instance both ways by its row's index)
+# answer within SHOW_MAX_MS beyond the program's start too.
+COMPANION_INPUT = MAIN_INPUT
+COLUMN = re.compile(r"^bench(T\d+)C\d+$")
+
+
+def companion_database(binary, source, db, work_dir):
+    """Compiles `source` into `db` with its companion beside it: with
+    telvane -full where the compiler has it, else by generate.py from the
+    module's own text. Returns how the companion was made."""
+    companion = re.sub(r"\.mdb$", "", db) + ".mdf"
+    for path in (db, companion):
+        if os.path.exists(path):
+            os.remove(path)
+    subprocess.call([binary, "-full", "-out", db, source], cwd=work_dir,
+                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if os.path.exists(db) and os.path.exists(companion):
+        return "telvane -full"
+    subprocess.call([binary, "-out", db, source], cwd=work_dir,
+                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    with open(source) as f:
+        module = f.read()
+    with open(db, "rb") as f:
+        database = f.read()
+    with open(companion, "w") as out:
+        out.write(generate.companion_text(module, database, os.path.basename(source)))
+    return "bench/generate.py"
+
+
+def bench_show_companion(show, binary, inputs, bench_dir, empty, runs):
+    """Times describe, name and oid of an instance on the main input's
+    database with its companion, interleaved with the program's start and
+    with describe on the same database without a companion; one PASS/FAIL
+    line per command that reads the companion."""
+    work_dir = os.path.join(bench_dir, "work")
+    source = next(i["path"] for i in inputs if i["name"] == COMPANION_INPUT)
+    db = os.path.join(bench_dir, "show-companion.mdb")
+    made = companion_database(binary, source, db, work_dir)
+    bare = os.path.join(bench_dir, "show-bare.mdb")
+    shutil.copyfile(db, bare)
+    _, rows, _, _ = generate.read_database(db)
+    column = [r[1] for r in rows if COLUMN.match(r[1])][-1]
+    oid = subprocess.run([show, "-f", db, "oid", column], stdout=subprocess.PIPE,
+                         universal_newlines=True, check=True).stdout.split()[1]
+    commands = {
+        "start": [show, "-f", empty, "check"],
+        "no companion": [show, "-f", bare, "describe", column],
+        "describe": [show, "-f", db, "describe", column],
+        "name": [show, "-f", db, "name", oid + ".7"],
+        "oid": [show, "-f", db, "oid", column + ".7"],
+    }
+    log("Measuring telvane-show with the companion of %s ..." % COMPANION_INPUT)
+    times = time_show_commands(commands, runs, work_dir)
+    if times is None:
+        return False
+    print()
+    print("telvane-show with a companion: %s (%.0f KB) and its companion (%.0f KB, by %s); "
+          "%d runs of each command, interleaved" %
+          (COMPANION_INPUT, os.path.getsize(db) / 1024.0,
+           os.path.getsize(re.sub(r"\.mdb$", ".mdf", db)) / 1024.0, made, runs))
+    start = print_show_times(commands, times, "start")
+    ok = True
+    for key in ("describe", "name", "oid"):
+        beyond = statistics.median(times[key]) * 1e3 - start
+        ok &= check("telvane-show %s with the companion of %s beyond its start, median ms"
+                    % (key, COMPANION_INPUT), beyond, SHOW_MAX_MS, beyond <= SHOW_MAX_MS)
+    return ok
+
+
+# ---------------------------------------------------------------------------
+# -big: the capacities lifted, a run is limited by memory alone, and its
+# lookups are indexed, so time grows no faster than n log n and memory no
+# faster than n. Generated modules of 10,000 to 100,000 object lines (one
+# entry type for each table of 20 columns: 455 to 4,546 types) are compiled
+# with -big, each alone; time, peak memory and, where valgrind is, the
+# instructions of one run.
+
+BIG_OBJECTS = [10000, 30000, 100000]
+
+
+def n_log_n_factor(small, large):
+    """What n log n grows by from `small` to `large` objects."""
+    return (large * math.log(large)) / (small * math.log(small))
+
+
+def bench_big(binary, bench_dir, runs, work_dir, with_instructions):
+    """Times telvane -big on the generated modules and prints a table and
+    the PASS/FAIL lines: growth from the smallest to the largest module
+    within n log n (instructions when valgrind is there, else the median
+    wall time, which a loaded machine may spoil) and peak memory within the
+    input size plus MEMORY_ALLOWANCE_MB. Returns whether both pass."""
+    inputs_dir = os.path.join(bench_dir, "inputs")
+    os.makedirs(inputs_dir, exist_ok=True)
+    os.makedirs(work_dir, exist_ok=True)
+    os.chdir(work_dir)
+    runs = max(3, runs // 2)
+    rows = []
+    for objects in BIG_OBJECTS:
+        path = os.path.join(inputs_dir, "big-%d.mib" % objects)
+        size = write_module(path, {"objects": objects})
+        argv = [binary, "-big", path]
+        env = dict(os.environ)
+        out_path = os.path.join(work_dir, "big.out")
+        err_path = os.path.join(work_dir, "big.err")
+        log("Measuring telvane -big on %d objects (%d runs) ..." % (objects, runs))
+        walls, cpus = [], []
+        for run in range(runs + 1):  # the first run only warms the caches
+            wall, cpu, status = run_once(argv, env, out_path, err_path)
+            # Status 1: the module is not VORN-MIB; the database is written all the same.
+            if not os.WIFEXITED(status) or os.WEXITSTATUS(status) > 1:
+                with open(err_path, errors="replace") as err:
+                    print("FAIL  telvane -big on %d objects: %s" % (objects, err.read().strip()))
+                return False
+            if run > 0:
+                walls.append(wall)
+                cpus.append(cpu)
+        peak = peak_memory(argv, env, out_path, err_path)
+        instructions = None
+        if with_instructions and shutil.which("valgrind"):
+            log("Counting the instructions of telvane -big on %d objects ..." % objects)
+            instructions = count_instructions(argv, env, os.path.join(work_dir, "callgrind.big"))
+        rows.append({"objects": objects, "size": size, "wall": statistics.median(walls),
+                     "fastest": min(walls), "cpu": statistics.median(cpus), "peak": peak,
+                     "instructions": instructions})
+
+    print()
+    print("telvane -big: median and fastest wall time of %d runs after one warm-up run" % runs)
+    print("%9s %9s %10s %11s %9s %9s %14s %12s" % ("objects", "input MB", "median s", "fastest s",
+                                                   "cpu s", "peak MB", "instructions",
+                                                   "us/object"))
+    for r in rows:
+        peak = "%9.1f" % (r["peak"] / MB) if r["peak"] is not None else "%9s" % "-"
+        instructions = ("%12.1f M" % (r["instructions"] / 1e6) if r["instructions"] is not None
+                        else "%14s" % "-")
+        print("%9d %9.2f %10.3f %11.3f %9.3f %s %s %12.2f"
+              % (r["objects"], r["size"] / MB, r["wall"], r["fastest"], r["cpu"], peak,
+                 instructions, r["wall"] / r["objects"] * 1e6))
+
+    small, large = rows[0], rows[-1]
+    limit = n_log_n_factor(small["objects"], large["objects"])
+    if small["instructions"] and large["instructions"]:
+        ok = check("telvane -big instructions, %d objects / %d objects"
+                   % (large["objects"], small["objects"]),
+                   large["instructions"] / small["instructions"], limit,
+                   large["instructions"] <= limit * small["instructions"])
+    else:
+        ok = check("telvane -big median wall time, %d objects / %d objects"
+                   % (large["objects"], small["objects"]), large["wall"] / small["wall"], limit,
+                   large["wall"] <= limit * small["wall"])
+    for r in rows:
+        if r["peak"] is None:
+            continue
+        allowed = r["size"] / MB + MEMORY_ALLOWANCE_MB
+        ok &= check("telvane -big peak MB on %d objects" % r["objects"], r["peak"] / MB, allowed,
+                    r["peak"] / MB <= allowed)
     return ok
 
 
@@ -998,6 +1181,7 @@ def main():
     ap.add_argument("--loop-rounds", type=int, default=1,
                     help="measured passes of the loop (0: no loop)")
     ap.add_argument("--loop-only", action="store_true", help="only the loop section")
+    ap.add_argument("--big-only", action="store_true", help="only the -big section")
     a = ap.parse_args()
     if a.quick:
         a.runs, a.largest, a.batch_rounds, a.empty_runs, a.loop_rounds = 3, 0, 0, 21, 0
@@ -1016,6 +1200,13 @@ def main():
     inputs = make_inputs(os.path.join(bench_dir, "inputs"))
     if a.show_only:
         ok = bench_show(os.path.join(build_dir, "telvane-show"), binary, inputs, bench_dir, a.runs)
+        return 0 if ok else 1
+    if a.big_only:
+        work_dir = os.path.join(bench_dir, "work")
+        if a.tmp:
+            os.environ["TMP"] = os.path.abspath(a.tmp)
+            work_dir = os.path.join(os.path.abspath(a.tmp), "telvane-bench")
+        ok = bench_big(binary, bench_dir, a.runs, work_dir, not a.no_instructions)
         return 0 if ok else 1
     if a.loop_only:
         work_dir = os.path.join(bench_dir, "work")
@@ -1081,6 +1272,7 @@ def main():
     ok &= bench_imports(binary, bench_dir, corpus, a.runs, work_dir)
     if a.loop_rounds > 0:
         ok &= bench_loop(binary, bench_dir, corpus, a.loop_files, a.loop_rounds, work_dir)
+    ok &= bench_big(binary, bench_dir, a.runs, work_dir, not a.no_instructions)
     ok &= bench_show(os.path.join(build_dir, "telvane-show"), binary, inputs, bench_dir, a.runs)
     return 0 if ok else 1
 

@@ -19,6 +19,7 @@ or more, since the compiler's sorter refuses 5,000 object lines.
 Usage: generate.py --objects N [--desc-lines K] [--notes N] [--quiet N]
                    [--name NAME] > out.mib
        generate.py --objects N --database COMPILED.mdb > out.mdb
+       generate.py --objects N [...] --companion COMPILED.mdb > out.mdf
 bench/bench.py imports it; scripts/size_bench.sh and the pass benchmarks
 run it.
 """
@@ -318,6 +319,144 @@ def grown_database(compiled, objects):
     return database_text(header, rows, indexes, values), last
 
 
+# ---------------------------------------------------------------------------
+# The companion of a database (src/base/companion_format.h), as
+# telvane -full writes it for a module of module_text: read back from the
+# module's own text, so that the two always agree.
+
+FNV_OFFSET = 0xcbf29ce484222325
+FNV_PRIME = 0x100000001b3
+FNV_MASK = (1 << 64) - 1
+
+
+def checksum_hex(data):
+    """The 64-bit FNV-1a checksum of `data` (bytes) as 16 hexadecimal digits."""
+    h = FNV_OFFSET
+    for b in data:
+        h = ((h ^ b) * FNV_PRIME) & FNV_MASK
+    return "%016x" % h
+
+
+def escaped(text, in_header=False):
+    out = []
+    for b in text.encode():
+        if b == 0x5c:
+            out.append("\\\\")
+        elif b == 0x0a:
+            out.append("\\n")
+        elif b < 0x20 or b > 0x7e or (in_header and b == 0x20):
+            out.append("\\x%02x" % b)
+        else:
+            out.append(chr(b))
+    return "".join(out)
+
+
+DEFINITION = re.compile(r"^(?!IMPORTS\b)(\S+) (OBJECT-TYPE|MODULE-IDENTITY|OBJECT IDENTIFIER"
+                        r"|::= TEXTUAL-CONVENTION|::= SEQUENCE)", re.M)
+CLAUSE = re.compile(r'\b(SYNTAX|MAX-ACCESS|STATUS|INDEX|LAST-UPDATED|ORGANIZATION|CONTACT-INFO)'
+                    r'\s+("[^"]*"|\{[^}]*\}|SEQUENCE OF \S+|INTEGER \{[^}]*\}|\S+)')
+QUOTED_DESCRIPTION = re.compile(r'\bDESCRIPTION\s+"([^"]*)"')
+ENUM_ITEM = re.compile(r"([A-Za-z][\w-]*)\((-?\d+)\)")
+TYPE_NAME = re.compile(r"SEQUENCE OF \S+|OCTET STRING|OBJECT IDENTIFIER|[^\s({]+")
+# The base types of the types that the generated modules name, and of the
+# conventions of SNMPv2-TC that they import; their own conventions are
+# added as they are read.
+BASES = {"Integer32": "Integer32", "Counter32": "Counter32", "INTEGER": "Integer32",
+         "OCTET STRING": "OCTET STRING", "DisplayString": "OCTET STRING",
+         "RowStatus": "Integer32"}
+
+
+def description_of(text):
+    """A quoted text as the companion keeps it: line breaks kept, the
+    indentation common to its lines after the first removed."""
+    lines = text.split("\n")
+    rest = [l for l in lines[1:] if l.strip()]
+    indent = min((len(l) - len(l.lstrip()) for l in rest), default=0)
+    return "\n".join([lines[0]] + [l[indent:] for l in lines[1:]])
+
+
+def companion_text(module, database, file_name):
+    """The companion of `database` (its bytes), compiled from `module`, the
+    text of a module that module_text wrote."""
+    name = re.search(r"^(\S+) DEFINITIONS", module, re.M).group(1)
+    records = [("module %s" % escaped(name, True),
+                [("file", file_name), ("language", "SMIv2"),
+                 ("line", str(module[:module.index(" DEFINITIONS")].count("\n") + 1))])]
+    enums, bases = {}, dict(BASES)
+    starts = list(DEFINITION.finditer(module))
+    line_number, counted = 1, 0
+    for i, m in enumerate(starts):
+        block = module[m.start():starts[i + 1].start() if i + 1 < len(starts) else len(module)]
+        block = re.sub(r"^--[^\n]*", "", block, flags=re.M)
+        defined, what = m.group(1), m.group(2)
+        line_number += module.count("\n", counted, m.start())
+        counted = m.start()
+        line = str(line_number)
+        clauses = {}
+        for c in CLAUSE.finditer(QUOTED_DESCRIPTION.sub("", block)):
+            clauses.setdefault(c.group(1), c.group(2))
+        fields = [("line", line)]
+        description = QUOTED_DESCRIPTION.search(block)
+        if what == "::= SEQUENCE":
+            body = re.search(r"SEQUENCE\s*(\{[^}]*\})", block).group(1)
+            records.append(("type %s %s" % (name, defined),
+                            [("kind", "type")] + fields +
+                            [("syntax", "SEQUENCE " + " ".join(body.split()))]))
+            continue
+        if what == "OBJECT IDENTIFIER":
+            records.append(("object %s %s" % (name, defined), [("kind", "node")] + fields))
+            continue
+        if what == "MODULE-IDENTITY":
+            records[0][1].extend([("identity", defined)] +
+                                 [(k.lower(), clauses[k].strip('"')) for k in
+                                  ("LAST-UPDATED", "ORGANIZATION", "CONTACT-INFO")] +
+                                 [("description", description_of(description.group(1)))])
+            records.append(("object %s %s" % (name, defined),
+                            [("kind", "module-identity")] + fields))
+            continue
+        syntax = " ".join(clauses["SYNTAX"].split())
+        type_name = TYPE_NAME.match(syntax).group(0)
+        if what == "::= TEXTUAL-CONVENTION":
+            enums[defined] = ENUM_ITEM.findall(syntax)
+            bases[defined] = bases[type_name]
+            fields = ([("kind", "textual-convention")] + fields +
+                      [("status", clauses["STATUS"]), ("syntax", syntax),
+                       ("type-name", type_name), ("base", bases[type_name])] +
+                      [("enum", "%s %s" % e) for e in enums[defined]])
+            records.append(("type %s %s" % (name, defined),
+                            fields + [("description", description_of(description.group(1)))]))
+            continue
+        if syntax.startswith("SEQUENCE OF"):
+            kind = "table"
+        elif "INDEX" in clauses:
+            kind = "row"
+        else:
+            kind = "column"
+        fields = ([("kind", kind)] + fields +
+                  [("status", clauses["STATUS"]), ("access", clauses["MAX-ACCESS"]),
+                   ("syntax", syntax), ("type-name", type_name)])
+        if kind == "column":
+            fields.append(("base", bases[type_name]))
+            if type_name == "DisplayString":
+                fields += [("hint", "255a"), ("size", "0..255")]
+            values = ENUM_ITEM.findall(syntax) or enums.get(type_name, [])
+            if type_name == "RowStatus":
+                values = [("active", "1"), ("notInService", "2"), ("notReady", "3"),
+                          ("createAndGo", "4"), ("createAndWait", "5"), ("destroy", "6")]
+            fields += [("enum", "%s %s" % v) for v in values]
+        if kind == "row":
+            fields += [("index", i.strip()) for i in clauses["INDEX"].strip("{}").split(",")]
+        fields.append(("description", description_of(description.group(1))))
+        records.append(("object %s %s" % (name, defined), fields))
+    out = ["telvane companion 1", "database %d %s" % (len(database), checksum_hex(database))]
+    for header, fields in records:
+        out.append(header)
+        for key, value in fields:
+            out.append(key + (" " + escaped(value) if value else ""))
+    out.append("end %d" % len(records))
+    return "\n".join(out) + "\n"
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--objects", type=int, required=True)
@@ -327,8 +466,15 @@ def main():
     ap.add_argument("--name", default="BENCH-MIB")
     ap.add_argument("--database", metavar="COMPILED.mdb",
                     help="write a database of N objects grown from this one")
+    ap.add_argument("--companion", metavar="COMPILED.mdb",
+                    help="write the companion of this database, compiled from the module")
     a = ap.parse_args()
-    if a.database:
+    if a.companion:
+        with open(a.companion, "rb") as f:
+            database = f.read()
+        module = module_text(a.objects, a.desc_lines, a.notes, a.quiet, a.name)
+        sys.stdout.write(companion_text(module, database, "%s.mib" % a.name))
+    elif a.database:
         sys.stdout.write(grown_database(a.database, a.objects)[0])
     else:
         sys.stdout.write(module_text(a.objects, a.desc_lines, a.notes, a.quiet, a.name))

@@ -8,7 +8,8 @@
 // (found by name), the rest are not (found by header). When the first byte
 // divided by 7 is odd, -m names the first module of the second part. When it
 // divided by 14 is odd, -full asks for the companion too, so that the grammar
-// reader reads every module of the input whole.
+// reader reads every module of the input whole; when it divided by 28 is
+// odd, -big lifts the capacities.
 //
 // A fatal exit that the compiler defines (line limit, Synch, Cannot write)
 // is an expected outcome: it unwinds back here instead of ending the
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "base/diagnostics.h"
 #include "base/run_context.h"
@@ -86,7 +88,8 @@ std::string write_module_files(const std::string& text, const std::string& mibs,
     end = text.find(kFileMarker, start);
     std::string path = mibs + "/part" + std::to_string(part);
     write_bytes(path, text.substr(start, end == std::string::npos ? end : end - start));
-    std::string module = telvane::imports::first_module_name(path);
+    std::vector<telvane::imports::ScannedModule> modules = telvane::imports::scan_listed_file(path);
+    std::string module = modules.empty() ? "" : modules.front().name;
     if (part == 1) first_module = module;
     bool named = part % 2 == 1 && !module.empty() && module.find('/') == std::string::npos &&
                  module[0] != '.';
@@ -137,6 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   if (search) run->options.import_dirs.push_back(mibs);
   if (search && (data[0] / 7) % 2 == 1 && !first_module.empty())
     run->options.extra_modules.push_back(first_module);
+  run->options.big = (data[0] / 28) % 2 == 1;
   run->options.input_name = input;
   run->options.output_name = scratch_dir + "/vorn.mdb";
   try {

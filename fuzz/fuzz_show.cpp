@@ -3,16 +3,23 @@
 // it: about its own names, and about the questions that the input brings.
 //
 // An input is a database file, optionally followed by the line
-// "#queries" and then one question a line. Each question is asked as a
-// name or an instance of one (oid), a MODULE::NAME, a target of tree,
-// json and describe, an OID and a find pattern. Without questions, the
-// names of the database and forms made of them are asked.
+// "#companion" and the records of a companion, then optionally by the line
+// "#queries" and one question a line. The companion is written beside the
+// database with the tag and the digest of that database in front of the
+// records (unless they begin with the tag themselves, to reach the header
+// checks as well), so that the fuzzer reaches the reader of its records,
+// and read as telvane-show reads it. Each question is asked as a name or
+// an instance of one (oid), a MODULE::NAME, a target of tree, json and
+// describe, an OID and a find pattern, with --kind too. Without questions,
+// the names of the database and forms made of them are asked.
 //
-// A refused file is an expected outcome. A crash, a sanitizer report, a
-// hang, runaway memory, an OID that does not lead back to its own object,
-// an instance OID whose name does not stand for that same OID, a
-// MODULE::NAME that does not find its own row, or a name that the JSON
-// export writes as no valid JSON string is a finding.
+// A refused file is an expected outcome, and so is a companion left
+// aside. A crash, a sanitizer report, a hang, runaway memory, an OID that
+// does not lead back to its own object, an instance OID whose name does
+// not stand for that same OID, a MODULE::NAME that does not find its own
+// row, a name that the JSON export writes as no valid JSON string, or an
+// instance that the companion's index writes as a text it does not read
+// back to the same numbers is a finding.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -23,10 +30,15 @@
 #include <string_view>
 #include <vector>
 
+#include "base/checksum.h"
+#include "base/companion_format.h"
 #include "base/writer.h"
 #include "scratch_dir.h"
 #include "show/commands.h"
+#include "show/companion_reader.h"
 #include "show/database_reader.h"
+#include "show/definitions.h"
+#include "show/instances.h"
 #include "show/json.h"
 #include "show/object_tree.h"
 
@@ -46,6 +58,22 @@ constexpr size_t kQuestionsAsked = 64;
 constexpr size_t kLongestQuestion = 1024;
 
 constexpr std::string_view kQueriesLine = "\n#queries\n";
+constexpr std::string_view kCompanionLine = "\n#companion\n";
+
+// Instances tried on every column of the rows asked about: integers, a
+// string with its length, an IMPLIED one, addresses with their type, an
+// OBJECT IDENTIFIER with its length, and numbers past any index.
+constexpr const char* kInstances[] = {"0",
+                                      "1",
+                                      "5.1",
+                                      "3.97.98.99",
+                                      "97.98.99",
+                                      "4.1.3.6.1",
+                                      "1.4.192.168.0.1",
+                                      "3.1.4.10.0.0.1",
+                                      "2.16.254.128.0.0.0.0.0.0.0.0.0.0.0.0.0.1",
+                                      "6.0.1.2.171.205.239",
+                                      "1.2.3.4.5.6.7.8.9"};
 
 void fail(const char* what, const std::string& detail) {
   std::fprintf(stderr, "%s: %s\n", what, detail.c_str());
@@ -127,6 +155,20 @@ void expect_module_name(const ObjectTree& tree, int row) {
     fail("MODULE::NAME does not find its row", text);
 }
 
+// An instance that the index of its row writes as a text must read back
+// from that text to the same numbers.
+void expect_instances_read_back(const ObjectTree& tree, int row) {
+  const Companion* companion = companion_of(tree);
+  if (companion == nullptr) return;
+  InstanceForm form = instance_form(tree, *companion, Node{row, -1});
+  for (const char* numbers : kInstances) {
+    std::string text, back, why;
+    if (!write_instance(form, numbers, text, why)) continue;
+    if (!read_instance(form, text, back, why) || back != numbers)
+      fail("instance does not read back", std::string(numbers) + " written " + text + ": " + why);
+  }
+}
+
 // Every command on one question.
 void ask(const ObjectTree& tree, const std::string& question, Writer& out) {
   std::string why;
@@ -139,6 +181,26 @@ void ask(const ObjectTree& tree, const std::string& question, Writer& out) {
   print_name(tree, question, out, why);
   std::vector<std::string> reasons;
   print_matches(tree, {question}, out, reasons);
+}
+
+void write_whole(const std::string& path, std::string_view bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) std::abort();
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+// The companion file for `records` beside the database of `db`: the tag
+// and the database's digest first, unless the records begin with the tag.
+void write_companion(const std::string& path, std::string_view records, const Database& db) {
+  std::string text;
+  if (records.substr(0, kCompanionTag.size()) != kCompanionTag) {
+    DatabaseDigest digest = database_digest(db);
+    text = std::string(kCompanionTag) + "\n" + std::string(kCompanionDatabase) + " " +
+           std::to_string(digest.size) + " " + digest.checksum + "\n";
+  }
+  text.append(records.data(), records.size());
+  write_whole(path, text);
 }
 
 // The questions after the "#queries" line, one a line.
@@ -174,6 +236,11 @@ std::vector<std::string> questions_of(const ObjectTree& tree) {
     questions.emplace_back(tree.rows.heading(h));
   for (size_t i = 0; i < db.indexes.size() && i < kRowsAsked; ++i)
     questions.emplace_back(db.indexes[i].name);
+  // The textual conventions and modules that only the companion knows.
+  if (const Companion* companion = companion_of(tree))
+    for (size_t r = 0; r < companion->records().size() && r < kRowsAsked; ++r)
+      if (companion->records()[r].kind != CompanionRecord::Kind::kObject)
+        questions.push_back(companion_word(companion->records()[r].name));
   return questions;
 }
 
@@ -187,19 +254,22 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
   size_t queries = input.find(kQueriesLine);
-  std::string_view file = input.substr(0, queries);
+  std::string_view head = input.substr(0, queries);
+  size_t records = head.find(kCompanionLine);
+  std::string_view file = head.substr(0, records);
   std::string path = scratch_dir + "/input.mdb";
-  {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) std::abort();
-    std::fwrite(file.data(), 1, file.size(), f);
-    std::fclose(f);
-  }
+  std::string companion_path = companion_name_for(path);
+  write_whole(path, file);
+  std::remove(companion_path.c_str());
   Database db;
   if (read_database(path, db).status != ReadStatus::kOk) return 0;
   ObjectTree tree;
   std::string error;
   if (!build_tree(db, tree, error)) return 0;
+  if (records != std::string_view::npos)
+    write_companion(companion_path, head.substr(records + kCompanionLine.size()), db);
+  CompanionSource companion(companion_path, db, [](const std::string&) {});
+  tree.companion = &companion;
 
   int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (null_fd < 0) std::abort();
@@ -207,19 +277,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   out.set_on_error(OnError::kReport);
   out.adopt(null_fd, "/dev/null");
   print_tree(tree, out);
-  print_json_tree(tree, out);
-  print_check(tree, path, out);
   for (size_t row = 0; row < db.objects.size() && row < kRowsAsked; ++row) {
     expect_round_trip(tree, static_cast<int>(row));
     expect_instance_round_trip(tree, static_cast<int>(row));
     expect_module_name(tree, static_cast<int>(row));
     expect_json_string(db.objects[row].name);
+    expect_instances_read_back(tree, static_cast<int>(row));
   }
   std::vector<std::string> questions =
       queries == std::string_view::npos ? questions_of(tree)
                                         : questions_of(input.substr(queries + kQueriesLine.size()));
   for (const std::string& question : questions)
     ask(tree, question, out);
+  // Last: these read the companion whole, after the questions read it a
+  // record at a time.
+  print_json_tree(tree, out);
+  print_check(tree, path, out);
+  std::vector<std::string> reasons;
+  for (const std::string& question : questions)
+    print_matches(tree, {question}, out, reasons, {"column", "notification"});
   out.close();
   return 0;
 }

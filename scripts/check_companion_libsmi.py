@@ -386,7 +386,7 @@ def compare_node(el, ours, facts, names, add, module_el):
             add("augments", first(ours, "augments"), aug)
     if el.tag == "notification":
         theirs_objects = [o.get("name") for o in el.iter("object")]
-        add("objects", ours.get("object") or None, theirs_objects or None)
+        add("objects", ours.get("varbind") or None, theirs_objects or None)
 
 
 NODE_TAGS = ("node", "scalar", "table", "row", "column", "notification")

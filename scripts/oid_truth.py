@@ -9,8 +9,8 @@ modules compares the OID that `telvane-show oid NAME` prints with the one that
 `snmptranslate -M DIRS -m ALL -On MODULE::NAME` prints (the Debian package
 `snmp`). The objects of a file's own modules are the rows of the database
 whose module is one of the modules that the run compiled from the file itself
-(the -verbose lines "Processing: NAME" after the pulled-in modules, listed by
-"Importing module NAME").
+(the -verbose lines "Processing: NAME" that are not those of the pulled-in
+modules, which "Importing module NAME" lists in the same order).
 
 With --enums it compares the enumerations instead: for each such object,
 the values that `telvane-show enums MODULE::NAME` prints with those of the
@@ -78,10 +78,20 @@ def read_database(path):
 
 
 def own_module_uids(stderr):
-    """uids of the modules that the run compiled from the input file itself."""
+    """uids of the modules that the run compiled from the input file itself.
+    The modules are processed in the order compiled, the pulled-in ones in
+    the order that the "Importing module" lines list them; the input's stand
+    among them (after them, unless a module that uses its types follows)."""
     processed = re.findall(r"^Processing: (\S+)$", stderr, re.M)
-    imported = len(re.findall(r"^Importing module ", stderr, re.M))
-    return set(range(imported + 1, len(processed) + 1))
+    imported = re.findall(r"^Importing module (\S+) from ", stderr, re.M)
+    own = set()
+    pulled = 0
+    for uid, name in enumerate(processed, start=1):
+        if pulled < len(imported) and name == imported[pulled]:
+            pulled += 1
+        else:
+            own.add(uid)
+    return own
 
 
 def telvane_oids(show, db, names):

@@ -24,7 +24,10 @@ run_suite() {
   (cd "${dir}" && ctest --output-on-failure -j "${jobs}")
 }
 
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTELVANE_SANITIZE=OFF
-run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DTELVANE_SANITIZE=ON
+# Under the sanitizers a process of the unit test binary takes longer to
+# start than most of its cases take to run, so build-asan/ runs them in a few
+# shards; build/ keeps one process per case.
+run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTELVANE_SANITIZE=OFF -DTELVANE_UNIT_TEST_SHARDS=0
+run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DTELVANE_SANITIZE=ON -DTELVANE_UNIT_TEST_SHARDS=4
 
 echo "==> all tests passed in build/ and build-asan/"

@@ -19,10 +19,21 @@ class Checksum {
   void add(const void* data, std::size_t size) {
     const unsigned char* p = static_cast<const unsigned char*>(data);
     std::uint64_t h = value_;
-    for (std::size_t i = 0; i < size; ++i) {
-      h ^= p[i];
-      h *= kPrime;
+    // Eight bytes a round: the same steps, with less of the loop's own
+    // work between them (a reader checks every byte of a file it trusts).
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+      h = (h ^ p[i]) * kPrime;
+      h = (h ^ p[i + 1]) * kPrime;
+      h = (h ^ p[i + 2]) * kPrime;
+      h = (h ^ p[i + 3]) * kPrime;
+      h = (h ^ p[i + 4]) * kPrime;
+      h = (h ^ p[i + 5]) * kPrime;
+      h = (h ^ p[i + 6]) * kPrime;
+      h = (h ^ p[i + 7]) * kPrime;
     }
+    for (; i < size; ++i)
+      h = (h ^ p[i]) * kPrime;
     value_ = h;
   }
   void add(std::string_view text) { add(text.data(), text.size()); }

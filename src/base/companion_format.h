@@ -23,7 +23,7 @@
 // The records of a module follow its module record, in the order of their
 // definitions in the source. Field keys are the kKey* names below, each in
 // the record kinds that the comment beside it gives; a key that may stand
-// more than once (enum, bits, index, object, member, revision) keeps the
+// more than once (enum, bits, index, varbind, member, revision) keeps the
 // source's order. A reader passes over keys it does not know, so fields can
 // be added without a new version; anything else that is not of this form
 // makes the whole file broken.
@@ -110,8 +110,9 @@ inline constexpr std::string_view kKeyDefval = "defval";
 inline constexpr std::string_view kKeyIndex = "index";
 inline constexpr std::string_view kKeyImplied = "IMPLIED";
 inline constexpr std::string_view kKeyAugments = "augments";
-// The OBJECTS of a notification and the VARIABLES of a trap, in order.
-inline constexpr std::string_view kKeyObject = "object";
+// The OBJECTS of a notification and the VARIABLES of a trap, in order: the
+// objects whose values it carries. (Not "object", which opens a record.)
+inline constexpr std::string_view kKeyObject = "varbind";
 // The OBJECTS or NOTIFICATIONS of a group, in order.
 inline constexpr std::string_view kKeyMember = "member";
 inline constexpr std::string_view kKeyEnterprise = "enterprise";  // a trap's ENTERPRISE

@@ -10,6 +10,9 @@ namespace telvane {
 struct RunContext;
 class Reader;
 
+// The line that follows the message of every capacity that -big lifts.
+inline constexpr const char* kLiftLimitHint = "Use -big to lift this limit.\n";
+
 // How a message is printed and counted.
 enum class DiagnosticKind {
   ERROR,           // always printed, counts 1

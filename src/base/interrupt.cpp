@@ -26,8 +26,8 @@ constexpr size_t kPathBuffer = PATH_MAX;
 char work_file_paths[kWorkFileCount][kPathBuffer];
 char work_dir_path[kPathBuffer];
 volatile sig_atomic_t work_files_registered = 0;
-char unfinished_path[kPathBuffer];
-volatile sig_atomic_t unfinished_registered = 0;
+char unfinished_paths[kUnfinishedFiles][kPathBuffer];
+volatile sig_atomic_t unfinished_registered[kUnfinishedFiles] = {};
 
 // Copies `path` and its terminator into `buffer`; false, copying nothing,
 // when it does not fit.
@@ -50,9 +50,10 @@ sigset_t interrupt_signals() {
 // signal is delivered, with its default action, when the handler returns.
 void remove_and_end(int sig) {
   int saved_errno = errno;
-  if (unfinished_registered) {
-    unlink(unfinished_path);
-    unfinished_registered = 0;
+  for (int slot = 0; slot < kUnfinishedFiles; ++slot) {
+    if (!unfinished_registered[slot]) continue;
+    unlink(unfinished_paths[slot]);
+    unfinished_registered[slot] = 0;
   }
   if (work_files_registered) {
     for (const char* path : work_file_paths)
@@ -104,16 +105,25 @@ void unregister_work_files() {
   work_files_registered = 0;
 }
 
-void register_unfinished_file(const std::string& path) {
+int register_unfinished_file(const std::string& path) {
   HoldSignals hold;
-  unfinished_registered = 0;
-  if (!copy_path(unfinished_path, path)) return;
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  unfinished_registered = 1;
+  for (int slot = 0; slot < kUnfinishedFiles; ++slot) {
+    if (unfinished_registered[slot]) continue;
+    if (!copy_path(unfinished_paths[slot], path)) return -1;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    unfinished_registered[slot] = 1;
+    return slot;
+  }
+  return -1;
 }
 
-void unregister_unfinished_file() {
-  unfinished_registered = 0;
+void unregister_unfinished_file(int slot) {
+  if (slot >= 0 && slot < kUnfinishedFiles) unfinished_registered[slot] = 0;
+}
+
+void unregister_unfinished_files() {
+  for (int slot = 0; slot < kUnfinishedFiles; ++slot)
+    unfinished_registered[slot] = 0;
 }
 
 }  // namespace telvane::interrupt

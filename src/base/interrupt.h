@@ -1,5 +1,5 @@
 // What a run stopped by SIGINT, SIGTERM or SIGHUP removes before it ends:
-// its private work directory and the unfinished database file.
+// its private work directory and its unfinished output files.
 #pragma once
 
 #include <signal.h>
@@ -43,11 +43,18 @@ class HoldSignals {
 void register_work_files(const WorkPaths& work);
 void unregister_work_files();
 
-// The database file being written under its temporary name is removed by
-// an interrupt until unregister_unfinished_file (it was renamed into place
-// or removed). The target itself is never registered.
-void register_unfinished_file(const std::string& path);
-void unregister_unfinished_file();
+// An output file being written under its temporary name (the database,
+// a file beside it) is removed by an interrupt until
+// unregister_unfinished_file (it was renamed into place or removed). The
+// target itself is never registered. Up to kUnfinishedFiles are
+// registered at a time; the result is the registration's slot for
+// unregister_unfinished_file, or -1 when the path does not fit or every
+// slot is taken, and nothing is registered.
+constexpr int kUnfinishedFiles = 4;
+int register_unfinished_file(const std::string& path);
+void unregister_unfinished_file(int slot);
+// Forgets every registration of an unfinished file.
+void unregister_unfinished_files();
 
 }  // namespace interrupt
 }  // namespace telvane

@@ -33,6 +33,8 @@ bool Reader::open(const std::string& path) {
   }
   fd_ = fd;
   path_ = path;
+  regular_ = S_ISREG(info.st_mode);
+  regular_size_ = regular_ ? static_cast<long long>(info.st_size) : 0;
   if (buffer_ == nullptr) buffer_ = new char[kBufferSize];
   next_ = end_ = data_end_ = buffer_;
   counted_ = buffer_;

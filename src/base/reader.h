@@ -49,6 +49,10 @@ class Reader {
   bool open(const std::string& path);
   void close();
   const std::string& path() const { return path_; }
+  // Whether the open file is a regular file (a character device, say, is
+  // not), as it was when it was opened, and then its size.
+  bool is_regular() const { return regular_; }
+  long long regular_size() const { return regular_size_; }
 
   // Reads at most `bytes` (1 to kBufferSize) from the file at a time, for
   // a caller that means to read only the start of it.
@@ -253,6 +257,8 @@ class Reader {
   bool failed_ = false;
   TokenHistory* borrower_ = nullptr;  // see lend_to
   bool counts_lines_ = true;          // see skip_line_count
+  bool regular_ = false;
+  long long regular_size_ = 0;
 };
 
 // Opens `path` into `in`, or ends the run with `failure`.

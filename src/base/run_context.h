@@ -27,6 +27,10 @@ struct Options {
   bool debug = false;
   bool pedantic = false;
   bool v2_branches = false;
+  // -big: the object lines, types, imports and modules of the run are
+  // limited by memory alone, and module uids are kept whole. Such a
+  // database is not for the VORN program, which relies on the limits.
+  bool big = false;
   // -full: the companion of the database is written beside it.
   bool full = false;
   // -I: the directories searched for imported modules, in order; -m: the
@@ -72,6 +76,14 @@ struct TreeRows {
   }
 };
 
+// What a run found to compile, for the database mode: a run that found
+// neither a module header nor any object (an empty file, a binary file,
+// prose) leaves an existing database as it is.
+struct RunFindings {
+  bool module_header = false;  // the module-body pass met a header, in any file
+  bool object_lines = false;   // the object pass wrote a line of the source's definitions
+};
+
 struct RunContext {
   Options options;
   int error_count = 0;  // only ever grows; saturates instead of overflowing
@@ -83,6 +95,7 @@ struct RunContext {
   ImportTable imports;
   int enum_total = 0;  // values written to the enumeration value list
   TreeRows tree_rows;
+  RunFindings found;
   QuotedTexts quoted;  // kept by the quote pass when the definitions are read whole
 };
 

@@ -1,10 +1,12 @@
 // The files of one compilation: with -I and -m the modules that the input
-// imports are compiled ahead of it, their files one after the other in the
-// same work files. Since the text passes keep every line feed, line N of
+// imports are compiled with it, their files one after the other in the
+// same work files, mostly ahead of it (a module that uses the input's types
+// comes after it). Since the text passes keep every line feed, line N of
 // fm1 to fm5 falls in exactly one file; the map says which, so that a note
 // can name its own file's line and a pass can read one file at a time.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -32,9 +34,11 @@ struct ModuleStart {
 };
 
 struct SourceMap {
-  // The pulled-in files in the order they are compiled, then the input.
-  // Empty when nothing is pulled in: the input alone, line for line.
+  // The files in the order they are compiled, the input among them. Empty
+  // when nothing is pulled in: the input alone, line for line.
   std::vector<SourceSegment> segments;
+  // The input's segment.
+  int input = 0;
   // The segment that for_each_segment is reading.
   int current = 0;
   // The segment that each module uid was compiled from (by uid).
@@ -42,13 +46,26 @@ struct SourceMap {
   // With -I or -m: the start of each module, in the order of fm5, so that
   // a later pass can tell which module a line of fm5 belongs to.
   std::vector<ModuleStart> module_starts;
+  // The first pass closed a quoted text that the input leaves open, since
+  // other files follow it: the second pass reports it as it does when the
+  // input comes last and the text runs to the end.
+  bool input_quote_closed = false;
 
   bool pulled_in() const { return segments.size() > 1; }
   // Whether segment `index` is a pulled-in file (not the input).
   bool is_pulled_in(int index) const {
     return pulled_in() && segments[static_cast<size_t>(index)].pulled_in;
   }
-  int input_segment() const { return static_cast<int>(segments.size()) - 1; }
+  int input_segment() const { return input; }
+  // Whether files follow segment `index` in the work files.
+  bool followed(int index) const {
+    return pulled_in() && index + 1 < static_cast<int>(segments.size());
+  }
+  // The first line after segment `index` in the work files; 0 for the
+  // last, whose lines run to the end.
+  long end_line(int index) const {
+    return followed(index) ? segments[static_cast<size_t>(index) + 1].first_line : 0;
+  }
   // The segment that module `uid` was compiled from (the input's when not
   // known).
   int segment_of_module(int uid) const {
@@ -61,11 +78,14 @@ struct SourceMap {
   // The place of line `line` of the work files fm1 to fm5, which hold the
   // files one after the other: the file whose lines it falls in, and the
   // line of that file.
+  // The files' first lines only grow, so the file is the last one that
+  // starts at or before the line, found by halving.
   NotePlace place_of_line(long line) const {
     if (!pulled_in()) return NotePlace{0, line};
-    int segment = 0;
-    for (int i = 1; i <= input_segment(); ++i)
-      if (segments[static_cast<size_t>(i)].first_line <= line) segment = i;
+    auto after = std::upper_bound(
+        segments.begin() + 1, segments.end(), line,
+        [](long l, const SourceSegment& segment) { return l < segment.first_line; });
+    int segment = static_cast<int>(after - segments.begin()) - 1;
     return NotePlace{segment, line - segments[static_cast<size_t>(segment)].first_line + 1};
   }
   // The place of a note about segment `index` as a whole.
@@ -100,7 +120,7 @@ inline void skip_to_line(Reader& in, long line) {
 // order, with `in` ending at the end of that file's lines, so that nothing
 // that one file leaves open (a brace, an IMPORTS clause without its ";",
 // a quoted text) reads on into the next. With the input alone it runs once,
-// with no limit. The input is the current segment afterwards.
+// with no limit. The last file is the current segment afterwards.
 template <typename ReadSegment>
 void for_each_segment(SourceMap& map, Reader& in, ReadSegment&& read_segment) {
   if (!map.pulled_in()) {
@@ -110,7 +130,7 @@ void for_each_segment(SourceMap& map, Reader& in, ReadSegment&& read_segment) {
   int count = static_cast<int>(map.segments.size());
   for (int i = 0; i < count; ++i) {
     map.current = i;
-    in.limit_to_line(i + 1 < count ? map.segments[static_cast<size_t>(i) + 1].first_line : 0);
+    in.limit_to_line(map.end_line(i));
     read_segment(i);
   }
 }

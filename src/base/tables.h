@@ -2,13 +2,12 @@
 // passes fill and the later passes and writers read.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "base/database_format.h"
+#include "base/name_index.h"
 
 namespace telvane {
 
@@ -22,9 +21,9 @@ struct TypeEntry {
 // Every type name the compiler knows. Entries are only appended and names
 // are unique, so a name map gives the same answer as a scan from index 0.
 struct TypeTable {
-  static constexpr int kCapacity = 1023;  // "Type definition table full"
+  static constexpr int kCapacity = 1023;  // "Type definition table full", unless -big
   std::vector<TypeEntry> entries;         // entries.size() is type_count
-  std::unordered_map<std::string, int> index_of;
+  NameIndex index_of;
   int predefined_count = 0;
   bool derived_full_reported = false;
 
@@ -33,11 +32,14 @@ struct TypeTable {
 
 // Module names by uid. Slot 0 is ROOT-MIB; the compiled modules follow in
 // the order of their headers in the work files: with -I or -m the
-// pulled-in modules first, then the input's.
+// pulled-in modules first, then the input's. With -big the table grows
+// past its slots, one name per module.
 struct ModuleTable {
-  static constexpr int kSlots = 255;  // uids 0..254, "MIB name table is full."
-  std::array<std::string, kSlots> names;
+  static constexpr int kSlots = 255;  // uids 0..254, "MIB name table is full.", unless -big
+  std::vector<std::string> names = std::vector<std::string>(kSlots);
+  NameIndex first_uid;  // the lowest uid of each name in use
   int current_module = 0;
+  NameIndex named;  // the modules named with -m, which are compiled whole
 };
 
 struct ImportEntry {
@@ -47,8 +49,9 @@ struct ImportEntry {
 
 // Names defined in other modules, with the uid of the defining module.
 struct ImportTable {
-  static constexpr int kCapacity = 49;  // "Import table is full."
+  static constexpr int kCapacity = 49;  // "Import table is full.", unless -big
   std::vector<ImportEntry> entries;     // entries.size() is import_count
+  NameIndex first_entry;                // the first entry of each name
 
   // When modules are compiled ahead of the input, each file starts with the
   // seeded table. The names it imports from a module of a file compiled
@@ -56,6 +59,7 @@ struct ImportTable {
   // they give their module's uid without taking room that the file's own
   // imports would have had alone.
   std::vector<ImportEntry> from_earlier_files;
+  NameIndex first_from_earlier_file;
   int first_uid_of_file = 1;  // uid of the first module of the file
 
   int import_count() const { return static_cast<int>(entries.size()); }

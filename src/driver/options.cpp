@@ -12,7 +12,7 @@
 #include "base/database_format.h"
 #include "base/diagnostics.h"
 #include "base/file_failures.h"
-#include "base/interrupt.h"
+#include "base/output_file.h"
 #include "base/reader.h"
 #include "base/run_context.h"
 #include "base/writer.h"
@@ -42,6 +42,7 @@ const char* const kUsageLines[] = {
     "-V2        Instantiate SNMP-V2 branches in root directory.\n",
     "-I dir     Search dir for the modules that the input imports.\n",
     "-m module  Also compile module, found in the -I directories.\n",
+    "-big       Lift the capacities, for output not bound for VORN.\n",
     "-full      Also write the companion file (.mdf) beside the database.\n",
     "-help      Print this help message.\n",
     "\n",
@@ -52,25 +53,14 @@ const char* const kUsageLines[] = {
   fatal(1, "Type '%s -help' for help.\n", program);
 }
 
-// -out NAME: the name must be writable. The test opens it for appending, so
-// an existing file is never truncated, and removes it only if the test
-// itself created it. It does not wait: a FIFO that nobody reads cannot be
-// written and fails the test instead of blocking the run. An interrupt is
-// held back meanwhile, so that it cannot leave behind a file that the test
-// created.
+// The database's name, given with -out or the default, must be writable
+// before the run does any work, so that a directory or a folder that takes
+// no file is found at once and not after the whole compile. The test never
+// truncates an existing file and removes only a file that it created
+// itself (base/output_file.h); a FIFO that nobody reads fails it instead of
+// blocking the run.
 void check_output_name(const std::string& name) {
-  bool writable;
-  {
-    interrupt::HoldSignals hold;
-    bool existed = path_exists(name);
-    int fd = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-    writable = fd >= 0;
-    if (writable) {
-      ::close(fd);
-      if (!existed) std::remove(name.c_str());
-    }
-  }
-  if (!writable) fail(failures::kOutputName, name);
+  if (!output_name_writable(name)) fail(failures::kOutputName, name);
 }
 
 // The input must open for reading. A directory or a FIFO cannot be read as
@@ -120,6 +110,7 @@ constexpr OptionPrefix kOptionPrefixes[] = {
     {"-c", &Options::check, nullptr, nullptr},
     {"-d", &Options::debug, nullptr, nullptr},
     {"-p", &Options::pedantic, nullptr, nullptr},
+    {"-b", &Options::big, nullptr, nullptr},
     {"-f", &Options::full, nullptr, nullptr},
     {"-o", nullptr, take_output_name, "!? - No output file specified.\n"},
     {"-I", nullptr, take_import_dir, "!? - No import directory specified.\n"},
@@ -145,8 +136,12 @@ void check_full_outputs(const Options& options) {
   }
 }
 
+// A name given with -out was checked when it was read.
 void choose_database_mode(Options& options) {
-  if (options.output_name.empty()) options.output_name = kDefaultDatabaseName;
+  if (options.output_name.empty()) {
+    options.output_name = kDefaultDatabaseName;
+    check_output_name(options.output_name);
+  }
   if (options.full) check_full_outputs(options);
   std::fprintf(stderr, "Creating local file '%s' - Standby ...\n", options.output_name.c_str());
   options.database_mode = true;
@@ -227,7 +222,6 @@ void prompt_for_options(Options& options) {
   std::fflush(stdout);
   options.input_name = prompt_input_name();
   if (!path_exists(options.input_name)) fail(failures::kPromptedName, options.input_name);
-  options.output_name = kDefaultDatabaseName;
   choose_database_mode(options);
 }
 

@@ -40,16 +40,27 @@ void write_database_and_companion(RunContext& run) {
   if (o.full) smi::write_companion(run, o.output_name);
 }
 
+// A database run that found no module header and no object (an empty
+// file, a binary file, prose) has nothing to compile: the database it
+// would write holds the root lines alone, so an existing one is kept.
+bool nothing_to_compile(const RunContext& run) {
+  return run.options.database_mode && !run.found.module_header && !run.found.object_lines;
+}
+
 void run_output_stage(RunContext& run) {
   const Options& o = run.options;
-  if (o.types)
+  if (o.types) {
     tables::list_types(run);
-  else if (o.check)
+  } else if (o.check) {
     return;
-  else if (o.geninc)
+  } else if (o.geninc) {
     output::write_c_include(run);
-  else
+  } else if (nothing_to_compile(run)) {
+    report(run, DiagnosticKind::UNCOUNTED, run.sources.input_place(),
+           "!? - Nothing to compile: '%s' not written.\n", o.output_name.c_str());
+  } else {
     write_database_and_companion(run);
+  }
 }
 
 // The run's step of a fatal exit: when memory ran out, the work files go
@@ -141,7 +152,8 @@ int run_compilation(RunContext& run) {
   const Options& o = run.options;
   if (run.error_count > 0 || o.verbose || o.check || o.pedantic)
     std::fprintf(stderr, "%s: %d error(s).\n", "Telvane", run.error_count);
-  if (o.database_mode && path_exists(o.output_name)) std::fputs("File created.\n", stderr);
+  if (o.database_mode && !nothing_to_compile(run) && path_exists(o.output_name))
+    std::fputs("File created.\n", stderr);
   return run.error_count > kMaxExitStatus ? kMaxExitStatus : run.error_count;
 }
 

@@ -94,6 +94,18 @@ void write_builtin_enumerations(RunContext& run, Writer& index, Writer& values) 
   run.enum_total += modules;
 }
 
+// The input ends inside an enumeration: the note, and the count of the
+// values written. At the end of a pulled-in file, or of the input when
+// files follow it, its lines stay in the value list, so they are counted
+// for the values of the files after it to keep their places. (Out of the
+// loop of read_enum_values, which reads every value of a run.)
+[[gnu::noinline]] void report_end_of_values(RunContext& run, const Reader& in, int count) {
+  NotePlace at = place_of_end(run.sources, in);
+  report(run, DiagnosticKind::ERROR, at, "!? - Unexpected end of file.\n");
+  const SourceMap& map = run.sources;
+  if (map.is_pulled_in(at.segment) || map.followed(at.segment)) run.enum_total += count;
+}
+
 // Reads the items of an enumeration, from just after its "{" up to the
 // closing "}", and writes each complete item name(number) as one value
 // line. An item is abandoned by a line feed inside it or by anything but
@@ -109,12 +121,7 @@ int read_enum_values(RunContext& run, Reader& in, Writer* values) {
   for (;;) {
     int c = in.get();
     if (c == EOF) {
-      NotePlace at = place_of_end(run.sources, in);
-      report(run, DiagnosticKind::ERROR, at, "!? - Unexpected end of file.\n");
-      // The end of a pulled-in file: its lines stay in the value list, so
-      // they are counted for the values of the files after it to keep
-      // their places.
-      if (run.sources.is_pulled_in(at.segment)) run.enum_total += count;
+      report_end_of_values(run, in, count);
       return 0;
     }
     if (c == '\n') {

@@ -96,8 +96,12 @@ int make_temporary(const std::string& target, std::vector<char>& name) {
 
 }  // namespace
 
-std::string index_folder_from_environment() {
-  if (const char* own = std::getenv(kCacheDirVariable)) return own;
+std::string index_folder_from_environment(std::string* refused) {
+  if (const char* own = std::getenv(kCacheDirVariable)) {
+    if (own[0] == '\0' || is_absolute(own)) return own;
+    if (refused != nullptr) *refused = own;
+    return "";
+  }
   // Relative values of these are ignored, as the XDG rules say: they would
   // mean another folder in every working directory.
   const char* cache_home = std::getenv("XDG_CACHE_HOME");
@@ -107,7 +111,18 @@ std::string index_folder_from_environment() {
   return "";
 }
 
-bool load_folder_index(const std::string& cache_dir, const FolderStamp& stamp, FolderIndex& index) {
+std::size_t index_size_bound() {
+  const char* value = std::getenv(kIndexBoundVariable);
+  if (value == nullptr || *value < '0' || *value > '9') return kIndexMaxBytes;
+  char* end;
+  errno = 0;
+  unsigned long long bound = std::strtoull(value, &end, 10);
+  if (errno != 0 || *end != '\0' || bound > kIndexMaxBytes) return kIndexMaxBytes;
+  return static_cast<std::size_t>(bound);
+}
+
+bool load_folder_index(const std::string& cache_dir, const FolderStamp& stamp,
+                       std::size_t max_bytes, FolderIndex& index) {
   std::string path = join(cache_dir, folder_index_file_name(stamp));
   // Not through a symbolic link, and not a FIFO that would block the run.
   FileHandle file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -115,7 +130,7 @@ bool load_folder_index(const std::string& cache_dir, const FolderStamp& stamp, F
   struct stat info;
   // Another user's file in a shared cache folder could hide modules.
   if (fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid() ||
-      info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > kIndexMaxBytes)
+      info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > max_bytes)
     return false;
   std::string text;
   if (!read_all(file.get(), static_cast<std::size_t>(info.st_size), text)) return false;

@@ -1,7 +1,8 @@
-// The module scan: the headers and IMPORTS clauses of a MIB file, read
-// through the rules of the text passes, fused into one pass over each line
-// (the scan reads every file that the compilation then compiles, so it must
-// cost little beside it).
+// The module scan: the headers, dates and IMPORTS clauses of a MIB file,
+// read through the rules of the text passes, fused into one pass over each
+// line (the scan reads every file that the compilation then compiles, and
+// every file of a folder whose index is made, so it must cost little
+// beside them).
 #include "imports/module_scan.h"
 
 #include <algorithm>
@@ -12,25 +13,20 @@
 #include "base/bytes.h"
 #include "base/char_class.h"
 #include "base/reader.h"
-#include "normalise/passes.h"
+#include "imports/revision_date.h"
 
 namespace telvane::imports {
 
 namespace {
 
-using normalise::kLastTextIndex;
-using normalise::kLineKeep;
-
-// What a header search reads of a file at a time.
+// What a search for the first header reads of a file at a time.
 constexpr size_t kHeaderSearchBlock = 4096;
 
 // A word of the module-body pass keeps this many characters.
 constexpr size_t kWordKeep = kTextMax;
 
-bool is_word(const char* word, size_t size, const char* keyword) {
-  size_t length = std::strlen(keyword);
-  return size == length && std::memcmp(word, keyword, length) == 0;
-}
+// The most of a LAST-UPDATED text that is kept: more is no date.
+constexpr size_t kDateKeep = kLongDateSize + 1;
 
 // Bytes that the token spacing pass sets apart as tokens of their own.
 constexpr bool is_token_mark(char c) {
@@ -44,36 +40,72 @@ constexpr ByteSet kPlainBytes = make_byte_set([](int c) {
   return is_print(c) && !is_space(c) && c != '"' && c != '-' && c != '{' && c != '}';
 });
 
+// Bytes that only end the word in hand: white space, and the bytes that
+// the third pass makes blanks.
+constexpr ByteSet kEndsWord = make_byte_set([](int c) { return !is_print(c) || is_space(c); });
+
 constexpr std::string_view kImports = "IMPORTS";
 
-// Takes the lines of a source one by one, as the first pass does, and
+// Whether a word can hold the token IMPORTS (alone, or set apart by the
+// token spacing pass).
+bool may_hold_imports(std::string_view word) {
+  return word.size() >= kImports.size() && word.find(kImports) != std::string_view::npos;
+}
+
+// The first bytes of the words that the scan acts on out of a clause:
+// BEGIN, "::=", DEFINITIONS, END, MODULE-IDENTITY, LAST-UPDATED, IMPORTS,
+// and the quote marks of a quoted text.
+constexpr ByteSet kKeywordStart = make_byte_set([](int c) {
+  return c == 'B' || c == ':' || c == 'D' || c == 'E' || c == 'M' || c == 'L' || c == 'I' ||
+         c == '"';
+});
+
+// Where the scan stands in the MODULE-IDENTITY of the module in hand.
+enum class DateState {
+  kNoIdentity,        // no MODULE-IDENTITY yet
+  kInIdentity,        // after MODULE-IDENTITY
+  kAfterLastUpdated,  // after its LAST-UPDATED: the date's quote comes next
+  kInDate,            // inside the quoted date
+  kDone,              // the date was read, or is not there
+};
+
+// Takes the lines of a source piece by piece, as the first pass does, and
 // follows what the later passes make of them: quoted texts (pass 2) and
-// "--" comments (pass 3) vanish, a brace block outside a module is passed
-// over, words make module headers and END (pass 4), and inside a module the
-// tokens of IMPORTS clauses name the modules imported from (passes 5 and 7).
+// "--" comments (passes 2 and 3) vanish, a brace block outside a module is
+// passed over, words make module headers and END (pass 4), and inside a
+// module the tokens of IMPORTS clauses name the modules imported from and
+// what comes from each (passes 5 and 7). The date of each module is read
+// from the quoted text after the LAST-UPDATED of its MODULE-IDENTITY.
 class Scanner {
  public:
-  Scanner(std::vector<ScannedModule>& modules, bool first_header_only)
-      : modules_(modules), first_header_only_(first_header_only) {}
+  explicit Scanner(std::vector<ScannedModule>& modules) : modules_(modules) {}
 
-  // One line without its line feed, at most kLineKeep characters, ending at
-  // the first NUL byte as the first pass's line does.
-  void take_line(const char* line, size_t size);
+  // A piece of a line; the line feed is not part of it.
+  void take_piece(const char* text, size_t size);
+  // The line feed.
+  void end_line();
   void finish() { end_word(); }
-  bool done() const { return done_; }
 
  private:
   void take_text(const char* p, const char* end);
+  void take_quoted(const char*& p, const char* end);
   void add_chars(const char* text, size_t size);
+  void add_dash();
   void end_word();
-  void take_word(const char* word, size_t size);
-  void take_body_word(const char* word, size_t size);
-  void take_import_token(const char* token, size_t size);
+  void take_word(std::string_view word);
+  void start_module(std::string_view name);
+  void take_body_word(std::string_view word);
+  void take_date_word(std::string_view word);
+  void take_import_token(std::string_view token);
+  void end_date();
 
   std::vector<ScannedModule>& modules_;
-  bool first_header_only_;
-  bool done_ = false;
   bool in_quote_ = false;
+  // The rest of the line is no text: "--" began a comment outside a quoted
+  // text (a quote inside it opens nothing), or a NUL byte ended the line
+  // as it ends a line of the first pass.
+  bool rest_of_line_gone_ = false;
+  bool pending_dash_ = false;    // a '-' at the end of a piece, maybe the first of "--"
   bool in_brace_block_ = false;  // a '{' outside a module, up to its '}'
   bool restart_word_ = false;    // after that '}', a word starts over
   bool inside_ = false;          // in a module body
@@ -90,31 +122,47 @@ class Scanner {
   std::string header_name_;
   bool in_imports_ = false;
   bool expect_module_ = false;
+  std::vector<std::string> pending_;  // names read since the clause or the last FROM group
+  DateState date_state_ = DateState::kNoIdentity;
+  std::string date_;
 };
 
-void Scanner::take_line(const char* line, size_t size) {
-  size_t i = 0;
-  while (i < size && is_space(static_cast<unsigned char>(line[i])))
-    ++i;
-  // A line that starts with "--" is a comment, except inside a quoted text.
-  bool dropped = i == size || i >= kLastTextIndex ||
-                 (!in_quote_ && line[i] == '-' && i + 1 < size && line[i + 1] == '-');
-  if (!dropped) take_text(line + i, line + size);
+void Scanner::take_piece(const char* text, size_t size) {
+  if (rest_of_line_gone_) return;
+  const char* nul = static_cast<const char*>(std::memchr(text, '\0', size));
+  take_text(text, nul != nullptr ? nul : text + size);
+  if (nul != nullptr) rest_of_line_gone_ = true;
+}
+
+void Scanner::end_line() {
+  // A dash before a NUL byte is text; one before "-" began a comment and
+  // is no longer pending.
+  if (pending_dash_) add_dash();
+  pending_dash_ = false;
+  rest_of_line_gone_ = false;
+  // A date does not run over a line.
+  if (in_quote_ && date_state_ == DateState::kInDate) date_.push_back('\n');
   // The line feed stays in every pass and ends the word in hand.
   end_word();
 }
 
+// Leading white space, which the first pass drops, ends no more than the
+// word that the line feed has ended already; so a line is text from its
+// start, and a line that starts with "--" outside a quoted text is a
+// comment like any other "--".
 void Scanner::take_text(const char* p, const char* end) {
-  bool comment = false;
-  while (p < end && !done_) {
-    if (in_quote_ || comment) {
-      // Only a double quote counts: it closes the text, or opens one inside
-      // a comment (quotes go before comments).
-      const char* quote = static_cast<const char*>(std::memchr(p, '"', end - p));
-      if (quote == nullptr) return;
-      in_quote_ = !in_quote_;
-      p = quote + 1;
+  while (p < end) {
+    if (in_quote_) {
+      take_quoted(p, end);
       continue;
+    }
+    if (pending_dash_) {
+      pending_dash_ = false;
+      if (*p == '-') {
+        rest_of_line_gone_ = true;
+        return;
+      }
+      add_dash();
     }
     const char* run = p;
     while (p < end && kPlainBytes[static_cast<unsigned char>(*p)])
@@ -131,9 +179,15 @@ void Scanner::take_text(const char* p, const char* end) {
       end_word();
       add_chars("\"", 1);
       end_word();
-    } else if (c == '-' && p < end && *p == '-') {
-      comment = true;
-      ++p;
+    } else if (c == '-') {
+      if (p == end) {
+        pending_dash_ = true;
+      } else if (*p == '-') {
+        rest_of_line_gone_ = true;
+        return;
+      } else {
+        add_dash();
+      }
     } else if (in_brace_block_) {
       if (c == '}') {
         in_brace_block_ = false;
@@ -141,12 +195,30 @@ void Scanner::take_text(const char* p, const char* end) {
       }
     } else if (c == '{' && !inside_) {
       in_brace_block_ = true;
-    } else if (c == '{' || c == '}' || c == '-') {
+    } else if (c == '{' || c == '}') {
       add_chars(p - 1, 1);
     } else {
-      end_word();  // white space, and what the third pass makes a blank
+      // White space, and what the third pass makes a blank: the run of them
+      // (the indentation of a line, mostly) ends the word in hand once.
+      end_word();
+      p = kEndsWord.end_of_run(p, end);
     }
   }
+}
+
+// Inside a quoted text only a double quote counts: it closes the text.
+void Scanner::take_quoted(const char*& p, const char* end) {
+  const char* quote = static_cast<const char*>(std::memchr(p, '"', static_cast<size_t>(end - p)));
+  const char* stop = quote != nullptr ? quote : end;
+  if (date_state_ == DateState::kInDate) {
+    size_t room = date_.size() < kDateKeep ? kDateKeep - date_.size() : 0;
+    date_.append(p, std::min(static_cast<size_t>(stop - p), room));
+  }
+  p = stop;
+  if (quote == nullptr) return;
+  in_quote_ = false;
+  ++p;
+  if (date_state_ == DateState::kInDate) end_date();
 }
 
 void Scanner::add_chars(const char* text, size_t size) {
@@ -157,116 +229,183 @@ void Scanner::add_chars(const char* text, size_t size) {
   word_size_ += take;
 }
 
+void Scanner::add_dash() {
+  if (!in_brace_block_) add_chars("-", 1);
+}
+
 void Scanner::end_word() {
   restart_word_ = false;
   if (word_size_ == 0) return;
-  take_word(word_, word_size_);
+  take_word(std::string_view(word_, word_size_));
   // The word becomes the previous one; its buffer takes the next word.
   std::swap(word_, previous_);
   previous_size_ = word_size_;
   word_size_ = 0;
 }
 
-void Scanner::take_word(const char* word, size_t size) {
-  bool was_inside = inside_;
-  if (header_state_ == 2 && is_word(word, size, "BEGIN")) {
-    modules_.push_back(ScannedModule{header_name_, {}});
-    inside_ = true;
-    in_imports_ = expect_module_ = false;
+// The header test of the module-body pass, on the newest words: "NAME
+// DEFINITIONS ::= BEGIN", also with "::=" glued to DEFINITIONS, to BEGIN
+// or to both.
+void Scanner::take_word(std::string_view word) {
+  // Most words are none of the keywords, which begin with one of a few
+  // bytes: those words end a header and are passed over, unless a clause
+  // or a date takes every word, or the word may hold the token IMPORTS
+  // after a parenthesis, brace or comma.
+  if (!kKeywordStart[static_cast<unsigned char>(word[0])] && !in_imports_ &&
+      date_state_ != DateState::kAfterLastUpdated && (!inside_ || !may_hold_imports(word))) {
     header_state_ = 0;
-    if (first_header_only_) done_ = true;
     return;
   }
-  if (header_state_ == 1 && is_word(word, size, "::=")) {
+  bool was_inside = inside_;
+  std::string_view previous(previous_, previous_size_);
+  if ((header_state_ == 2 && word == "BEGIN") || (header_state_ == 1 && word == "::=BEGIN")) {
+    start_module(header_name_);
+    return;
+  }
+  if (word == "DEFINITIONS::=BEGIN") {
+    start_module(previous);
+    return;
+  }
+  if (header_state_ == 1 && word == "::=") {
     header_state_ = 2;
-  } else if (is_word(word, size, "DEFINITIONS")) {
-    header_state_ = 1;
-    header_name_.assign(previous_, previous_size_);
+  } else if (word == "DEFINITIONS" || word == "DEFINITIONS::=") {
+    header_state_ = word == "DEFINITIONS" ? 1 : 2;
+    header_name_.assign(previous);
   } else {
     header_state_ = 0;
   }
-  if (was_inside) take_body_word(word, size);
-  if (is_word(word, size, "END")) inside_ = false;
+  if (was_inside) take_body_word(word);
+  if (word == "END") inside_ = false;
+}
+
+void Scanner::start_module(std::string_view name) {
+  modules_.push_back(ScannedModule{std::string(name), "", {}});
+  inside_ = true;
+  in_imports_ = expect_module_ = false;
+  pending_.clear();
+  header_state_ = 0;
+  date_state_ = DateState::kNoIdentity;
 }
 
 // A word of a module body: the tokens it holds (the token spacing pass sets
 // parentheses, braces and commas apart) as the object pass reads them. Out
 // of a clause only the token IMPORTS matters, and a word without a capital
 // I cannot hold it.
-void Scanner::take_body_word(const char* word, size_t size) {
+void Scanner::take_body_word(std::string_view word) {
+  if (date_state_ != DateState::kDone) take_date_word(word);
   if (!in_imports_) {
-    if (size < kImports.size() || std::memchr(word, 'I', size) == nullptr) return;
-    if (size == kImports.size()) {
-      in_imports_ = is_word(word, size, "IMPORTS");
+    if (!may_hold_imports(word)) return;
+    if (word.size() == kImports.size()) {
+      in_imports_ = true;
       return;
     }
   }
-  const char* end = word + size;
-  const char* start = word;
-  for (const char* p = word; p <= end; ++p) {
-    if (p != end && !is_token_mark(*p) && !(in_imports_ && *p == ';')) continue;
-    if (p != start) take_import_token(start, static_cast<size_t>(p - start));
-    if (p != end && *p != ',') take_import_token(p, 1);
-    start = p + 1;
+  size_t start = 0;
+  for (size_t i = 0; i <= word.size(); ++i) {
+    if (i != word.size() && !is_token_mark(word[i]) && !(in_imports_ && word[i] == ';')) continue;
+    if (i != start) take_import_token(word.substr(start, i - start));
+    if (i != word.size() && word[i] != ',') take_import_token(word.substr(i, 1));
+    start = i + 1;
   }
 }
 
-// The clause reader takes commas as separators and ";" as its end.
-void Scanner::take_import_token(const char* token, size_t size) {
+// MODULE-IDENTITY, its LAST-UPDATED and the quoted text after it. A quote
+// glued to LAST-UPDATED ends the word with it.
+void Scanner::take_date_word(std::string_view word) {
+  switch (date_state_) {
+    case DateState::kNoIdentity:
+      if (word == "MODULE-IDENTITY") date_state_ = DateState::kInIdentity;
+      break;
+    case DateState::kInIdentity:
+      if (word == "LAST-UPDATED" || word == "LAST-UPDATED\"")
+        date_state_ = DateState::kAfterLastUpdated;
+      break;
+    case DateState::kAfterLastUpdated:
+      if (word == "\"") {
+        date_state_ = DateState::kInDate;
+        date_.clear();
+      } else {
+        date_state_ = DateState::kDone;
+      }
+      break;
+    case DateState::kInDate:  // the second mark of the quote pair
+    case DateState::kDone:
+      break;
+  }
+}
+
+void Scanner::end_date() {
+  date_state_ = DateState::kDone;
+  if (!modules_.empty() && is_readable_date(date_)) modules_.back().last_updated = date_;
+}
+
+// The clause reader takes commas as separators and ";" as its end; the
+// names of a group are dropped when no module follows their FROM.
+void Scanner::take_import_token(std::string_view token) {
   if (!in_imports_) {
-    in_imports_ = is_word(token, size, "IMPORTS");
+    in_imports_ = token == kImports;
     return;
   }
-  if (is_word(token, size, ";")) {
+  if (token == ";") {
     in_imports_ = expect_module_ = false;
+    pending_.clear();
   } else if (expect_module_) {
     expect_module_ = false;
-    std::vector<std::string>& imports = modules_.back().imports;
-    std::string module(token, size);
-    if (std::find(imports.begin(), imports.end(), module) == imports.end())
-      imports.push_back(std::move(module));
-  } else if (is_word(token, size, "FROM")) {
+    std::vector<ImportGroup>& imports = modules_.back().imports;
+    auto group = std::find_if(imports.begin(), imports.end(),
+                              [token](const ImportGroup& g) { return g.module == token; });
+    if (group == imports.end()) {
+      imports.push_back(ImportGroup{std::string(token), std::move(pending_)});
+    } else {
+      for (std::string& name : pending_)
+        group->names.push_back(std::move(name));
+    }
+    pending_.clear();
+  } else if (token == "FROM") {
     expect_module_ = true;
+  } else if (token.size() != 1 || !is_token_mark(token[0])) {
+    pending_.emplace_back(token);
   }
 }
 
-// Reads the next line into `line` (its first kLineKeep characters; the
-// size is where a NUL byte ends the text, as in the first pass). False at
-// the end of input, after the last line. `nul` tells whether the line held
-// a NUL byte.
-bool read_line(Reader& in, char* line, size_t& size, bool& nul) {
-  size_t kept = 0;
-  bool ended = in.take_until('\n', [line, &kept](const char* text, size_t n) {
-    size_t take = std::min(n, kLineKeep - kept);
-    copy_bytes(line + kept, text, take);
-    kept += take;
-  });
-  const char* cut = static_cast<const char*>(std::memchr(line, '\0', kept));
-  nul = cut != nullptr;
-  size = nul ? static_cast<size_t>(cut - line) : kept;
-  if (ended) in.get();
-  return ended;
-}
+// How a file is read.
+struct ScanRule {
+  // Give up on a file whose first header does not come within this many
+  // bytes; 0: read the whole file whatever it holds.
+  long header_limit;
+  // Give up on a file that holds a NUL byte up to the line of its first
+  // header.
+  bool stop_at_nul;
+};
 
-// Runs the scanner over the file; `limit` bounds the bytes read (0: none)
-// and `stop_at_nul` gives up on a file that holds a NUL byte.
-bool scan_file(const std::string& path, Scanner& scanner, long limit, bool stop_at_nul) {
+// Runs the scanner over the file by the rule; false when it cannot be read
+// or the rule gives it up.
+bool scan_file(const std::string& path, std::vector<ScannedModule>& modules, const ScanRule& rule) {
+  modules.clear();
   Reader in;
   if (!in.open(path)) return false;
   in.set_on_error(OnError::kReport);
-  // A header search reads a small block at a time: a header mostly stands
-  // in the first lines, and the rest of the file is not needed.
-  if (limit > 0) in.set_read_size(kHeaderSearchBlock);
-  char line[kLineKeep];
+  in.skip_line_count();  // the scan names no line
+  // A header search reads a small block at a time: a file that is no MIB
+  // is given up after its first lines.
+  if (rule.header_limit > 0) in.set_read_size(kHeaderSearchBlock);
+  Scanner scanner(modules);
   bool more;
   do {
-    size_t size;
-    bool nul;
-    more = read_line(in, line, size, nul);
-    if (nul && stop_at_nul) return false;
-    scanner.take_line(line, size);
-    if (limit > 0 && in.tell() >= limit) break;
-  } while (more && !scanner.done());
+    bool before_header = modules.empty();
+    bool nul = false;
+    more = in.take_until('\n', [&](const char* text, size_t size) {
+      if (rule.stop_at_nul && before_header && std::memchr(text, '\0', size) != nullptr) nul = true;
+      scanner.take_piece(text, size);
+    });
+    if (nul) return false;
+    if (more) in.get();
+    scanner.end_line();
+    if (rule.header_limit > 0 && modules.empty() && in.tell() >= rule.header_limit) return false;
+    // The first header found, the rest of the file is read in full blocks.
+    if (rule.header_limit > 0 && before_header && !modules.empty())
+      in.set_read_size(Reader::kBufferSize);
+  } while (more);
   if (in.failed()) return false;
   scanner.finish();
   return true;
@@ -274,17 +413,20 @@ bool scan_file(const std::string& path, Scanner& scanner, long limit, bool stop_
 
 }  // namespace
 
-bool scan_modules(const std::string& path, std::vector<ScannedModule>& modules) {
-  modules.clear();
-  Scanner scanner(modules, false);
-  return scan_file(path, scanner, 0, false);
+bool brings_type(const ImportGroup& group) {
+  for (const std::string& name : group.names)
+    if (name[0] >= 'A' && name[0] <= 'Z') return true;
+  return false;
 }
 
-std::string first_module_name(const std::string& path) {
+bool scan_modules(const std::string& path, std::vector<ScannedModule>& modules) {
+  return scan_file(path, modules, ScanRule{0, false});
+}
+
+std::vector<ScannedModule> scan_listed_file(const std::string& path) {
   std::vector<ScannedModule> modules;
-  Scanner scanner(modules, true);
-  if (!scan_file(path, scanner, kHeaderSearchLimit, true) || modules.empty()) return "";
-  return modules.front().name;
+  if (!scan_file(path, modules, ScanRule{kHeaderSearchLimit, true})) modules.clear();
+  return modules;
 }
 
 }  // namespace telvane::imports

@@ -1,8 +1,9 @@
-// Reads a MIB file for what the module search needs: the modules it holds
-// and the modules that each imports from. The text is taken the way the
-// compiler's text passes take it (whole-line and inline comments, quoted
-// texts, brace blocks outside a module, 1023-character lines), so that the
-// headers and IMPORTS clauses found are the ones the compilation will see.
+// Reads a MIB file for what the module search needs: the modules it holds,
+// the LAST-UPDATED of each, and what each imports from which module. The
+// text is taken the way the compiler's text passes take it (whole-line and
+// inline comments, quoted texts, brace blocks outside a module, glued
+// module headers, lines of any length), so that the headers and IMPORTS
+// clauses found are the ones the compilation will see.
 #pragma once
 
 #include <string>
@@ -10,25 +11,48 @@
 
 namespace telvane::imports {
 
+// The names that a module imports from one other module.
+struct ImportGroup {
+  std::string module;              // the module named after FROM
+  std::vector<std::string> names;  // what its clauses take from it, in order met
+
+  bool operator==(const ImportGroup& other) const {
+    return module == other.module && names == other.names;
+  }
+};
+
 struct ScannedModule {
   std::string name;
+  // The LAST-UPDATED text of its MODULE-IDENTITY when it reads as a date
+  // (revision_date.h), else empty.
+  std::string last_updated;
   // The modules named after FROM in its IMPORTS clauses, each once, in the
-  // order met.
-  std::vector<std::string> imports;
+  // order met, with the names of all its groups.
+  std::vector<ImportGroup> imports;
+
+  bool operator==(const ScannedModule& other) const {
+    return name == other.name && last_updated == other.last_updated && imports == other.imports;
+  }
 };
+
+// Whether the names imported from a module bring a type: one of them begins
+// with a capital letter. (Macros begin with one too, but they come from the
+// SMI modules, which are never compiled.)
+bool brings_type(const ImportGroup& group);
 
 // Reads the whole file. False when it cannot be opened or read (a
 // directory, a FIFO, an I/O error); a file without any header gives true
 // and no module.
 bool scan_modules(const std::string& path, std::vector<ScannedModule>& modules);
 
-// The most a header search reads of one file before giving it up.
+// The most that is read of a file in search of its first module header.
 constexpr long kHeaderSearchLimit = 1L << 20;
 
-// The name of the first module header of the file, reading no further than
-// that header: "" when there is none in the first kHeaderSearchLimit bytes,
-// when a NUL byte shows that the file is not text, or when it cannot be
-// read.
-std::string first_module_name(const std::string& path);
+// The modules of a file of an -I folder, for the folder's listing: as
+// scan_modules, except that a file gives no module when its first header
+// does not come within kHeaderSearchLimit bytes or a NUL byte up to it
+// shows that it is not text (a binary file is not read whole), or when it
+// cannot be read.
+std::vector<ScannedModule> scan_listed_file(const std::string& path);
 
 }  // namespace telvane::imports

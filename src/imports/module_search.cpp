@@ -1,4 +1,4 @@
-// The module search in the -I directories.
+// The module search in the -I folders.
 #include "imports/module_search.h"
 
 #include <dirent.h>
@@ -10,6 +10,9 @@
 #include "base/bytes.h"
 #include "base/char_class.h"
 #include "imports/index_store.h"
+#include "imports/revision_date.h"
+#include "tables/module_table.h"
+#include "tables/standard_modules.h"
 
 namespace telvane::imports {
 
@@ -18,7 +21,7 @@ namespace {
 // A module name becomes part of a path only when it is a plain ASN.1 module
 // reference: a letter, then letters, digits, '-' and '_'. A name from the
 // input such as "../x" or "a/b" can never name a file outside the
-// directories; it can still be found by its header.
+// folders; it can still be found by its header.
 bool usable_as_file_name(const std::string& module) {
   if (module.empty() || module.size() > kTextMax ||
       !is_alpha(static_cast<unsigned char>(module[0])))
@@ -34,6 +37,12 @@ std::string join(const std::string& dir, const std::string& name) {
 
 bool is_regular_file(const std::string& path, struct stat& info) {
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat x, y;
+  return stat(a.c_str(), &x) == 0 && stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev &&
+         x.st_ino == y.st_ino;
 }
 
 // The names of the entries of `dir`, in byte order (the order of a listing
@@ -52,48 +61,53 @@ std::vector<std::string> list_directory(const std::string& dir) {
 }
 
 // The entries of `dir`, in byte order of their names, each regular file
-// with its first header. (readdir gives no name that an index cannot hold.)
-std::vector<HeaderEntry> read_folder_headers(const std::string& dir) {
-  std::vector<HeaderEntry> entries;
+// with its modules. (readdir gives no name that an index cannot hold.)
+std::vector<IndexedFile> read_folder_files(const std::string& dir) {
+  std::vector<IndexedFile> files;
   for (std::string& name : list_directory(dir)) {
     if (!is_plain_file_name(name)) continue;
     std::string path = join(dir, name);
     struct stat info;
-    std::string module = is_regular_file(path, info) ? first_module_name(path) : "";
-    entries.push_back(HeaderEntry{std::move(name), std::move(module)});
+    IndexedFile file{std::move(name), {}};
+    if (is_regular_file(path, info)) file.modules = listed_modules(path);
+    files.push_back(std::move(file));
   }
-  return entries;
+  return files;
 }
 
 bool earlier(const struct timespec& a, const struct timespec& b) {
   return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 
-// Whether an index made now stays true until the directory's stamp
-// changes. The file system stamps a change with the clock's time in
-// coarse steps: a change made in the same step as the last one before
-// `now` (read before the directory's stat) could leave the stamp as it is,
-// so an index is kept only for a directory whose last change lies in an
-// earlier step.
+// Whether an index made now stays true until the folder's stamp changes.
+// The file system stamps a change with the clock's time in coarse steps: a
+// change made in the same step as the last one before `now` (read before
+// the folder's stat) could leave the stamp as it is, so an index is kept
+// only for a folder whose last change lies in an earlier step.
 bool settled(const struct stat& info, const struct timespec& now) {
   return earlier(info.st_mtim, now) && earlier(info.st_ctim, now);
 }
 
-// Reads the headers of the files of `dir` and keeps them in its index when
-// that can be trusted later.
-FolderIndex index_folder(ModuleSearch& search, const std::string& dir, const struct stat& info,
-                         const struct timespec& now) {
+// Reads the modules of the files of folder d into its listing, and keeps
+// that in its index when it can be trusted later and is not too large for
+// one (then the folder is read again in every run: no module may go
+// missing for the size of its folder).
+void index_folder(ModuleSearch& search, FolderHeaders& folder, std::size_t d,
+                  const struct stat& info, const struct timespec& now) {
   FolderStamp stamp = folder_stamp(info);
-  std::string text = format_folder_index(stamp, read_folder_headers(dir));
-  if (!search.index_dir.empty() && settled(info, now) &&
-      !save_folder_index(search.index_dir, stamp, text))
+  std::string text = format_folder_index(stamp, read_folder_files(search.dirs[d]));
+  if (text.size() > search.index_max_bytes) {
+    folder.too_large = true;
+    folder.listing_bytes = text.size();
+  } else if (!search.index_dir.empty() && settled(info, now) &&
+             !save_folder_index(search.index_dir, stamp, text)) {
     search.index_unwritable = true;
-  FolderIndex headers;
-  parse_folder_index(std::move(text), headers);
-  return headers;
+  }
+  // What was just written reads back whole.
+  parse_folder_index(std::move(text), folder.headers);
 }
 
-// Directory d as it is found first: its index read when there is one that
+// Folder d as it is found first: its index read when there is one that
 // holds for it (and the indexes are trusted). Cheap: one stat and one small
 // file, where looking for a module by file name costs five stats.
 FolderHeaders& folder_tried(ModuleSearch& search, std::size_t d) {
@@ -103,13 +117,14 @@ FolderHeaders& folder_tried(ModuleSearch& search, std::size_t d) {
   struct stat info;
   if (search.trust_index && !search.index_dir.empty() && stat(search.dirs[d].c_str(), &info) == 0 &&
       S_ISDIR(info.st_mode))
-    folder.listed = folder.from_index =
-        load_folder_index(search.index_dir, folder_stamp(info), folder.headers);
+    folder.listed = folder.from_index = load_folder_index(search.index_dir, folder_stamp(info),
+                                                          search.index_max_bytes, folder.headers);
   return folder;
 }
 
-// Directory d with its entries and headers: from its index, or read from
-// its files (and its index written). Not listed only when it cannot be.
+// Folder d with its entries and their modules: from its index, or read
+// from its files (and its index written). Not listed only when it cannot
+// be.
 FolderHeaders& folder_listed(ModuleSearch& search, std::size_t d) {
   FolderHeaders& folder = folder_tried(search, d);
   if (folder.listed || folder.unlistable) return folder;
@@ -117,9 +132,8 @@ FolderHeaders& folder_listed(ModuleSearch& search, std::size_t d) {
   struct timespec now;
   clock_gettime(CLOCK_REALTIME_COARSE, &now);
   struct stat info;
-  const std::string& dir = search.dirs[d];
-  if (stat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-    folder.headers = index_folder(search, dir, info, now);
+  if (stat(search.dirs[d].c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    index_folder(search, folder, d, info, now);
     folder.listed = true;
   } else {
     folder.unlistable = true;
@@ -127,55 +141,107 @@ FolderHeaders& folder_listed(ModuleSearch& search, std::size_t d) {
   return folder;
 }
 
-// Whether the file that an index names for `module` still starts with it.
-bool still_starts_with(const std::string& path, const std::string& module) {
-  struct stat info;
-  return is_regular_file(path, info) && first_module_name(path) == module;
+// A file of a folder that holds the module.
+struct Candidate {
+  std::string name;  // in the folder
+  std::string date;  // its LAST-UPDATED of the module
+  std::string key;   // the date as date_key gives it: "" sorts first, as the oldest
+  int file;          // in search.files once read; -1 before
+};
+
+// Whether `a` is taken before `b`: the later date, then the name first in
+// byte order.
+bool preferred(const Candidate& a, const Candidate& b) {
+  return a.key != b.key ? a.key > b.key : a.name < b.name;
 }
 
-// What the search by header finds: the file, none, or an index that no
-// longer holds.
-constexpr int kNoFile = -1;
-constexpr int kStaleIndex = -2;
+// What the search of one folder finds.
+enum class Found { kNone, kFile, kStaleIndex };
 
-// The directories are listed in order up to the first that holds a file
-// starting with the module.
-int find_by_header(ModuleSearch& search, const std::string& module) {
-  for (std::size_t d = 0; d < search.dirs.size(); ++d) {
-    const FolderHeaders& folder = folder_listed(search, d);
-    for (const FolderIndex::Entry& entry : folder.headers.entries) {
-      if (entry.module_size != module.size() || folder.headers.module(entry) != module) continue;
-      std::string_view name = folder.headers.name(entry);
-      // A name from an index may lead nowhere else than into the directory.
-      if (!is_plain_file_name(name)) return kStaleIndex;
-      std::string path = join(search.dirs[d], std::string(name));
-      if (folder.from_index && !still_starts_with(path, module)) return kStaleIndex;
-      int index = read_module_file(search, path);
-      return index >= 0 && search.files[index].defines(module) ? index : kNoFile;
-    }
+// The candidates of folder d by file name: always read, whatever the
+// folder's listing says of them (a file edited in place is found by its
+// name at once).
+void add_by_file_name(ModuleSearch& search, std::size_t d, const std::string& module,
+                      std::vector<Candidate>& candidates, std::vector<std::string>& read) {
+  if (!usable_as_file_name(module)) return;
+  const FolderHeaders& folder = search.folders[d];
+  for (const char* suffix : kModuleFileSuffixes) {
+    std::string name = module + suffix;
+    if (folder.listed && !folder.headers.lists(name)) continue;
+    int index = read_module_file(search, join(search.dirs[d], name));
+    read.push_back(name);
+    const ScannedModule* m = index >= 0 ? search.files[index].find(module) : nullptr;
+    if (m != nullptr)
+      candidates.push_back(Candidate{name, m->last_updated, date_key(m->last_updated), index});
   }
-  return kNoFile;
 }
 
-// A name that a listed directory does not hold is not looked for there: the
-// directory has not changed since it was listed (its index holds for its
-// stamp).
-int find_by_file_name(ModuleSearch& search, const std::string& module) {
-  if (!usable_as_file_name(module)) return -1;
-  for (std::size_t d = 0; d < search.dirs.size(); ++d) {
-    const FolderHeaders& folder = folder_tried(search, d);
-    for (const char* suffix : kModuleFileSuffixes) {
-      std::string name = module + suffix;
-      if (folder.listed && !folder.headers.lists(name)) continue;
-      int index = read_module_file(search, join(search.dirs[d], name));
-      if (index >= 0 && search.files[index].defines(module)) return index;
-    }
+// The candidates of folder d by header, from its listing. False when its
+// index names what cannot be a file of the folder.
+bool add_by_header(const ModuleSearch& search, std::size_t d, const std::string& module,
+                   std::vector<Candidate>& candidates, const std::vector<std::string>& read) {
+  const FolderIndex& listing = search.folders[d].headers;
+  std::size_t last_entry = listing.entries.size();
+  for (const FolderIndex::Module& m : listing.modules) {
+    // The first module of that name in each file.
+    if (m.name_size != module.size() || listing.name(m) != module || m.entry == last_entry)
+      continue;
+    last_entry = m.entry;
+    std::string name(listing.name(listing.entries[m.entry]));
+    // A name from an index may lead nowhere else than into the folder.
+    if (!is_plain_file_name(name)) return false;
+    if (std::find(read.begin(), read.end(), name) != read.end()) continue;
+    std::string date(listing.date(m));
+    candidates.push_back(Candidate{name, date, date_key(date), -1});
   }
-  return -1;
+  return true;
 }
 
-// Forgets what was listed; with `trust_index` false the directories are
-// read from their files from now on.
+// Takes the best candidate of folder d, reading it when it was not read
+// yet: a file that no longer holds the module with the date its listing
+// gives shows an index that no longer holds, or a file changed since it
+// was listed in this run (then the next candidate is taken).
+Found choose(ModuleSearch& search, std::size_t d, const std::string& module,
+             std::vector<Candidate>& candidates, ModuleChoice& choice) {
+  const std::string& dir = search.dirs[d];
+  std::sort(candidates.begin(), candidates.end(), preferred);
+  while (!candidates.empty()) {
+    Candidate& best = candidates.front();
+    if (best.file < 0) {
+      int index = read_module_file(search, join(dir, best.name));
+      const ScannedModule* m = index >= 0 ? search.files[index].find(module) : nullptr;
+      if (m == nullptr || m->last_updated != best.date) {
+        if (search.folders[d].from_index) return Found::kStaleIndex;
+        candidates.erase(candidates.begin());
+        continue;
+      }
+      best.file = index;
+    }
+    choice.file = best.file;
+    choice.last_updated = best.date;
+    std::string taken = join(dir, best.name);
+    for (std::size_t i = 1; i < candidates.size(); ++i) {
+      std::string path = join(dir, candidates[i].name);
+      if (!same_file(path, taken))
+        choice.passed_over.push_back(PassedOver{path, candidates[i].date});
+    }
+    return Found::kFile;
+  }
+  return Found::kNone;
+}
+
+Found find_in_folder(ModuleSearch& search, std::size_t d, const std::string& module,
+                     ModuleChoice& choice) {
+  folder_listed(search, d);
+  std::vector<Candidate> candidates;
+  std::vector<std::string> read;
+  add_by_file_name(search, d, module, candidates, read);
+  if (!add_by_header(search, d, module, candidates, read)) return Found::kStaleIndex;
+  return choose(search, d, module, candidates, choice);
+}
+
+// Forgets what was listed; with `trust_index` false the folders are read
+// from their files from now on.
 void start_listing(ModuleSearch& search, bool trust_index) {
   search.trust_index = trust_index;
   search.folders.assign(search.dirs.size(), FolderHeaders());
@@ -183,10 +249,30 @@ void start_listing(ModuleSearch& search, bool trust_index) {
 
 }  // namespace
 
-bool ModuleFile::defines(const std::string& module) const {
+const ScannedModule* ModuleFile::find(const std::string& module) const {
   for (const ScannedModule& m : modules)
-    if (m.name == module) return true;
-  return false;
+    if (m.name == module) return &m;
+  return nullptr;
+}
+
+bool needs_no_file(const std::string& module) {
+  return tables::is_built_in_module(module.c_str()) || module == tables::kRootModule;
+}
+
+// Most of what a module imports comes from the SMI modules (macros, base
+// types, the top of the tree); left out, the index of a vendor's folder is
+// about half as large, and so is its cost in every run that reads it. A
+// header without a word before it names no module that can be looked for.
+std::vector<ScannedModule> listed_modules(const std::string& path) {
+  std::vector<ScannedModule> modules = scan_listed_file(path);
+  modules.erase(std::remove_if(modules.begin(), modules.end(),
+                               [](const ScannedModule& m) { return !is_index_word(m.name); }),
+                modules.end());
+  for (ScannedModule& m : modules)
+    m.imports.erase(std::remove_if(m.imports.begin(), m.imports.end(),
+                                   [](const ImportGroup& g) { return needs_no_file(g.module); }),
+                    m.imports.end());
+  return modules;
 }
 
 bool directory_readable(const std::string& dir) {
@@ -213,17 +299,22 @@ int read_module_file(ModuleSearch& search, const std::string& path) {
   return index;
 }
 
-int find_module_file(ModuleSearch& search, const std::string& module) {
+ModuleChoice find_module(ModuleSearch& search, const std::string& module) {
   if (search.folders.size() != search.dirs.size()) start_listing(search, true);
-  int index = find_by_file_name(search, module);
-  if (index >= 0) return index;
-  index = find_by_header(search, module);
-  if (index != kStaleIndex) return index;
-  // A file was changed in place since its index was made: no index is
-  // trusted any more in this run.
-  start_listing(search, false);
-  index = find_by_file_name(search, module);
-  return index >= 0 ? index : find_by_header(search, module);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    bool stale = false;
+    for (std::size_t d = 0; d < search.dirs.size() && !stale; ++d) {
+      ModuleChoice choice;
+      Found found = find_in_folder(search, d, module, choice);
+      if (found == Found::kFile) return choice;
+      stale = found == Found::kStaleIndex;
+    }
+    if (!stale) break;
+    // A file was changed in place since its index was made: no index is
+    // trusted any more in this run.
+    start_listing(search, false);
+  }
+  return ModuleChoice();
 }
 
 }  // namespace telvane::imports

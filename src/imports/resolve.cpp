@@ -1,9 +1,11 @@
 // The order of the files of a compilation: the modules that the input
-// needs, found in the -I directories, in an order where every module comes
-// before the modules that import from it.
+// needs, found in the -I folders, in an order where every module comes
+// before the modules that import from it, and inside an import cycle after
+// the modules whose types it uses.
 #include "imports/resolve.h"
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -11,11 +13,11 @@
 
 #include "base/diagnostics.h"
 #include "base/run_context.h"
+#include "imports/cycle_order.h"
 #include "imports/index_store.h"
 #include "imports/module_scan.h"
 #include "imports/module_search.h"
 #include "tables/module_table.h"
-#include "tables/standard_modules.h"
 
 namespace telvane::imports {
 
@@ -24,15 +26,37 @@ namespace {
 // The input is node 0 of the import graph.
 constexpr int kInputNode = 0;
 
+// A module that a file imports from, and whether what it takes brings a
+// type.
+struct Need {
+  std::string module;
+  bool type;
+};
+
 // One file of the compilation: the modules it holds, the modules it imports
-// from other files, and its place in the search for cycles.
+// from other files, the files those are in, and its place in the search for
+// cycles.
 struct Node {
   std::string path;
   std::vector<std::string> modules;
-  std::vector<std::string> imports;
+  std::vector<Need> needs;
+  std::vector<ImportEdge> edges;
   int index = -1;  // order in which the depth-first walk first met it
   int low = 0;
   bool on_stack = false;
+};
+
+// A module whose folder holds it in more than one file, for -verbose.
+struct Choice {
+  int node;
+  std::string module;
+  ModuleChoice choice;
+};
+
+// The order of one import cycle, for -verbose.
+struct Cycle {
+  std::vector<int> members;  // in the order first met
+  CycleOrder order;
 };
 
 // A module imported somewhere that no directory holds.
@@ -52,6 +76,7 @@ struct Resolver {
   std::unordered_map<std::string, int> owner;
   std::map<int, int> node_of_file;
   std::vector<Missing> missing;
+  std::vector<Choice> choices;
   int module_count = 0;
   // The walk for cycles: its stack, and the groups of files it closes,
   // each after every group it imports from.
@@ -62,16 +87,22 @@ struct Resolver {
 
 // The modules that `modules` import from outside themselves, each once, in
 // the order met.
-std::vector<std::string> outside_imports(const std::vector<ScannedModule>& modules) {
-  std::vector<std::string> imports;
+std::vector<Need> outside_imports(const std::vector<ScannedModule>& modules) {
+  std::vector<Need> needs;
   for (const ScannedModule& m : modules)
-    for (const std::string& name : m.imports) {
+    for (const ImportGroup& group : m.imports) {
+      const std::string& name = group.module;
       bool own = std::any_of(modules.begin(), modules.end(),
                              [&name](const ScannedModule& o) { return o.name == name; });
-      if (!own && std::find(imports.begin(), imports.end(), name) == imports.end())
-        imports.push_back(name);
+      if (own) continue;
+      auto known = std::find_if(needs.begin(), needs.end(),
+                                [&name](const Need& n) { return n.module == name; });
+      if (known == needs.end())
+        needs.push_back(Need{name, brings_type(group)});
+      else
+        known->type = known->type || brings_type(group);
     }
-  return imports;
+  return needs;
 }
 
 int add_node(Resolver& r, const std::string& path, const std::vector<ScannedModule>& modules) {
@@ -82,7 +113,7 @@ int add_node(Resolver& r, const std::string& path, const std::vector<ScannedModu
     n.modules.push_back(m.name);
     r.owner.emplace(m.name, node);
   }
-  n.imports = outside_imports(modules);
+  n.needs = outside_imports(modules);
   r.module_count += static_cast<int>(modules.size());
   r.nodes.push_back(std::move(n));
   return node;
@@ -97,12 +128,6 @@ void note_missing(Resolver& r, const std::string& module, int importer) {
   r.missing.push_back(Missing{module, importer, importer == kInputNode});
 }
 
-// The modules that need no file: the ones whose definitions the compiler
-// holds, and the root module, which owns the fixed top of the tree.
-bool needs_no_file(const std::string& module) {
-  return tables::is_built_in_module(module.c_str()) || module == tables::kRootModule;
-}
-
 // The node of the file that defines `module`, found and read the first time
 // it is asked for; -1 for the modules that need no file and for those that
 // no directory holds.
@@ -113,23 +138,38 @@ int owner_of(Resolver& r, const std::string& module, int importer) {
     if (known->second < 0) note_missing(r, module, importer);
     return known->second;
   }
-  int file = find_module_file(r.search, module);
+  ModuleChoice choice = find_module(r.search, module);
+  int file = choice.file;
   if (file < 0) {
     r.owner.emplace(module, -1);
     note_missing(r, module, importer);
     return -1;
   }
   auto seen = r.node_of_file.find(file);
+  int node;
   if (seen != r.node_of_file.end()) {
-    r.owner.emplace(module, seen->second);
-    return seen->second;
+    node = seen->second;
+    r.owner.emplace(module, node);
+  } else {
+    node = add_node(r, r.search.files[file].path, r.search.files[file].modules);
+    r.node_of_file.emplace(file, node);
   }
-  int node = add_node(r, r.search.files[file].path, r.search.files[file].modules);
-  r.node_of_file.emplace(file, node);
-  // Module uids run from 1 to kLastModuleUid, one per module.
-  if (r.module_count > tables::kLastModuleUid)
-    fatal(1, "!? - MIB name table is full with the imported modules - Exiting.\n");
+  if (!choice.passed_over.empty()) r.choices.push_back(Choice{node, module, std::move(choice)});
+  if (seen != r.node_of_file.end()) return node;
+  // Module uids run from 1 to kLastModuleUid, one per module (unless -big).
+  if (!r.run.options.big && r.module_count > tables::kLastModuleUid)
+    fatal(1, "!? - MIB name table is full with the imported modules - Exiting.\n%s",
+          kLiftLimitHint);
   return node;
+}
+
+void add_edge(Node& node, int target, bool type) {
+  for (ImportEdge& e : node.edges)
+    if (e.target == target) {
+      e.type = e.type || type;
+      return;
+    }
+  node.edges.push_back(ImportEdge{target, type});
 }
 
 // Tarjan's walk: a group closes when its first file has seen everything
@@ -140,10 +180,11 @@ void visit(Resolver& r, int node) {
   r.stack.push_back(node);
   r.nodes[node].on_stack = true;
   // A copy: finding a module adds nodes.
-  std::vector<std::string> imports = r.nodes[node].imports;
-  for (const std::string& module : imports) {
-    int target = owner_of(r, module, node);
-    if (target < 0) continue;
+  std::vector<Need> needs = r.nodes[node].needs;
+  for (const Need& need : needs) {
+    int target = owner_of(r, need.module, node);
+    if (target < 0 || target == node) continue;
+    add_edge(r.nodes[node], target, need.type);
     if (r.nodes[target].index < 0) {
       visit(r, target);
       r.nodes[node].low = std::min(r.nodes[node].low, r.nodes[target].low);
@@ -160,7 +201,6 @@ void visit(Resolver& r, int node) {
     r.nodes[member].on_stack = false;
     group.push_back(member);
   } while (member != node);
-  // Within a cycle, the order first met.
   std::sort(group.begin(), group.end(),
             [&r](int a, int b) { return r.nodes[a].index < r.nodes[b].index; });
   r.groups.push_back(std::move(group));
@@ -173,10 +213,19 @@ void add_input(Resolver& r) {
   std::vector<ScannedModule> modules;
   scan_modules(options.input_name, modules);
   add_node(r, options.input_name, modules);
-  std::vector<std::string> wanted = options.extra_modules;
-  for (const std::string& name : r.nodes[kInputNode].imports)
-    if (std::find(wanted.begin(), wanted.end(), name) == wanted.end()) wanted.push_back(name);
-  r.nodes[kInputNode].imports = wanted;
+  // The -m modules are not imported: nothing of them is needed first.
+  std::vector<Need> wanted;
+  for (const std::string& name : options.extra_modules)
+    wanted.push_back(Need{name, false});
+  for (const Need& need : r.nodes[kInputNode].needs) {
+    auto known = std::find_if(wanted.begin(), wanted.end(),
+                              [&need](const Need& n) { return n.module == need.module; });
+    if (known == wanted.end())
+      wanted.push_back(need);
+    else
+      known->type = need.type;
+  }
+  r.nodes[kInputNode].needs = wanted;
   for (const std::string& module : options.extra_modules)
     if (!needs_no_file(module) && owner_of(r, module, kInputNode) < 0)
       fatal(1, "!? - Module '%s' not found in the import directories - Exiting.\n", module.c_str());
@@ -190,13 +239,27 @@ std::string module_list(const Resolver& r, const std::vector<int>& group) {
   return list;
 }
 
-// The files in the order of compilation, each after the files it imports
-// from; the input is not among them (it always comes last).
-std::vector<int> compile_order(const Resolver& r) {
+// The files in the order of compilation, the input among them: each after
+// the files it imports from, and inside a cycle as order_cycle has it. The
+// order first met, within a cycle, has the input last: where nothing else
+// decides, it stays where it was before cycles were broken by types.
+std::vector<int> compile_order(const Resolver& r, std::vector<Cycle>& cycles) {
+  std::vector<int> rank(r.nodes.size());
+  std::vector<std::vector<ImportEdge>> edges(r.nodes.size());
+  for (std::size_t n = 0; n < r.nodes.size(); ++n) {
+    rank[n] = n == kInputNode ? INT_MAX : r.nodes[n].index;
+    edges[n] = r.nodes[n].edges;
+  }
   std::vector<int> order;
-  for (const std::vector<int>& group : r.groups)
-    for (int node : group)
-      if (node != kInputNode) order.push_back(node);
+  for (const std::vector<int>& group : r.groups) {
+    if (group.size() == 1) {
+      order.push_back(group.front());
+      continue;
+    }
+    Cycle cycle{group, order_cycle(group, edges, rank)};
+    order.insert(order.end(), cycle.order.order.begin(), cycle.order.order.end());
+    cycles.push_back(std::move(cycle));
+  }
   return order;
 }
 
@@ -205,33 +268,85 @@ void lay_out_segments(Resolver& r, const std::vector<int>& order, std::vector<in
   segment_of.assign(r.nodes.size(), -1);
   for (int node : order) {
     segment_of[node] = static_cast<int>(map.segments.size());
-    map.segments.push_back(SourceSegment{r.nodes[node].path, 1, true});
+    map.segments.push_back(SourceSegment{r.nodes[node].path, 1, node != kInputNode});
   }
-  segment_of[kInputNode] = static_cast<int>(map.segments.size());
-  map.segments.push_back(SourceSegment{r.run.options.input_name, 1, false});
-  map.current = map.input_segment();
-  map.module_segment.assign(ModuleTable::kSlots, map.input_segment());
+  map.input = segment_of[kInputNode];
+  map.current = map.input;
+  map.module_segment.assign(ModuleTable::kSlots, map.input);
 }
 
-// Under -verbose: what is pulled in, from where, and the cycles; then the
-// modules that no directory holds, each a note of the file that imports it
-// (counted only when that is the input).
-void tell_outcome(Resolver& r, const std::vector<int>& order, const std::vector<int>& segment_of) {
+// "LAST-UPDATED DATE", or that there is none.
+std::string dated(const std::string& last_updated) {
+  return last_updated.empty() ? "no LAST-UPDATED" : "LAST-UPDATED " + last_updated;
+}
+
+// Under -verbose: what became of the module index.
+void tell_index(Resolver& r, const std::string& refused_folder) {
   RunContext& run = r.run;
+  ModuleSearch& search = r.search;
+  if (!refused_folder.empty())
+    progress(run, "Module index not used: %s is not an absolute path: '%s'\n", kCacheDirVariable,
+             refused_folder.c_str());
   // The run is right without the index; only the next runs are slower.
-  if (r.search.index_unwritable)
-    progress(run, "Module index not kept: cannot write to '%s'\n", r.search.index_dir.c_str());
-  for (int node : order)
+  if (search.index_unwritable)
+    progress(run, "Module index not kept: cannot write to '%s'\n", search.index_dir.c_str());
+  for (std::size_t d = 0; d < search.folders.size(); ++d)
+    if (search.folders[d].too_large)
+      progress(run, "Module index not kept for '%s': %zu bytes, more than the %zu of an index\n",
+               search.dirs[d].c_str(), search.folders[d].listing_bytes, search.index_max_bytes);
+}
+
+// Under -verbose: the modules pulled in, each with its file and the files
+// of its folder that were passed over for it.
+void tell_modules(Resolver& r, const std::vector<int>& order) {
+  for (int node : order) {
+    if (node == kInputNode) continue;
     for (const std::string& module : r.nodes[node].modules)
-      progress(run, "Importing module %s from '%s'\n", module.c_str(), r.nodes[node].path.c_str());
-  for (const std::vector<int>& group : r.groups)
-    if (group.size() > 1)
+      progress(r.run, "Importing module %s from '%s'\n", module.c_str(),
+               r.nodes[node].path.c_str());
+    for (const Choice& c : r.choices) {
+      if (c.node != node) continue;
+      std::string taken = dated(c.choice.last_updated);
+      for (const PassedOver& p : c.choice.passed_over)
+        progress(r.run, "Module %s: passed over '%s' (%s) for '%s' (%s)\n", c.module.c_str(),
+                 p.path.c_str(), dated(p.last_updated).c_str(), r.nodes[node].path.c_str(),
+                 taken.c_str());
+    }
+  }
+}
+
+// Under -verbose: how each import cycle was laid out.
+void tell_cycles(Resolver& r, const std::vector<Cycle>& cycles) {
+  RunContext& run = r.run;
+  for (const Cycle& cycle : cycles) {
+    if (cycle.order.broken)
       report(run, DiagnosticKind::VERBOSE_REMARK, run.sources.input_place(),
-             "NOTE: Import cycle among %s: compiled in the order first met.\n",
-             module_list(r, group).c_str());
+             "NOTE: Import cycle among %s: compiled as %s, broken at imports that bring no "
+             "type.\n",
+             module_list(r, cycle.members).c_str(), module_list(r, cycle.order.order).c_str());
+    for (std::vector<int> types : cycle.order.type_cycles) {
+      std::sort(types.begin(), types.end(),
+                [&r](int a, int b) { return r.nodes[a].index < r.nodes[b].index; });
+      report(run, DiagnosticKind::VERBOSE_REMARK, run.sources.input_place(),
+             "NOTE: Import cycle among %s: every import brings a type, compiled in the order "
+             "first met.\n",
+             module_list(r, types).c_str());
+    }
+  }
+}
+
+// Under -verbose: the index, what is pulled in, from where, and the
+// cycles; then the modules that no folder holds, each a note of the file
+// that imports it (counted only when that is the input).
+void tell_outcome(Resolver& r, const std::vector<int>& order, const std::vector<int>& segment_of,
+                  const std::vector<Cycle>& cycles, const std::string& refused_folder) {
+  RunContext& run = r.run;
+  tell_index(r, refused_folder);
+  tell_modules(r, order);
+  tell_cycles(r, cycles);
   for (const Missing& m : r.missing) {
     NotePlace at =
-        order.empty()
+        segment_of.empty()
             ? run.sources.input_place()
             : run.sources.place_of_segment(segment_of[m.by_input ? kInputNode : m.importer]);
     report(run, DiagnosticKind::WARNING, at,
@@ -246,13 +361,16 @@ void resolve_imports(RunContext& run) {
   if (!options.searches_imports()) return;
   Resolver r(run);
   r.search.dirs = options.import_dirs;
-  r.search.index_dir = index_folder_from_environment();
+  std::string refused_folder;
+  r.search.index_dir = index_folder_from_environment(&refused_folder);
+  r.search.index_max_bytes = index_size_bound();
   add_input(r);
   visit(r, kInputNode);
-  std::vector<int> order = compile_order(r);
+  std::vector<Cycle> cycles;
+  std::vector<int> order = compile_order(r, cycles);
   std::vector<int> segment_of;
-  if (!order.empty()) lay_out_segments(r, order, segment_of);
-  tell_outcome(r, order, segment_of);
+  if (order.size() > 1) lay_out_segments(r, order, segment_of);
+  tell_outcome(r, order, segment_of, cycles, refused_folder);
 }
 
 }  // namespace telvane::imports

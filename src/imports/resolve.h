@@ -1,17 +1,20 @@
 // With -I and -m, before the passes: finds the modules that the input
 // imports and does not define itself, then what those import, and so on,
-// and lays out the files to compile ahead of the input, every module before
-// the modules that import from it.
+// and lays out the files to compile with the input, every module before
+// the modules that import from it, and inside an import cycle after the
+// modules whose types it uses.
 #pragma once
 
 namespace telvane {
 struct RunContext;
 namespace imports {
 
-// Fills run.sources with the files to compile (the pulled-in files in
-// order, then the input), or leaves it empty when nothing is pulled in.
-// Under -verbose lists each module pulled in with its file and says where
-// modules import each other in a cycle. Reports the imported modules that
+// Fills run.sources with the files to compile in their order (the input
+// among them, last unless a pulled-in module in a cycle with it uses its
+// types), or leaves it empty when nothing is pulled in. Under -verbose
+// lists each module pulled in with its file and the files passed over for
+// it, says how each import cycle was laid out, and what became of the
+// module index when it was not used or kept. Reports the imported modules that
 // no directory holds: a warning of the input when the input imports it,
 // else a note of the pulled-in file that does. Ends the run (status 1,
 // before any work file exists) when a module named with -m cannot be

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "base/char_class.h"
@@ -37,10 +39,25 @@ void skip_brace_block(Reader& in, Writer& out) {
     if (c == '\n') out.put(c);
 }
 
-// Whether the newest words make a module header.
-bool at_module_header(const TokenHistory& token) {
-  return token_is(token[0], "BEGIN") && token_is(token[1], "::=") &&
-         token_is(token[2], "DEFINITIONS");
+// Whether the newest words make a module header: the slot of the module
+// name, or 0 when they make none. "::=" may be glued to DEFINITIONS, to
+// BEGIN or to both ("DEFINITIONS ::=BEGIN", "DEFINITIONS::= BEGIN",
+// "DEFINITIONS::=BEGIN").
+int module_header_name(const TokenHistory& token) {
+  std::string_view newest = token[0];
+  if (token_is(newest, "BEGIN")) {
+    if (token_is(token[1], "::=")) return token_is(token[2], "DEFINITIONS") ? 3 : 0;
+    return token_is(token[1], "DEFINITIONS::=") ? 2 : 0;
+  }
+  if (token_is(newest, "::=BEGIN")) return token_is(token[1], "DEFINITIONS") ? 2 : 0;
+  return token_is(newest, "DEFINITIONS::=BEGIN") ? 1 : 0;
+}
+
+// Whether a word of `size` characters can be the last of a module header
+// or END: a test of its length alone, which most words of a body fail.
+constexpr std::uint32_t kHeaderOrEndSizes = 1u << 3 | 1u << 5 | 1u << 8 | 1u << 19;
+constexpr bool may_end_a_header_or_module(size_t size) {
+  return size < 32 && (kHeaderOrEndSizes >> size & 1) != 0;
 }
 
 // The word just entered into the history was completed by the white-space
@@ -49,11 +66,11 @@ bool at_module_header(const TokenHistory& token) {
 void react_to_word(RunContext& run, BodyState& s, const Reader& in, Writer& out, int c,
                    bool written) {
   TokenHistory& token = run.history;
-  if (at_module_header(token)) {
+  if (int name = module_header_name(token)) {
     ++s.modules;
     ++s.depth;
     s.inside = true;
-    out.printf("%s DEFINITIONS ::= BEGIN", token.c_str(3));
+    out.printf("%s DEFINITIONS ::= BEGIN", token.c_str(name));
     if (s.depth > 1) {
       report_at_line(run, DiagnosticKind::DOUBLE_ERROR, in,
                      "!? - NOTE: Too many BEGIN keywords (Near line: %ld)\n");
@@ -108,8 +125,11 @@ void copy_module_text(RunContext& run, BodyState& s, Reader& in, Writer& out) {
       }
       word_end = p++;
       size_t size = static_cast<size_t>(word_end - word);
-      lend_token(run, in, std::string_view(word, std::min(size, kTextMax)));
-      if (at_module_header(run.history) || token_is(run.history[0], "END")) break;
+      size = std::min(size, kTextMax);
+      lend_token(run, in, std::string_view(word, size));
+      if (may_end_a_header_or_module(size) &&
+          (module_header_name(run.history) != 0 || token_is(run.history[0], "END")))
+        break;
     }
     if (word_end == nullptr) {
       out.write(begin, static_cast<size_t>(p - begin));
@@ -158,15 +178,22 @@ void copy_whole_input(const std::string& fm3_path, const std::string& fm4_path) 
   out.close();
 }
 
-// The same when modules were compiled ahead of an input without a header:
-// their bodies stay, and the input's part of fm4 becomes its part of fm3.
-void copy_input_part(const std::string& fm3_path, const std::string& fm4_path, long first_line) {
+// The same when modules are compiled with an input without a header:
+// their bodies stay, and the input's part of fm4, from `first_line` up to
+// `end_line` (0: to the end), becomes its part of fm3.
+void copy_input_part(const std::string& fm3_path, const std::string& fm4_path, long first_line,
+                     long end_line) {
   long keep;
+  std::string after;  // the bodies of the files that follow the input
   {
     Reader fm4;
     open_or_exit(fm4, fm4_path, failures::kTextPassInput);
     skip_to_line(fm4, first_line);
     keep = fm4.tell();
+    if (end_line > 0) {
+      skip_to_line(fm4, end_line);
+      fm4.take_rest([&after](const char* text, size_t size) { after.append(text, size); });
+    }
   }
   int fd = ::open(fm4_path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
   if (fd < 0 || ::ftruncate(fd, keep) != 0) fail(failures::kTextPassOutput, fm4_path);
@@ -175,7 +202,9 @@ void copy_input_part(const std::string& fm3_path, const std::string& fm4_path, l
   Reader in;
   open_or_exit(in, fm3_path, failures::kTextPassInput);
   skip_to_line(in, first_line);
+  in.limit_to_line(end_line);
   copy_rest(in, out);
+  out.write(after.data(), after.size());
   out.close();
 }
 
@@ -238,6 +267,7 @@ void extract_module_bodies(RunContext& run, const std::string& fm3_path,
   for_each_segment(map, in, [&](int segment) {
     BodyState s;
     read_bodies(run, s, in, out);
+    if (s.modules != 0) run.found.module_header = true;
     if (map.is_input(segment))
       input_modules = s.modules;
     else if (s.modules == 0)
@@ -248,7 +278,8 @@ void extract_module_bodies(RunContext& run, const std::string& fm3_path,
   if (input_modules != 0) return;
   report_no_modules(run, map.input_segment());
   if (map.pulled_in())
-    copy_input_part(fm3_path, fm4_path, map.segments.back().first_line);
+    copy_input_part(fm3_path, fm4_path, map.segments[static_cast<size_t>(map.input)].first_line,
+                    map.end_line(map.input));
   else
     copy_whole_input(fm3_path, fm4_path);
 }

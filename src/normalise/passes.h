@@ -12,19 +12,21 @@ namespace telvane {
 struct RunContext;
 namespace normalise {
 
-// Pass 1 keeps at most this many characters of a source line, and drops a
-// line whose first non-blank stands at kLastTextIndex or later. The module
-// search reads module headers by the same rule.
+// The module search's reading of a line when it looks for module headers:
+// at most kLineKeep characters, and nothing when the first non-blank
+// stands at kLastTextIndex or later. (The first pass keeps every line
+// whole.)
 inline constexpr size_t kLineKeep = 1023;
 inline constexpr size_t kLastTextIndex = kLineKeep - 1;
 
-// Pass 1: drops whole-line comments and leading white space, keeping at
-// most kLineKeep characters of each line.
+// Pass 1: drops whole-line comments and leading white space; every line is
+// kept whole, whatever its length, in memory that does not grow with it.
 void strip_major_comments(RunContext& run, const std::string& input_path,
                           const std::string& fm1_path);
 
 // Pass 2: reduces every quoted text to "\" \" " and its line feeds; an
 // unterminated string is counted and located by report_unbalanced_quote.
+// A double quote inside a "--" comment is comment text and opens nothing.
 void blank_quoted_text(RunContext& run, const std::string& fm1_path, const std::string& fm2_path);
 void report_unbalanced_quote(RunContext& run, const std::string& fm2_path);
 

@@ -69,84 +69,199 @@ struct SourceLines {
   explicit SourceLines(Reader& reader) : in(reader) {}
 
   Reader& in;
-  char buffer[kLineKeep + 1];  // a line that the end of the buffer cuts
   ByteAhead nul{'\0'};
   ByteAhead quote{'"'};
 };
 
-// A line of the source: its text and whether that holds a double quote.
+// Outside a quoted text, two dashes in a row begin a comment that runs to
+// the end of its line; a double quote inside it is comment text and opens
+// nothing. Watches the text outside the quoted texts of one line, piece by
+// piece, for the start of such a comment.
+struct CommentWatch {
+  bool in_comment = false;
+  bool dash = false;  // the last byte seen was a dash
+
+  void new_line() {
+    in_comment = false;
+    dash = false;
+  }
+  // The bytes [p, end), outside any quoted text: no line feed, no quote.
+  void see(const char* p, const char* end) {
+    if (in_comment || p == end) return;
+    if (dash && *p == '-') {
+      in_comment = true;
+      return;
+    }
+    for (;;) {
+      const char* d = static_cast<const char*>(std::memchr(p, '-', static_cast<size_t>(end - p)));
+      if (d == nullptr || d + 1 == end) {
+        dash = d != nullptr;
+        return;
+      }
+      if (d[1] == '-') {
+        in_comment = true;
+        return;
+      }
+      p = d + 2;  // d[1] is no dash
+      if (p == end) {
+        dash = false;
+        return;
+      }
+    }
+  }
+};
+
+// The quoted texts of the lines that the first pass writes, followed as
+// the quote pass will read them: whether a text is open, and on the line in
+// hand, whether a comment has begun outside one.
+struct QuoteState {
+  bool in_quote = false;
+  CommentWatch comment;
+
+  // Follows the bytes [p, end) of a line, which hold no line feed.
+  void follow(const char* p, const char* end) {
+    while (p != end && !comment.in_comment) {
+      const char* q = static_cast<const char*>(std::memchr(p, '"', static_cast<size_t>(end - p)));
+      if (in_quote) {
+        if (q == nullptr) return;
+        in_quote = false;
+        comment.dash = false;
+      } else {
+        comment.see(p, q == nullptr ? end : q);
+        if (q == nullptr || comment.in_comment) return;
+        in_quote = true;
+      }
+      p = q + 1;
+    }
+  }
+};
+
+// A line of the source that lies whole in the reader's buffer: its text
+// and whether that holds a double quote.
 struct SourceLine {
   std::string_view text;
   bool quoted;
 };
 
-// The text of a line is its first kLineKeep characters, and ends at a NUL
-// byte: the line was once held as a C string.
+// The text of a line ends at a NUL byte: the line was once held as a C
+// string.
 std::string_view line_text(const char* line, size_t size) {
-  size = std::min(size, kLineKeep);
   const void* nul = std::memchr(line, '\0', size);
   if (nul != nullptr) size = static_cast<size_t>(static_cast<const char*>(nul) - line);
   return std::string_view(line, size);
 }
 
-// Reads one line and its line feed, and returns its text (see line_text),
-// valid until the next read. A line that lies whole in the reader's buffer
-// is looked at where it lies; one that the end of the buffer cuts is put
-// together in the buffer of `lines`. `ended` becomes false when the end of
-// input ended the line.
-SourceLine read_source_line(SourceLines& lines, bool& ended) {
+// Writes the line without its leading white space, or nothing for a blank
+// line or a whole-line "--" comment; the caller ends the line. While a
+// quoted text is open a line that starts with "--" is part of that text (a
+// description may hold such a line), and dropping it would lose the
+// closing quote with it. `quotes` follows the quoted texts of the text
+// written; only a line that may hold a quote can change it.
+void write_stripped_line(Writer& out, const SourceLine& line, QuoteState& quotes) {
+  const char* begin = line.text.data();
+  const char* end = begin + line.text.size();
+  const char* text = find_non_space(begin, end);
+  bool comment = end - text >= 2 && text[0] == '-' && text[1] == '-' && !quotes.in_quote;
+  if (text == end || comment) return;
+  if (line.quoted) quotes.follow(text, end);
+  out.write(text, static_cast<size_t>(end - text));
+}
+
+// The same for a line that the end of the reader's buffer cuts, which
+// arrives in pieces: however long the line, only the decision on its start
+// is held, never its text.
+class StreamedLine {
+ public:
+  StreamedLine(Writer& out, QuoteState& quotes) : out_(out), quotes_(quotes) {}
+
+  void take(const char* p, const char* end) {
+    while (p != end) {
+      switch (stage_) {
+        case Stage::kLeading:
+          p = find_non_space(p, end);
+          if (p == end) return;
+          if (*p == '\0') {
+            stage_ = Stage::kDone;
+          } else if (*p == '-' && !quotes_.in_quote) {
+            stage_ = Stage::kDash;
+            ++p;
+          } else {
+            stage_ = Stage::kText;
+          }
+          break;
+        case Stage::kDash:
+          // A second dash makes the line a comment.
+          if (*p == '-') {
+            stage_ = Stage::kDone;
+            return;
+          }
+          write_dash();
+          break;
+        case Stage::kText:
+          write_text(p, end);
+          return;
+        case Stage::kDone:
+          return;
+      }
+    }
+  }
+  // The line has ended: a dash that nothing followed is its text.
+  void finish() {
+    if (stage_ == Stage::kDash) write_dash();
+  }
+
+ private:
+  // kLeading: white space so far; kDash: a dash outside a quoted text came
+  // first; kText: the text is being written; kDone: the rest is dropped (a
+  // comment, or what follows a NUL byte).
+  enum class Stage { kLeading, kDash, kText, kDone };
+
+  void write_dash() {
+    static const char kDash = '-';
+    out_.put(kDash);
+    quotes_.follow(&kDash, &kDash + 1);
+    stage_ = Stage::kText;
+  }
+  void write_text(const char* p, const char* end) {
+    const char* nul = static_cast<const char*>(std::memchr(p, '\0', static_cast<size_t>(end - p)));
+    const char* stop = nul == nullptr ? end : nul;
+    out_.write(p, static_cast<size_t>(stop - p));
+    quotes_.follow(p, stop);
+    if (nul != nullptr) stage_ = Stage::kDone;
+  }
+
+  Writer& out_;
+  QuoteState& quotes_;
+  Stage stage_ = Stage::kLeading;
+};
+
+// Reads one line and its line feed and writes what the first pass keeps of
+// it. A line that lies whole in the reader's buffer is looked at where it
+// lies; one that the end of the buffer cuts is written as it arrives.
+// Returns false when the end of input ended the line.
+bool strip_source_line(SourceLines& lines, Writer& out, QuoteState& quotes) {
   Reader& in = lines.in;
+  quotes.comment.new_line();
   std::string_view rest = in.buffered();
   const void* feed = std::memchr(rest.data(), '\n', rest.size());
   if (feed != nullptr) {
     size_t size = static_cast<size_t>(static_cast<const char*>(feed) - rest.data());
     long offset = in.tell();
     in.skip(size + 1);
-    ended = true;
-    size = std::min(size, kLineKeep);
-    if (lines.nul.in(offset, size, rest)) return SourceLine{line_text(rest.data(), size), true};
-    return SourceLine{rest.substr(0, size), lines.quote.in(offset, size, rest)};
+    SourceLine line{rest.substr(0, size), true};
+    if (lines.nul.in(offset, size, rest))
+      line.text = line_text(rest.data(), size);
+    else
+      line.quoted = lines.quote.in(offset, size, rest);
+    write_stripped_line(out, line, quotes);
+    return true;
   }
-  char* buffer = lines.buffer;
-  size_t kept = 0;
-  ended = in.take_until('\n', [buffer, &kept](const char* text, size_t size) {
-    size_t take = std::min(size, kLineKeep - kept);
-    copy_bytes(buffer + kept, text, take);
-    kept += take;
-  });
+  StreamedLine line(out, quotes);
+  bool ended =
+      in.take_until('\n', [&line](const char* text, size_t size) { line.take(text, text + size); });
+  line.finish();
   if (ended) in.get();  // the line feed
-  return SourceLine{line_text(buffer, kept), true};
-}
-
-// Whether `text` holds an odd number of double quotes.
-bool odd_quotes(std::string_view text) {
-  bool odd = false;
-  const char* end = text.data() + text.size();
-  for (const char* p = text.data();; ++p) {
-    p = static_cast<const char*>(std::memchr(p, '"', static_cast<size_t>(end - p)));
-    if (p == nullptr) return odd;
-    odd = !odd;
-  }
-}
-
-// Writes the line without its leading white space, or nothing for a blank
-// line, a whole-line "--" comment or text that starts too far right; the
-// caller ends the line. `in_quote` says whether a quoted text is open: the
-// double quotes written so far are odd in number. Then a line that starts
-// with "--" is part of that text (a description may hold such a line), and
-// dropping it would lose the closing quote with it. Updated with the quotes
-// of the text written; they are counted only in a line that may hold one.
-void write_stripped_line(Writer& out, const SourceLine& line, bool& in_quote) {
-  const char* begin = line.text.data();
-  const char* end = begin + line.text.size();
-  size_t i = static_cast<size_t>(find_non_space(begin, end) - begin);
-  std::string_view text = line.text.substr(i);
-  bool comment = text.size() >= 2 && text[0] == '-' && text[1] == '-' && !in_quote;
-  bool drop = text.empty() || i >= kLastTextIndex || comment;
-  if (!drop) {
-    if (line.quoted && odd_quotes(text)) in_quote = !in_quote;
-    out.write(text.data(), text.size());
-  }
+  return ended;
 }
 
 // Passes over a quoted text whose opening quote was just read, keeping only
@@ -198,23 +313,23 @@ StrippedFile strip_source_lines(Reader& in, Writer& out, bool close_quote) {
   SourceLines lines{in};
   StrippedFile file{0, false, 0};
   bool more;
-  bool in_quote = false;
+  QuoteState quotes;
   do {
-    SourceLine line = read_source_line(lines, more);
+    bool was_in_quote = quotes.in_quote;
+    more = strip_source_line(lines, out, quotes);
     ++file.lines;
-    bool was_in_quote = in_quote;
-    write_stripped_line(out, line, in_quote);
-    if (in_quote && !was_in_quote) file.quote_line = file.lines;
-    if (!more && in_quote && close_quote) out.put('"');
+    if (quotes.in_quote && !was_in_quote) file.quote_line = file.lines;
+    if (!more && quotes.in_quote && close_quote) out.put('"');
     out.put('\n');
   } while (more);
-  file.quote_open = in_quote && close_quote;
+  file.quote_open = quotes.in_quote && close_quote;
   return file;
 }
 
-// With modules compiled ahead of the input: each file in turn, noting where
+// With modules compiled with the input: each file in turn, noting where
 // its lines begin in the work files. A quoted text that a pulled-in file
-// leaves open is its own note.
+// leaves open is its own note; one that the input leaves open, when files
+// follow it, is closed too and left to the second pass to report.
 void strip_files(RunContext& run, Writer& out) {
   SourceMap& map = run.sources;
   long first_line = 1;
@@ -224,10 +339,13 @@ void strip_files(RunContext& run, Writer& out) {
     Reader in;
     open_or_exit(in, segment.path, failures::kTextPassInput);
     in.skip_line_count();  // the pass counts the lines it writes
-    StrippedFile file = strip_source_lines(in, out, segment.pulled_in);
-    if (file.quote_open)
+    bool close_quote = segment.pulled_in || map.followed(static_cast<int>(i));
+    StrippedFile file = strip_source_lines(in, out, close_quote);
+    if (file.quote_open && segment.pulled_in)
       report(run, DiagnosticKind::DOUBLE_ERROR, NotePlace{static_cast<int>(i), file.quote_line},
              "!? - NOTE: Unbalanced double quote mark (After line: %ld)\n", file.quote_line);
+    else if (file.quote_open)
+      map.input_quote_closed = true;
     first_line += file.lines;
   }
 }
@@ -256,45 +374,91 @@ void blank_quoted_text(RunContext& run, const std::string& fm1_path, const std::
   QuotedTexts& quoted = run.quoted;
   open_pass_files(in, fm1_path, out, fm2_path, quoted.keep);
   bool unterminated = false;
-  while (copy_until(in, '"', out)) {
-    in.get();  // the opening quote
+  // Only a quote outside a comment opens a text; the stretches between the
+  // texts are watched for "--" on the line of the next quote.
+  CommentWatch comment;
+  auto copy_and_watch = [&out, &comment](const char* text, size_t size) {
+    out.write(text, size);
+    const char* end = text + size;
+    const void* feed = memrchr(text, '\n', size);
+    if (feed != nullptr) {
+      comment.new_line();
+      text = static_cast<const char*>(feed) + 1;
+    }
+    comment.see(text, end);
+  };
+  while (in.take_until('"', copy_and_watch)) {
+    in.get();  // the quote
+    if (comment.in_comment) {
+      out.put('"');
+      continue;
+    }
     out.write("\" \" ", 4);
     if (quoted.keep) quoted.open(in.line());
     if (!skip_quoted_text(in, out, quoted.keep ? &quoted : nullptr)) {
       unterminated = true;
       break;
     }
+    comment.dash = false;  // the closing quote stood before what follows
   }
   out.put('\n');
   in.close();
   out.close();
-  if (unterminated) {
+  if (unterminated || run.sources.input_quote_closed) {
     // Counted now; the report adds the -pedantic share when it prints.
     // Only the input can leave a quoted text open (the first pass closes
-    // those of the pulled-in files).
+    // those of the pulled-in files, and the input's when files follow it).
     count_errors(run, run.sources.input_place(), 1);
     report_unbalanced_quote(run, fm2_path);
   }
 }
 
+// Reads on from the start of a line of fm2 up to and including the first
+// double quote at `from` or later that does not stand in a comment: after
+// "--" on its line. False, with the reading position undefined, when the
+// input ends first. A quoted text of fm2 is a pair of quotes with a blank
+// between, so every "--" of fm2 lies outside the texts.
+bool skip_past_quote_outside_comment(Reader& in, long from) {
+  CommentWatch comment;
+  for (;;) {
+    int c = in.get();
+    if (c == EOF) return false;
+    if (c == '\n') {
+      comment.new_line();
+    } else if (c == '"') {
+      if (!comment.in_comment && in.tell() > from) return true;
+      comment.dash = false;
+    } else {
+      char byte = static_cast<char>(c);
+      comment.see(&byte, &byte + 1);
+    }
+  }
+}
+
 // The string that was never closed swallowed the rest of the source, so no
 // "::=" follows its opening quote: the first quote after the last "::=" is
-// the string at fault or an earlier string of the same definition.
+// the string at fault or an earlier string of the same definition. Quotes
+// in comments are passed over, as the quote pass passed over them.
 void report_unbalanced_quote(RunContext& run, const std::string& fm2_path) {
   Reader in;
   open_or_exit(in, fm2_path, failures::kQuoteReportInput);
-  // With modules compiled ahead of the input, only the input can hold a
-  // quoted text that is never closed (the first pass closes theirs).
+  // With modules compiled with the input, only the input can hold a
+  // quoted text that is never closed (the first pass closes theirs): its
+  // lines alone are read.
+  const SourceMap& map = run.sources;
   Reader::Mark after_assignment;
-  if (run.sources.pulled_in()) {
-    skip_to_line(in, run.sources.segments.back().first_line);
+  if (map.pulled_in()) {
+    skip_to_line(in, map.segments[static_cast<size_t>(map.input)].first_line);
+    in.limit_to_line(map.end_line(map.input));
     after_assignment = in.mark();
   }
   std::string word;
   while (in.read_word(word))
     if (word == "::=") after_assignment = in.mark();
-  in.seek(after_assignment);
-  if (!in.skip_past('"')) in.seek(after_assignment);
+  // A "--" before that place on its line counts: read from the line start.
+  in.seek(Reader::Mark{});
+  skip_to_line(in, after_assignment.lines + 1);
+  if (!skip_past_quote_outside_comment(in, after_assignment.offset)) in.seek(after_assignment);
   NotePlace at = place_of(run.sources, in);
   report(run, DiagnosticKind::UNCOUNTED, at,
          "!? - NOTE: Unbalanced double quote mark (After line: %ld)\n", at.line);

@@ -86,6 +86,7 @@ std::uint8_t classify_object_type(RunContext& run, std::string_view name,
 
 void write_object_line(ObjectPass& pass, std::string_view name, int type, int access,
                        std::string_view parent, int number, int uid, int parent_uid) {
+  pass.run.found.object_lines = true;
   if (!pass.writes_whole) {
     pass.held_lines.push_back(HeldLine{std::string(name), type, access, std::string(parent), number,
                                        uid, parent_uid, pass.run.modules.current_module});

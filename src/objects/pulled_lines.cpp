@@ -51,8 +51,10 @@ void write_needed_lines(ObjectPass& pass) {
     }
   }
 
-  std::vector<int> left_out(ModuleTable::kSlots, 0);
-  std::vector<int> written(ModuleTable::kSlots, 0);
+  // One count per module uid; with -big there may be more than the slots.
+  size_t modules = static_cast<size_t>(run.modules.current_module) + 1;
+  std::vector<int> left_out(modules, 0);
+  std::vector<int> written(modules, 0);
   for (size_t i = 0; i < held.size(); ++i) {
     const HeldLine& line = held[i];
     if (!kept[i]) {

@@ -1,6 +1,8 @@
 // The C include generator: writes the object tree and the enumerations to
 // standard output as C arrays, copying the work files between fixed texts.
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/char_class.h"
 #include "base/database_format.h"
@@ -185,10 +187,48 @@ void copy_work_file(Writer& out, const std::string& path, const FileFailure& fai
   }
 }
 
+// The uids of a row that fit the C's BYTE fields.
+constexpr int kMaxByteUid = 255;
+
+// The first module uid of the rows of `tre_path` that a BYTE cannot hold,
+// or -1. A row reads "{ number , name , parent_uid , uid , ...".
+int first_wide_uid(const std::string& tre_path) {
+  Reader in;
+  open_or_exit(in, tre_path, failures::kWorkFileInput);
+  in.skip_line_count();
+  std::string_view word;
+  while (in.read_word(word)) {
+    for (int i = 0; i < 4; ++i)  // number , name ,
+      in.read_word(word);
+    int uids[2] = {0, 0};
+    in.read_int(uids[0]);
+    in.read_word(word);
+    in.read_int(uids[1]);
+    for (int uid : uids)
+      if (uid > kMaxByteUid) return uid;
+    if (!in.skip_past('\n')) break;
+  }
+  return -1;
+}
+
+// With -big a module uid can pass 255, which the one-byte uid of
+// struct mib_struct would wrap: such a text is refused before any of it
+// is written.
+void refuse_wide_uids(const RunContext& run) {
+  if (!run.options.big) return;
+  int uid = first_wide_uid(run.work[WorkFile::tre]);
+  if (uid < 0) return;
+  const std::vector<std::string>& names = run.modules.names;
+  const char* name = static_cast<size_t>(uid) < names.size() ? names[uid].c_str() : "";
+  fatal(1, "!? - Module uid %d ('%s') is too big for the C include file (at most %d) - Exiting.\n",
+        uid, name, kMaxByteUid);
+}
+
 }  // namespace
 
 void write_c_include(RunContext& run) {
   const WorkPaths& work = run.work;
+  refuse_wide_uids(run);
   Writer out;
   out.use_stdout();
 

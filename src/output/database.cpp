@@ -1,9 +1,5 @@
 // The database file writer: joins the object rows, the enumeration index
 // and the enumeration values into the one-line token database that VORN reads.
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <iterator>
 #include <string>
@@ -12,7 +8,7 @@
 #include "base/database_format.h"
 #include "base/diagnostics.h"
 #include "base/file_failures.h"
-#include "base/interrupt.h"
+#include "base/output_file.h"
 #include "base/reader.h"
 #include "base/run_context.h"
 #include "base/writer.h"
@@ -57,9 +53,6 @@ constexpr RowLayout kIndexRow = {kIndexRowWords, std::size(kIndexRowWords),
 
 constexpr std::string_view kRowOpen = "{";
 constexpr std::string_view kRowClose = "},";
-
-// The mode a file created with a plain fopen gets before the umask applies.
-constexpr mode_t kPlainFileMode = 0666;
 
 // Every database token is followed by exactly one blank, the last one too.
 void put_token(Writer& out, const char* text, size_t size) {
@@ -172,66 +165,19 @@ void write_value_records(Writer& out, const std::string& path) {
     fatal(1, "!? - Synch(5) '%s' - Exiting.\n", path.c_str());
 }
 
-// "<dir>/.<base>.XXXXXX" for the target "<dir>/<base>": a hidden name in the
-// target's own directory, so the final rename stays within one file system.
-std::string temporary_template(const std::string& target) {
-  size_t slash = target.rfind('/');
-  size_t base = slash == std::string::npos ? 0 : slash + 1;
-  return target.substr(0, base) + "." + target.substr(base) + ".XXXXXX";
-}
-
-mode_t current_umask() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return mask;
-}
-
-// The at-fatal step of an unfinished database: its temporary file goes.
-void remove_unfinished(void* temp_path, const FatalEnd&) {
-  const std::string& path = *static_cast<const std::string*>(temp_path);
-  if (path.empty()) return;
-  interrupt::HoldSignals hold;
-  std::remove(path.c_str());
-  interrupt::unregister_unfinished_file();
-}
-
-// Creates the temporary file beside `target` into `temp_path` and hands it
-// to `out`. An interrupt removes the file from its creation on.
-void create_temporary(const std::string& target, Writer& out, std::string& temp_path) {
-  temp_path = temporary_template(target);
-  int fd;
-  {
-    interrupt::HoldSignals hold;
-    fd = mkstemp(temp_path.data());
-    if (fd >= 0) interrupt::register_unfinished_file(temp_path);
-  }
-  if (fd < 0) {
-    temp_path.clear();
-    fail(failures::kDatabase, target);
-  }
-  // mkstemp makes the file private (0600); the database gets the mode that
-  // creating it directly would have given. A file system that refuses the
-  // change still gets a complete database, so a failure is passed over.
-  (void)fchmod(fd, kPlainFileMode & ~current_umask());
-  // Write failures name the database the user asked for, not the
-  // temporary name that disappears with the failure.
-  out.adopt(fd, target);
-}
-
 }  // namespace
 
-// The database is written under a temporary name and renamed over `path`
-// only when it is complete, so an existing database is either replaced whole
-// or left as it was. There is no fsync: like any compiler output the file is
-// left to the kernel, which spares every run of a build a disk flush.
+// The database is written through what its name names (base/output_file.h):
+// a file is written under a temporary name and renamed over `path` only
+// when it is complete, so an existing database is either replaced whole or
+// left as it was; a link is followed; a device or a FIFO is written in
+// place. There is no fsync: like any compiler output the file is left to
+// the kernel, which spares every run of a build a disk flush.
 void write_database(RunContext& run, const std::string& path) {
   const WorkPaths& work = run.work;
-  std::string temp_path;
-  // From here on every fatal exit removes the unfinished file. The writer
-  // is made after this step, so that its own step comes first.
-  AtFatal unfinished(remove_unfinished, &temp_path);
-  Writer out;
-  create_temporary(path, out, temp_path);
+  OutputFile file;
+  if (!file.open(path)) fail(failures::kDatabase, path);
+  Writer& out = file.out();
 
   write_header_line(out);
   out.printf("%ld ", count_line_feeds(work[WorkFile::tre]));
@@ -241,15 +187,7 @@ void write_database(RunContext& run, const std::string& path) {
   write_row_records(out, work[WorkFile::enx], kIndexRow);
   write_value_records(out, work[WorkFile::enm]);
 
-  out.close();
-  bool renamed;
-  {
-    interrupt::HoldSignals hold;
-    renamed = std::rename(temp_path.c_str(), path.c_str()) == 0;
-    if (renamed) interrupt::unregister_unfinished_file();
-  }
-  if (!renamed) fail(failures::kDatabase, path);
-  temp_path.clear();
+  if (!file.commit()) fail(failures::kDatabase, path);
 }
 
 }  // namespace telvane::output

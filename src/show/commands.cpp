@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "base/char_class.h"
+#include "base/companion_format.h"
 #include "base/database_format.h"
+#include "base/escaped_bytes.h"
+#include "show/definitions.h"
+#include "show/instances.h"
 #include "show/name_pattern.h"
 #include "show/smi_names.h"
 
@@ -37,8 +41,13 @@ void write_indent(Writer& out, size_t depth) {
   }
 }
 
+// Every text of a line that comes from the database or from the command
+// line (names, modules, OIDs, which may begin with a name, enumeration
+// values, the file's name) goes out through here, escaped, so that no byte
+// of it reaches the terminal as a control sequence. The fixed words
+// between them are written as they are.
 void write_view(Writer& out, std::string_view text) {
-  out.write(text.data(), text.size());
+  write_escaped(out, text);
 }
 
 // Room for the digits of an int and its sign.
@@ -184,14 +193,34 @@ void write_field(Writer& out, const char* field, std::string_view value) {
 void describe_row(const ObjectTree& tree, int row, Writer& out) {
   const ObjectRecord& o = tree.db->objects[row];
   Node node{row, -1};
+  const Companion* companion = nullptr;
+  Definition definition;
+  bool defined = definition_of_row(tree, row, companion, definition);
   write_field(out, "name", o.name);
   write_field(out, "oid", oid_of(tree, node));
   write_field(out, "module", tree.modules.name(o.uid));
   write_field(out, "parent", o.parent);
-  write_field(out, "type", code_name(type_code_name(o.type), o.type));
-  write_field(out, "access", code_name(access_code_word(o.access), o.access));
-  write_field(out, "children", std::to_string(tree.rows.children(node).size()));
-  write_enums_named(*tree.db, o.name, "enums:", out);
+  std::string type = code_name(type_code_name(o.type), o.type);
+  std::string children = std::to_string(tree.rows.children(node).size());
+  if (!defined) {
+    write_field(out, "type", type);
+    write_field(out, "access", code_name(access_code_word(o.access), o.access));
+    write_field(out, "children", children);
+    write_enums_named(*tree.db, o.name, "enums:", out);
+    // The fixed top of the tree is no module's: a companion holds nothing
+    // more of it.
+    if (companion == nullptr && tree.companion != nullptr && o.uid != kRootModuleUid)
+      tree.companion->note_absent();
+    return;
+  }
+  // The companion's access is the clause as written; the database's type
+  // code is no SMI type, so it keeps a name of its own.
+  bool database_enums = false;
+  write_definition_head(definition, out, database_enums);
+  write_field(out, "database type", type);
+  write_field(out, "children", children);
+  if (database_enums) write_enums_named(*tree.db, o.name, "enums:", out);
+  write_definition_tail(*companion, definition, out);
 }
 
 void describe_heading(const ObjectTree& tree, int heading, Writer& out) {
@@ -223,8 +252,21 @@ struct Marks {
   }
 };
 
-// Marks the rows and headings that `pattern` matches; whether there was one.
-bool mark_matches(const ObjectTree& tree, const Pattern& pattern, Marks& marks) {
+// Whether the companion gives row `row` one of `kinds`.
+bool of_kind(const ObjectTree& tree, const Companion& companion, int row,
+             const std::vector<std::string>& kinds) {
+  const CompanionRecord* record = record_of_row(tree, companion, row);
+  if (record == nullptr) return false;
+  CompanionFields fields = companion.fields(*record);
+  const std::string* kind = fields.first(kKeyKind);
+  return kind != nullptr && std::find(kinds.begin(), kinds.end(), *kind) != kinds.end();
+}
+
+// Marks the rows and headings that `pattern` matches, only rows of one of
+// `kinds` when there are kinds (which need `companion`); whether there was
+// one.
+bool mark_matches(const ObjectTree& tree, const Pattern& pattern,
+                  const std::vector<std::string>& kinds, const Companion* companion, Marks& marks) {
   bool any = false;
   const Database& db = *tree.db;
   for (size_t r = 0; r < db.objects.size(); ++r) {
@@ -232,9 +274,11 @@ bool mark_matches(const ObjectTree& tree, const Pattern& pattern, Marks& marks) 
     if (!pattern.module.empty() &&
         !matches_pattern(pattern.module, tree.modules.name(db.objects[r].uid)))
       continue;
+    if (!kinds.empty() && !of_kind(tree, *companion, static_cast<int>(r), kinds)) continue;
     marks.rows[r] = any = true;
   }
-  if (!pattern.module.empty()) return any;
+  // A heading has no record, so no kind.
+  if (!pattern.module.empty() || !kinds.empty()) return any;
   for (int h = 0; h < tree.rows.heading_count(); ++h) {
     // A heading named like a row (`internet` beside a compiled one) is
     // that row's name already.
@@ -306,8 +350,28 @@ void write_oid_line(const ObjectTree& tree, std::string_view name, Node node,
                     const std::string& oid, bool with_module, Writer& out) {
   write_view(out, name);
   out.put(' ');
-  out.write(oid);
-  if (with_module) out.write(" [" + tree.modules.name(tree.db->objects[node.row].uid) + "]");
+  write_view(out, oid);
+  if (with_module) {
+    out.write(" [");
+    write_view(out, tree.modules.name(tree.db->objects[node.row].uid));
+    out.put(']');
+  }
+  out.put('\n');
+}
+
+// The line of `name`: "GIVEN NAME", and ".INSTANCE" when there is one.
+void write_name_line(Writer& out, std::string_view given, std::string_view name,
+                     std::string_view instance) {
+  write_view(out, given);
+  out.put(' ');
+  write_view(out, name);
+  // An instance as write_instance writes it holds printable characters
+  // alone, and its backslashes stand before quotes it holds: it is written
+  // as it is, so that it reads back.
+  if (!instance.empty()) {
+    out.put('.');
+    out.write(instance.data(), instance.size());
+  }
   out.put('\n');
 }
 
@@ -377,6 +441,140 @@ std::string missing_names_text(const ObjectTree& tree) {
   return text;
 }
 
+// Why an instance is not of the form of its object, for a note or a
+// refusal.
+std::string instance_problem(const InstanceForm& form, const std::string& why) {
+  if (form.of == InstanceForm::Of::kIndex) return "not of the index of " + form.row + ": " + why;
+  if (form.of == InstanceForm::Of::kUnreadable)
+    return "the index of " + form.row + " cannot be read: " + why;
+  return why;
+}
+
+// The instance `rest` of `node` as its form writes it, into `text`; when
+// the numbers do not fit, `text` keeps them and `note` says why.
+void instance_text(const ObjectTree& tree, Node node, const std::string& rest,
+                   std::string_view given, std::string& text, std::string& note) {
+  text = rest;
+  const Companion* companion = companion_of(tree);
+  if (companion == nullptr || rest.empty()) return;
+  InstanceForm form = instance_form(tree, *companion, node);
+  std::string written, why;
+  if (write_instance(form, rest, written, why))
+    text = written;
+  else
+    note = "note: " + std::string(given) + ": " + instance_problem(form, why);
+}
+
+// The places where `text` may be cut into a name or an OID and an
+// instance written by its values (a quoted string, hexadecimal or a
+// label): the dots outside quotes after which such an instance follows,
+// the last first, so that the longest name wins.
+std::vector<size_t> instance_cuts(std::string_view text) {
+  std::vector<size_t> dots;
+  char quote = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (quote != 0) {
+      if (c == '\\')
+        ++i;
+      else if (c == quote)
+        quote = 0;
+    } else if (c == '"' || c == '\'') {
+      if (dots.empty()) return {};  // no name holds a quote
+      quote = c;
+    } else if (c == '.') {
+      dots.push_back(i);
+    }
+  }
+  std::vector<size_t> cuts;
+  std::vector<std::string_view> elements;
+  for (size_t k = dots.size(); k-- > 0;) {
+    if (!split_instance(text.substr(dots[k] + 1), elements)) continue;
+    if (std::any_of(elements.begin(), elements.end(), is_symbolic_element)) cuts.push_back(dots[k]);
+  }
+  return cuts;
+}
+
+// The first element of an instance text, for a message.
+std::string first_element(std::string_view instance) {
+  std::vector<std::string_view> elements;
+  if (!split_instance(instance, elements)) return std::string(instance);
+  return std::string(elements[0]);
+}
+
+// oid of a name, or a name and numbers, followed by an instance written by
+// its values: "OID" lines as print_oids writes them. False when no cut of
+// `text` leads with a name; else `any` tells whether a line was written,
+// and `why` why not.
+bool symbolic_oids(const ObjectTree& tree, const Companion& companion, const std::string& text,
+                   Writer& out, bool& any, std::string& why) {
+  for (size_t cut : instance_cuts(text)) {
+    std::string_view head = std::string_view(text).substr(0, cut), leading = head, numbers;
+    std::string_view tail = std::string_view(text).substr(cut + 1);
+    Named named;
+    if (look_up_name(tree, head, named) != NameLookup::kFound &&
+        (!split_leading_name(tree, head, leading, numbers) ||
+         look_up_name(tree, leading, named) != NameLookup::kFound))
+      continue;
+    bool several = named.rows.size() > 1;
+    any = false;
+    why = "no object named " + quoted(text);
+    for (int row : named.rows) {
+      Node reached;
+      std::string rest;
+      follow_numbers(tree, Node{row, -1}, numbers, reached, rest);
+      std::string instance = rest.empty() ? std::string(tail) : rest + "." + std::string(tail);
+      if (!holds_instances(tree, reached)) {
+        if (!any) why = no_instance(tree, text, reached, first_element(instance));
+        continue;
+      }
+      InstanceForm form = instance_form(tree, companion, reached);
+      std::string encoded, problem;
+      if (!read_instance(form, instance, encoded, problem)) {
+        if (!any) why = "no object named " + quoted(text) + ": " + instance_problem(form, problem);
+        continue;
+      }
+      write_oid_line(tree, text, Node{row, -1}, oid_of(tree, reached) + "." + encoded, several,
+                     out);
+      any = true;
+    }
+    if (any) why.clear();
+    return true;
+  }
+  return false;
+}
+
+// name of an OID or a name, followed by an instance written by its
+// values: the line of print_name, the instance written as its form writes
+// it. kNoCut when no cut of `text` leads to an object.
+enum class Symbolic { kNoCut, kFound, kRefused };
+Symbolic symbolic_name(const ObjectTree& tree, const Companion& companion, const std::string& text,
+                       Writer& out, std::string& why) {
+  for (size_t cut : instance_cuts(text)) {
+    Node node;
+    std::string rest;
+    if (find_oid(tree, text.substr(0, cut), node, rest) != OidLookup::kFound) continue;
+    std::string instance = text.substr(cut + 1);
+    if (!rest.empty()) instance = rest + "." + instance;
+    if (!holds_instances(tree, node)) {
+      why = "no object on " + text + " (nearest: " + std::string(name_of(tree, node)) + "." +
+            instance + ")";
+      return Symbolic::kRefused;
+    }
+    InstanceForm form = instance_form(tree, companion, node);
+    std::string numbers, written, problem;
+    if (!read_instance(form, instance, numbers, problem) ||
+        !write_instance(form, numbers, written, problem)) {
+      why = "no object on " + text + ": " + instance_problem(form, problem);
+      return Symbolic::kRefused;
+    }
+    write_name_line(out, text, name_of(tree, node), written);
+    why.clear();
+    return Symbolic::kFound;
+  }
+  return Symbolic::kNoCut;
+}
+
 }  // namespace
 
 bool resolve_target(const ObjectTree& tree, const std::string& text, Named& named,
@@ -428,6 +626,13 @@ bool print_oids(const ObjectTree& tree, const std::string& name, Writer& out, st
   std::string_view leading = name, instance;
   if (lookup != NameLookup::kFound && (!split_leading_name(tree, name, leading, instance) ||
                                        look_up_name(tree, leading, named) != NameLookup::kFound)) {
+    // An instance written by its values ("public", ipv4) needs the
+    // companion to be read back into numbers.
+    const Companion* companion = companion_of(tree);
+    bool any = false;
+    if (companion != nullptr && lookup != NameLookup::kUnknownModule &&
+        symbolic_oids(tree, *companion, name, out, any, why))
+      return any;
     why = name_not_found(lookup, name);
     return false;
   }
@@ -436,7 +641,7 @@ bool print_oids(const ObjectTree& tree, const std::string& name, Writer& out, st
     nodes.push_back(Node{row, -1});
   if (named.rows.empty()) nodes.push_back(Node{-1, named.heading});
   bool several = named.rows.size() > 1, any = false;
-  std::string refused;
+  std::string refused, note;
   for (Node node : nodes) {
     std::string oid = oid_of(tree, node);
     if (!instance.empty()) {
@@ -449,11 +654,15 @@ bool print_oids(const ObjectTree& tree, const std::string& name, Writer& out, st
       }
       oid += '.';
       oid.append(instance.data(), instance.size());
+      // The numbers are taken as they are; the companion tells when they
+      // are no instance of the object's index.
+      std::string text;
+      if (note.empty()) instance_text(tree, reached, rest, name, text, note);
     }
     write_oid_line(tree, name, node, oid, several && node.row >= 0, out);
     any = true;
   }
-  if (!any) why = refused;
+  why = any ? note : refused;
   return any;
 }
 
@@ -466,11 +675,22 @@ bool print_name(const ObjectTree& tree, const std::string& oid, Writer& out, std
     known = std::string(name_of(tree, node));
     if (!rest.empty()) known += "." + rest;
   }
+  if (found != OidLookup::kFound) {
+    const Companion* companion = companion_of(tree);
+    Symbolic symbolic =
+        companion != nullptr ? symbolic_name(tree, *companion, oid, out, why) : Symbolic::kNoCut;
+    if (symbolic != Symbolic::kNoCut) return symbolic == Symbolic::kFound;
+  }
   if (found != OidLookup::kFound || !reaches(tree, node, rest)) {
     why = oid_not_found(found, oid, known);
     return false;
   }
-  out.write(oid + " " + known + "\n");
+  // The instance as the companion writes it by the object's index; the
+  // numbers, with a note, when they do not fit it.
+  std::string instance, note;
+  instance_text(tree, node, rest, oid, instance, note);
+  write_name_line(out, oid, name_of(tree, node), instance);
+  why = note;
   return true;
 }
 
@@ -480,13 +700,19 @@ bool print_enums(const ObjectTree& tree, const std::string& name, Writer& out, s
   std::string_view module = module_part(name);
   Named named;
   NameLookup lookup = module.empty() ? NameLookup::kFound : look_up_name(tree, name, named);
+  // BITS, and the textual conventions, have no record in the database.
+  const Companion* companion = companion_of(tree);
   if (lookup != NameLookup::kFound) {
+    if (lookup == NameLookup::kUnknownName && companion != nullptr &&
+        write_companion_enums(tree, *companion, name, out))
+      return true;
     why = name_not_found(lookup, name);
     return false;
   }
   std::string_view bare =
       module.empty() ? std::string_view(name) : std::string_view(name).substr(module.size() + 2);
   if (!module.empty() && write_enums_named(db, bare, name, out)) return true;
+  if (companion != nullptr && write_companion_enums(tree, *companion, name, out)) return true;
   why = "no enumeration named " + quoted(name);
   return false;
 }
@@ -494,7 +720,15 @@ bool print_enums(const ObjectTree& tree, const std::string& name, Writer& out, s
 bool print_description(const ObjectTree& tree, const std::string& target, bool& first, Writer& out,
                        std::string& why) {
   Named named;
-  if (!resolve_target(tree, target, named, why)) return false;
+  if (!resolve_target(tree, target, named, why)) {
+    // Textual conventions and modules are no rows: only the companion
+    // knows them.
+    const Companion* companion = companion_of(tree);
+    if (companion == nullptr || !describe_type_or_module(*companion, target, first, out))
+      return false;
+    why.clear();
+    return true;
+  }
   for (int row : named.rows) {
     if (!first) out.put('\n');
     first = false;
@@ -509,13 +743,21 @@ bool print_description(const ObjectTree& tree, const std::string& target, bool& 
 }
 
 bool print_matches(const ObjectTree& tree, const std::vector<std::string>& patterns, Writer& out,
-                   std::vector<std::string>& why) {
+                   std::vector<std::string>& why, const std::vector<std::string>& kinds) {
+  const Companion* companion = kinds.empty() ? nullptr : whole_companion_of(tree);
+  if (!kinds.empty() && companion == nullptr) {
+    why.push_back("find --kind needs the companion file, which telvane -full writes");
+    return false;
+  }
   Marks marks;
   marks.rows.resize(tree.db->objects.size());
   marks.headings.resize(static_cast<size_t>(tree.rows.heading_count()));
+  std::string of_kinds;
+  for (const std::string& kind : kinds)
+    of_kinds += (of_kinds.empty() ? " of kind " : " or ") + kind;
   for (const std::string& text : patterns)
-    if (!mark_matches(tree, split_pattern(text), marks))
-      why.push_back("no name matches " + quoted(text));
+    if (!mark_matches(tree, split_pattern(text), kinds, companion, marks))
+      why.push_back("no name" + of_kinds + " matches " + quoted(text));
   std::vector<char> shared = shared_names(tree);
   std::string keys, oid;
   size_t numbers_at = 0;
@@ -538,9 +780,22 @@ bool print_matches(const ObjectTree& tree, const std::vector<std::string>& patte
 
 void print_check(const ObjectTree& tree, const std::string& file, Writer& out) {
   const Database& db = *tree.db;
-  out.write(file + ": " + std::to_string(db.objects.size()) + " objects, " +
-            std::to_string(db.indexes.size()) + " enumeration indexes, " +
-            std::to_string(db.values.size()) + " values" + missing_names_text(tree) + "\n");
+  write_view(out, file + ": " + std::to_string(db.objects.size()) + " objects, " +
+                      std::to_string(db.indexes.size()) + " enumeration indexes, " +
+                      std::to_string(db.values.size()) + " values" + missing_names_text(tree));
+  out.put('\n');
+  // The companion is checked whole: a sound one is counted.
+  const Companion* companion = whole_companion_of(tree);
+  if (companion == nullptr) return;
+  size_t counts[3] = {0, 0, 0};
+  for (const CompanionRecord& record : companion->records())
+    ++counts[static_cast<int>(record.kind)];
+  write_view(out, tree.companion->path() + ": " +
+                      counted(companion->records().size(), "record", "records") + ": " +
+                      counted(counts[0], "module", "modules") + ", " +
+                      counted(counts[1], "object", "objects") + ", " +
+                      counted(counts[2], "type", "types"));
+  out.put('\n');
 }
 
 }  // namespace telvane::show

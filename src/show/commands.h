@@ -59,12 +59,17 @@ bool print_description(const ObjectTree& tree, const std::string& target, bool& 
 // "NAME OID" for every row and heading whose name matches one of the
 // patterns (MODULE::PATTERN matches the module's name too), each once, in
 // OID order. A pattern that matches nothing gets its reason in `why`.
+// With `kinds`, only the rows whose record in the companion is of one of
+// them (kKinds of base/companion_format.h), and no heading; without a
+// companion, nothing, and `why` says so.
 bool print_matches(const ObjectTree& tree, const std::vector<std::string>& patterns, Writer& out,
-                   std::vector<std::string>& why);
+                   std::vector<std::string>& why, const std::vector<std::string>& kinds = {});
 
 // "FILE: N objects, M enumeration indexes, K values", followed, when some
 // objects hang from names that the database does not hold, by
-// ", X objects below names not in the database: NAME (COUNT), ...".
+// ", X objects below names not in the database: NAME (COUNT), ...". When a
+// sound companion stands beside the database, a second line counts its
+// records: "COMPANION: N records: M modules, K objects, T types".
 void print_check(const ObjectTree& tree, const std::string& file, Writer& out);
 
 }  // namespace telvane::show

@@ -12,6 +12,7 @@
 
 #include "base/char_class.h"
 #include "base/database_format.h"
+#include "base/escaped_bytes.h"
 #include "base/reader.h"
 #include "show/fresh_pages.h"
 
@@ -134,18 +135,21 @@ struct Cursor {
   }
 };
 
+constexpr const char* kNotRegular = "cannot open: not a regular file";
+
 // Why `path` could not be opened, with errno as the open left it.
 std::string open_failure(const std::string& path, int error) {
   struct stat info;
   if (stat(path.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) return "cannot open: is a directory";
-    if (!S_ISREG(info.st_mode)) return "cannot open: not a regular file";
+    if (!S_ISREG(info.st_mode)) return kNotRegular;
   }
   return std::string("cannot open: ") + std::strerror(error);
 }
 
-// The header line: the tag, then nothing or a blank and a notice.
-bool read_header(Parser& p) {
+// The header line: the tag, then nothing or a blank and a notice. Its
+// bytes, the line feed included, go into the database's checksum.
+bool read_header(Parser& p, Database& db) {
   std::string shown;
   size_t length = 0;
   int c = p.in.get();
@@ -153,8 +157,12 @@ bool read_header(Parser& p) {
     if (p.in.failed()) return read_failed(p);
     return fault(p, Place{"header", 0}, "empty file");
   }
-  for (; c != EOF && c != '\n'; c = p.in.get()) {
-    if (shown.size() <= kShownBytes) shown += static_cast<char>(c);
+  for (; c != EOF; c = p.in.get()) {
+    char byte = static_cast<char>(c);
+    db.header_checksum.add(&byte, 1);
+    ++db.header_size;
+    if (c == '\n') break;
+    if (shown.size() <= kShownBytes) shown += byte;
     ++length;
   }
   if (p.in.failed()) return read_failed(p);
@@ -264,7 +272,7 @@ bool read_rest(Parser& p, long long file_size, Database& db) {
 
 bool read_all(Parser& p, long long file_size, Database& db) {
   int objects = 0, indexes = 0, values = 0;
-  if (!read_header(p) || !read_rest(p, file_size, db) ||
+  if (!read_header(p, db) || !read_rest(p, file_size, db) ||
       !read_number(p, Place{"object count", 0}, objects) ||
       !read_number(p, Place{"index count", 0}, indexes) ||
       !read_number(p, Place{"value count", 0}, values))
@@ -291,10 +299,17 @@ ReadResult read_database(const std::string& path, Database& db) {
     int error = errno;
     return ReadResult{ReadStatus::kCannotOpen, open_failure(path, error)};
   }
-  struct stat info;
-  long long file_size = stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : 0;
-  if (!read_all(p, file_size, db)) db = Database();
+  // Only a file is a database: a character device such as /dev/zero would
+  // be read for ever, and a terminal would wait for a line.
+  if (!p.in.is_regular()) return ReadResult{ReadStatus::kCannotOpen, kNotRegular};
+  if (!read_all(p, p.in.regular_size(), db)) db = Database();
   return p.result;
+}
+
+DatabaseDigest database_digest(const Database& db) {
+  Checksum sum = db.header_checksum;
+  sum.add(db.bytes.data(), db.bytes.size());
+  return DatabaseDigest{db.header_size + static_cast<long long>(db.bytes.size()), sum.hex()};
 }
 
 bool split_value(std::string_view value, std::string_view& name, std::string_view& number) {
@@ -317,16 +332,7 @@ std::string quote_token(std::string_view token) {
 
 std::string quote_bytes(std::string_view token, size_t full_size) {
   std::string text = "'";
-  for (size_t i = 0; i < token.size() && i < kShownBytes; ++i) {
-    unsigned char c = static_cast<unsigned char>(token[i]);
-    if (is_print(c) && c != '\\') {
-      text += static_cast<char>(c);
-    } else {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02x", c);
-      text += hex;
-    }
-  }
+  append_escaped(text, token.substr(0, kShownBytes));
   if (full_size > kShownBytes) text += "...";
   text += "'";
   if (full_size > kShownBytes) text += " (" + std::to_string(full_size) + " bytes)";

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/checksum.h"
+
 namespace telvane::show {
 
 // The eight tokens of an object record, which the file holds in the order
@@ -30,13 +32,25 @@ struct IndexRecord {
 };
 
 // The records point into `bytes`, the file after its header line, read
-// whole: a vector keeps its storage when the database moves.
+// whole: a vector keeps its storage when the database moves. The header
+// line is kept only as its size and checksum, for the digest of the file
+// (database_digest).
 struct Database {
   std::vector<ObjectRecord> objects;
   std::vector<IndexRecord> indexes;
   std::vector<std::string_view> values;
   std::vector<char> bytes;
+  Checksum header_checksum;
+  long long header_size = 0;
 };
+
+// The size and checksum_hex of every byte of the file that `db` was read
+// from: what a companion names as the database it belongs to.
+struct DatabaseDigest {
+  long long size = 0;
+  std::string checksum;
+};
+DatabaseDigest database_digest(const Database& db);
 
 enum class ReadStatus { kOk, kCannotOpen, kCannotRead, kUnsound };
 

@@ -9,6 +9,7 @@
 
 #include "base/database_format.h"
 #include "show/commands.h"
+#include "show/definitions.h"
 
 namespace telvane::show {
 
@@ -71,20 +72,6 @@ void append_escape(unsigned char c, std::string& json) {
   }
 }
 
-// A number of a value as JSON writes numbers: no leading zeros, no minus
-// before zero. The database holds any decimal digits.
-void append_json_number(std::string_view number, std::string& json) {
-  bool negative = !number.empty() && number[0] == '-';
-  if (negative) number.remove_prefix(1);
-  size_t first = number.find_first_not_of('0');
-  if (first == std::string_view::npos) {
-    json += '0';
-    return;
-  }
-  if (negative) json += '-';
-  json.append(number.data() + first, number.size() - first);
-}
-
 void append_int(int value, std::string& json) {
   char digits[kIntChars];
   char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
@@ -120,6 +107,7 @@ struct JsonWriter {
   std::vector<int> indexes;
   std::string json;
   std::string oid;  // the OID of the node last opened
+  const Companion* companion = nullptr;
 
   void flush_if_full() {
     if (json.size() >= Writer::kBufferSize) flush();
@@ -179,6 +167,13 @@ struct JsonWriter {
       append_code(access_code_word(o.access), o.access, json);
       key("enums");
       enumerations(o.name);
+      // What the companion holds of the row, under a key of its own: its
+      // access as written, say, beside the database's access code.
+      if (companion != nullptr) {
+        Definition definition;
+        if (definition_of_row(tree, node.row, companion, definition))
+          append_definition_json(*companion, definition, json);
+      }
     }
     key("children");
     json += '[';
@@ -245,17 +240,39 @@ struct JsonWriter {
   }
 };
 
-void write_document(const ObjectTree& tree, const std::vector<Node>& tops, Writer& out) {
-  JsonWriter writer{tree, out, indexes_by_name(*tree.db), std::string(), std::string()};
+void write_document(const ObjectTree& tree, const std::vector<Node>& tops,
+                    const Companion* companion, Writer& out) {
+  JsonWriter writer{tree, out, indexes_by_name(*tree.db), std::string(), std::string(), companion};
   writer.json.reserve(2 * Writer::kBufferSize);
   writer.document(tops);
 }
 
 }  // namespace
 
+void append_json_number(std::string_view number, std::string& json) {
+  bool negative = !number.empty() && number[0] == '-';
+  if (negative) number.remove_prefix(1);
+  size_t first = number.find_first_not_of('0');
+  if (first == std::string_view::npos) {
+    json += '0';
+    return;
+  }
+  if (negative) json += '-';
+  json.append(number.data() + first, number.size() - first);
+}
+
 void append_json_string(std::string_view text, std::string& json) {
   json += '"';
   for (size_t i = 0; i < text.size();) {
+    // A run of bytes that stand for themselves is taken at once: most of
+    // a name or a description.
+    size_t run = i;
+    while (run < text.size() && static_cast<unsigned char>(text[run]) >= 0x20 &&
+           static_cast<unsigned char>(text[run]) < 0x80 && text[run] != '"' && text[run] != '\\')
+      ++run;
+    json.append(text.data() + i, run - i);
+    i = run;
+    if (i == text.size()) break;
     unsigned char c = static_cast<unsigned char>(text[i]);
     if (c >= 0x80) {
       size_t length = utf8_length(text.substr(i));
@@ -278,7 +295,7 @@ void print_json_tree(const ObjectTree& tree, Writer& out) {
   std::vector<Node> tops;
   for (int h = 0; h < tree.rows.heading_count(); ++h)
     tops.push_back(Node{-1, h});
-  write_document(tree, tops, out);
+  write_document(tree, tops, whole_companion_of(tree), out);
 }
 
 bool print_json_subtree(const ObjectTree& tree, const std::string& target, Writer& out,
@@ -289,7 +306,7 @@ bool print_json_subtree(const ObjectTree& tree, const std::string& target, Write
   for (int row : named.rows)
     tops.push_back(Node{row, -1});
   if (named.heading >= 0) tops.push_back(Node{-1, named.heading});
-  write_document(tree, tops, out);
+  write_document(tree, tops, companion_of(tree), out);
   return true;
 }
 

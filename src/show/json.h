@@ -28,4 +28,8 @@ bool print_json_subtree(const ObjectTree& tree, const std::string& target, Write
 // name holds.
 void append_json_string(std::string_view text, std::string& json);
 
+// Appends `number`, decimal digits with an optional minus sign, as JSON
+// writes numbers: no leading zeros, no minus before zero.
+void append_json_number(std::string_view number, std::string& json);
+
 }  // namespace telvane::show

@@ -9,10 +9,14 @@
 #include <utility>
 #include <vector>
 
+#include "base/companion_format.h"
 #include "base/database_format.h"
+#include "base/escaped_bytes.h"
 #include "base/writer.h"
 #include "show/commands.h"
+#include "show/companion_reader.h"
 #include "show/database_reader.h"
+#include "show/definitions.h"
 #include "show/json.h"
 #include "show/object_tree.h"
 
@@ -47,8 +51,11 @@ constexpr const char* kHelp =
     "  describe NAME|OID...  what the database holds about each object, one field\n"
     "                        a line: OID, module, parent, type, access, number of\n"
     "                        children, enumeration\n"
-    "  find PATTERN...       NAME OID of every name that matches a shell pattern\n"
-    "                        (*, ?, [...]) without regard to case, in OID order\n"
+    "  find [--kind KIND[,KIND...]] PATTERN...\n"
+    "                        NAME OID of every name that matches a shell pattern\n"
+    "                        (*, ?, [...]) without regard to case, in OID order;\n"
+    "                        --kind: only objects of those kinds (scalar, column,\n"
+    "                        notification, ...)\n"
     "  enums NAME...         the enumeration of each object NAME, or of the\n"
     "                        built-in EntryStatus, RowStatus, TruthValue and\n"
     "                        mcCurrentMIB (the modules); a named enumerated type\n"
@@ -59,6 +66,14 @@ constexpr const char* kHelp =
     "A NAME may be MODULE::NAME, the object NAME of that module. An OID is known\n"
     "in numbers from the root / (1.3.6.1) and from the names that the SMI fixes\n"
     "(mib-2 is 1.3.6.1.2.1, enterprises 1.3.6.1.4.1, ...).\n"
+    "\n"
+    "The companion FILE.mdf that telvane -full writes beside the database adds\n"
+    "what each object is: describe and json give every field of its definition\n"
+    "(kind, syntax, index, description ...), enums the labels of BITS, find\n"
+    "--kind selects by kind, and name and oid write and read instances by the\n"
+    "index of their row: vacmGroupName.3.\"public\", ifStackStatus.5.1,\n"
+    "ipNetToPhysicalPhysAddress.3.ipv4.\"192.168.0.1\", 'abc' for an IMPLIED\n"
+    "string, 0x0a0b for octets that are not printable.\n"
     "\n"
     "Options:\n"
     "  -f FILE         the database to read (default: vorn.mdb; once only)\n"
@@ -74,10 +89,15 @@ struct Command {
   bool file_given = false;
   std::string verb;
   std::vector<std::string> args;
+  std::vector<std::string> kinds;  // find --kind
 };
 
+// The messages echo what the user typed and the names of the database as
+// the text commands print them: escaped (base/escaped_bytes.h). Their own
+// words hold no byte that escaping changes, so a whole message is escaped
+// at once.
 int usage_error(const std::string& message) {
-  std::fprintf(stderr, "%s: %s; try '%s --help'\n", kProgram, message.c_str(), kProgram);
+  std::fprintf(stderr, "%s: %s; try '%s --help'\n", kProgram, escaped(message).c_str(), kProgram);
   return kTrouble;
 }
 
@@ -103,6 +123,47 @@ constexpr Arity kCommands[] = {
     {"enums", 1, kMany, "at least one NAME"},   {"describe", 1, kMany, "at least one NAME"},
     {"find", 1, kMany, "at least one PATTERN"}, {"check", 0, 0, "no arguments"},
 };
+
+// Takes find's --kind options out of its arguments: "--kind K" or
+// "--kind=K", K one kind or several joined by commas. A status to exit
+// with for a usage error, else -1.
+int take_kinds(Command& command) {
+  constexpr std::string_view kOption = "--kind";
+  std::vector<std::string> patterns;
+  for (size_t i = 0; i < command.args.size(); ++i) {
+    std::string_view arg = command.args[i];
+    std::string list;
+    if (arg == kOption) {
+      if (i + 1 >= command.args.size()) return usage_error("--kind needs a KIND");
+      list = command.args[++i];
+    } else if (arg.substr(0, kOption.size() + 1) == "--kind=") {
+      list = std::string(arg.substr(kOption.size() + 1));
+    } else {
+      patterns.push_back(std::string(arg));
+      continue;
+    }
+    for (size_t start = 0;;) {
+      size_t comma = list.find(',', start);
+      std::string kind = list.substr(start, comma - start);
+      bool known = false;
+      for (std::string_view k : kKinds)
+        known |= k == kind && k != kKindTextualConvention && k != kKindType;
+      if (!known) {
+        std::string kinds;
+        for (std::string_view k : kKinds)
+          if (k != kKindTextualConvention && k != kKindType)
+            kinds += (kinds.empty() ? "" : ", ") + std::string(k);
+        return usage_error("unknown kind '" + kind + "' (find --kind takes " + kinds + ")");
+      }
+      command.kinds.push_back(kind);
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+  }
+  if (patterns.empty()) return usage_error("find takes at least one PATTERN");
+  command.args = patterns;
+  return -1;
+}
 
 // Fills `command` from the command line; a status to exit with when the
 // run ends here (help, version, a usage error), else -1.
@@ -131,13 +192,13 @@ int parse_command_line(int argc, char** argv, Command& command) {
     if (command.verb != a.verb) continue;
     if (command.args.size() < a.least || command.args.size() > a.most)
       return usage_error(command.verb + " takes " + a.what);
-    return -1;
+    return command.verb == "find" ? take_kinds(command) : -1;
   }
   return usage_error("unknown command '" + command.verb + "'");
 }
 
 void not_found(const std::string& why) {
-  std::fprintf(stderr, "%s: %s\n", kProgram, why.c_str());
+  std::fprintf(stderr, "%s: %s\n", kProgram, escaped(why).c_str());
 }
 
 // Runs the command on the loaded tree; the exit status.
@@ -156,21 +217,36 @@ int answer(const Command& command, const ObjectTree& tree, Writer& out) {
   } else if (command.verb == "check") {
     print_check(tree, command.file, out);
   } else if (command.verb == "find") {
+    // Kinds are what the companion alone knows: without it there is no
+    // answer at all.
+    if (!command.kinds.empty() && whole_companion_of(tree) == nullptr) {
+      not_found("find --kind needs the companion " + tree.companion->path() +
+                ", which telvane -full writes");
+      return kTrouble;
+    }
     std::vector<std::string> why;
-    all = print_matches(tree, command.args, out, why);
+    all = print_matches(tree, command.args, out, why, command.kinds);
     for (const std::string& reason : why)
       not_found(reason);
-  } else if (command.verb == "describe") {
+  } else {
+    // What a command says of an argument it answers (a note) goes out as
+    // well as why it does not answer one.
     bool first = true;
     std::string why;
-    for (const std::string& target : command.args)
-      if (!print_description(tree, target, first, out, why)) all = false, not_found(why);
-  } else {
-    for (const auto& [verb, each] : kEach) {
-      if (command.verb != verb) continue;
-      std::string why;
-      for (const std::string& arg : command.args)
-        if (!each(tree, arg, out, why)) all = false, not_found(why);
+    for (const std::string& arg : command.args) {
+      why.clear();
+      bool found = false;
+      if (command.verb == "describe") {
+        found = print_description(tree, arg, first, out, why);
+      } else {
+        for (const auto& [verb, each] : kEach)
+          if (command.verb == verb) found = each(tree, arg, out, why);
+      }
+      if (!found) all = false;
+      if (!why.empty()) not_found(why);
+      // A fault that reading the companion for this argument found is
+      // told here, after what was printed of it.
+      if (tree.companion != nullptr) tree.companion->tell_failure();
     }
   }
   return all ? kAllFound : kSomeNotFound;
@@ -187,9 +263,18 @@ int run(int argc, char** argv) {
   if (read.status == ReadStatus::kOk && !build_tree(db, tree, read.text))
     read.status = ReadStatus::kUnsound;
   if (read.status != ReadStatus::kOk) {
-    std::fprintf(stderr, "%s: %s: %s\n", kProgram, command.file.c_str(), read.text.c_str());
+    // The reason quotes the bytes of the file that it shows already.
+    std::fprintf(stderr, "%s: %s: %s\n", kProgram, escaped(command.file).c_str(),
+                 read.text.c_str());
     return kTrouble;
   }
+
+  // Read when a command first needs it; a warning says when it is left
+  // aside.
+  CompanionSource companion(companion_name_for(command.file), db, [](const std::string& warning) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, warning.c_str());
+  });
+  tree.companion = &companion;
 
   Writer out;
   out.set_on_error(OnError::kReport);

@@ -12,8 +12,13 @@
 
 namespace telvane::show {
 
+class CompanionSource;
+
 struct ObjectTree {
   const Database* db = nullptr;
+  // The companion beside the database, read when a command first asks for
+  // it (companion_of); none when null.
+  CompanionSource* companion = nullptr;
   NameIndex names;
   ModuleNames modules;
   RowTree rows;

@@ -24,7 +24,7 @@
 #include "base/companion_format.h"
 #include "base/diagnostics.h"
 #include "base/file_failures.h"
-#include "base/interrupt.h"
+#include "base/output_file.h"
 #include "base/run_context.h"
 #include "base/writer.h"
 #include "smi/model.h"
@@ -37,9 +37,6 @@
 namespace telvane::smi {
 
 namespace {
-
-// The mode a file created with a plain fopen gets before the umask applies.
-constexpr mode_t kPlainFileMode = 0666;
 
 // The kinds of the companion, in the order of Kind.
 std::string_view kind_word(Kind kind) {
@@ -372,62 +369,16 @@ class CompanionWriter {
   long records_ = 0;
 };
 
-// "<dir>/.<base>.XXXXXX" for "<dir>/<base>": a hidden name beside the
-// target, so that the rename stays within one file system.
-std::string temporary_template(const std::string& target) {
-  size_t slash = target.rfind('/');
-  size_t base = slash == std::string::npos ? 0 : slash + 1;
-  return target.substr(0, base) + "." + target.substr(base) + ".XXXXXX";
-}
-
-mode_t current_umask() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return mask;
-}
-
-// The at-fatal step of an unfinished companion: its temporary file goes.
-void remove_unfinished(void* temp_path, const FatalEnd&) {
-  const std::string& path = *static_cast<const std::string*>(temp_path);
-  if (path.empty()) return;
-  interrupt::HoldSignals hold;
-  std::remove(path.c_str());
-  interrupt::unregister_unfinished_file();
-}
-
 }  // namespace
 
-// Written under a temporary name beside `path` and renamed over it only
-// when complete, as the database is, so that an existing companion is
-// replaced whole or left as it was.
+// Written as the database is (through links, under a temporary name
+// renamed over the file only when complete), so that an existing companion
+// is replaced whole or left as it was.
 void write_file_whole(const std::string& path, const std::function<void(Writer&)>& write) {
-  std::string temp_path = temporary_template(path);
-  AtFatal unfinished(remove_unfinished, &temp_path);
-  int fd;
-  {
-    interrupt::HoldSignals hold;
-    fd = mkstemp(temp_path.data());
-    if (fd >= 0) interrupt::register_unfinished_file(temp_path);
-  }
-  if (fd < 0) {
-    temp_path.clear();
-    fail(failures::kDatabase, path);
-  }
-  (void)fchmod(fd, kPlainFileMode & ~current_umask());
-  {
-    Writer out;
-    out.adopt(fd, path);
-    write(out);
-    out.close();
-  }
-  bool renamed;
-  {
-    interrupt::HoldSignals hold;
-    renamed = std::rename(temp_path.c_str(), path.c_str()) == 0;
-    if (renamed) interrupt::unregister_unfinished_file();
-  }
-  if (!renamed) fail(failures::kDatabase, path);
-  temp_path.clear();
+  OutputFile file;
+  if (!file.open(path)) fail(failures::kDatabase, path);
+  write(file.out());
+  if (!file.commit()) fail(failures::kDatabase, path);
 }
 
 void write_companion(RunContext& run, const std::string& database_path) {

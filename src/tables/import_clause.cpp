@@ -21,8 +21,12 @@ namespace telvane::tables {
 namespace {
 
 // Names waiting for their FROM; the 50th and later names of a group are
-// skipped without a message.
+// skipped without a message, unless -big.
 constexpr size_t kPendingMax = 49;
+
+bool pending_has_room(const RunContext& run, const std::vector<std::string>& pending) {
+  return run.options.big || pending.size() < kPendingMax;
+}
 
 bool is_end(const char* word) {
   return std::strcmp(word, ";") == 0;
@@ -31,10 +35,6 @@ bool is_end(const char* word) {
 int end_of_clause(char* buffer, int result) {
   std::strcpy(buffer, ";");
   return result;
-}
-
-bool import_table_full(const RunContext& run) {
-  return run.imports.import_count() >= ImportTable::kCapacity;
 }
 
 // The group of `pending` ends with FROM `module`: its names go into the
@@ -56,7 +56,8 @@ void record_group(RunContext& run, const NotePlace& at, const char* module,
   }
   for (const std::string& name : pending) {
     if (!add_import(run, name.c_str(), uid)) {
-      report(run, DiagnosticKind::WARNING, at, "!? - NOTE: Import table is full.\n");
+      report(run, DiagnosticKind::WARNING, at, "!? - NOTE: Import table is full.\n%s",
+             kLiftLimitHint);
       return;
     }
   }
@@ -107,7 +108,7 @@ void read_import_clause(RunContext& run, Reader& in, std::vector<std::string>* n
     if (import_table_full(run)) return;
     if (std::strcmp(word, "FROM") != 0) {
       if (names != nullptr) names->emplace_back(word);
-      if (find_import(run, word) < 0 && pending.size() < kPendingMax) pending.emplace_back(word);
+      if (find_import(run, word) < 0 && pending_has_room(run, pending)) pending.emplace_back(word);
     } else {
       read_import_word(in, word);
       if (is_end(word) || import_table_full(run)) return;

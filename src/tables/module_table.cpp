@@ -3,7 +3,6 @@
 // type, module and import tables.
 #include "tables/module_table.h"
 
-#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -29,16 +28,28 @@ constexpr const char* kV2RootImports[] = {"security", "snmpV2", "snmpDomains", "
 constexpr const char* kMib2Imports[] = {"mib-2", "mib"};
 
 void reset_module_table(ModuleTable& modules) {
-  for (std::string& name : modules.names)
-    name.clear();
+  modules.names.assign(ModuleTable::kSlots, std::string());
+  modules.first_uid.clear();
   modules.current_module = 0;
   modules.names[0] = kRootModule;
+  modules.first_uid.add(kRootModule, 0);
+}
+
+// Puts `name` in slot `uid`, the slot in use that comes last. A name that
+// it replaces (when the slots are full) is no longer found there.
+void set_module_slot(ModuleTable& modules, int uid, const char* name) {
+  if (static_cast<size_t>(uid) >= modules.names.size()) modules.names.resize(uid + 1);
+  std::string& slot = modules.names[uid];
+  if (!slot.empty() && modules.first_uid.find(slot) == uid) modules.first_uid.remove(slot);
+  slot = name;
+  modules.first_uid.add(slot, uid);
 }
 
 }  // namespace
 
 void seed_import_table(RunContext& run) {
   run.imports.entries.clear();
+  run.imports.first_entry.clear();
   for (const char* name : kRootImports)
     add_import(run, name, 0);
   if (run.options.v2_branches)
@@ -50,51 +61,55 @@ void seed_import_table(RunContext& run) {
 
 void init_tables(RunContext& run) {
   reset_module_table(run.modules);
+  run.modules.named.clear();
+  for (const std::string& name : run.options.extra_modules)
+    run.modules.named.add(name, 0);
   init_type_table(run);
   seed_import_table(run);
 }
 
 // Past the last slot, every further module reuses uid 254, which then always
-// names the latest of them.
+// names the latest of them; with -big every module gets a uid of its own.
 void add_module(RunContext& run, const char* name, const NotePlace& at) {
   ModuleTable& modules = run.modules;
   SourceMap& map = run.sources;
-  if (modules.current_module >= kLastModuleUid && map.pulled_in())
-    fatal(1, "!? - MIB name table is full with the imported modules - Exiting.\n");
-  if (modules.current_module >= kLastModuleUid) {
-    report(run, DiagnosticKind::WARNING, at, "!? - NOTE: MIB name table is full.\n");
+  bool full = !run.options.big && modules.current_module >= kLastModuleUid;
+  if (full && map.pulled_in())
+    fatal(1, "!? - MIB name table is full with the imported modules - Exiting.\n%s",
+          kLiftLimitHint);
+  if (full) {
+    report(run, DiagnosticKind::WARNING, at, "!? - NOTE: MIB name table is full.\n%s",
+           kLiftLimitHint);
     modules.current_module = kLastModuleUid - 1;
   }
   ++modules.current_module;
-  modules.names[modules.current_module] = name;
-  if (map.pulled_in()) map.module_segment[modules.current_module] = at.segment;
+  set_module_slot(modules, modules.current_module, name);
+  if (map.pulled_in()) {
+    size_t uid = static_cast<size_t>(modules.current_module);
+    if (uid >= map.module_segment.size()) map.module_segment.resize(uid + 1, map.input_segment());
+    map.module_segment[uid] = at.segment;
+  }
 }
 
 int find_module(const RunContext& run, const char* name) {
-  for (int uid = 0; uid <= run.modules.current_module; ++uid)
-    if (run.modules.names[uid] == name) return uid;
-  return -1;
+  return run.modules.first_uid.find(name);
 }
 
 int find_import(const RunContext& run, const char* name) {
-  const std::vector<ImportEntry>& entries = run.imports.entries;
-  // The name is measured once, not once per entry; entries of another
-  // length are passed over without comparing their bytes.
-  size_t size = std::strlen(name);
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const std::string& entry = entries[i].name;
-    if (entry.size() == size && std::memcmp(entry.data(), name, size) == 0)
-      return static_cast<int>(i);
-  }
-  return -1;
+  return run.imports.first_entry.find(name);
+}
+
+bool import_table_full(const RunContext& run) {
+  return !run.options.big && run.imports.import_count() >= ImportTable::kCapacity;
 }
 
 bool add_import(RunContext& run, const char* name, int uid) {
   ImportTable& imports = run.imports;
-  if (imports.import_count() >= ImportTable::kCapacity) return false;
+  if (import_table_full(run)) return false;
   ImportEntry entry;
   entry.name.assign(name, strnlen(name, kTextMax));
   entry.uid = uid;
+  imports.first_entry.add(entry.name, imports.import_count());
   imports.entries.push_back(std::move(entry));
   return true;
 }
@@ -102,29 +117,31 @@ bool add_import(RunContext& run, const char* name, int uid) {
 void start_import_file(RunContext& run) {
   seed_import_table(run);
   run.imports.from_earlier_files.clear();
+  run.imports.first_from_earlier_file.clear();
   run.imports.first_uid_of_file = run.modules.current_module + 1;
 }
 
 void add_import_from_earlier_file(RunContext& run, const char* name, int uid) {
-  std::vector<ImportEntry>& names = run.imports.from_earlier_files;
-  for (const ImportEntry& entry : names)
-    if (entry.name == name) return;
-  names.push_back(ImportEntry{name, uid});
+  ImportTable& imports = run.imports;
+  if (imports.first_from_earlier_file.find(name) >= 0) return;
+  imports.first_from_earlier_file.add(name, static_cast<int>(imports.from_earlier_files.size()));
+  imports.from_earlier_files.push_back(ImportEntry{name, uid});
 }
 
 bool compiled_whole(const RunContext& run, int uid) {
   const SourceMap& map = run.sources;
   if (map.is_input(map.segment_of_module(uid))) return true;
-  const std::vector<std::string>& named = run.options.extra_modules;
-  return uid >= 0 && uid < static_cast<int>(run.modules.names.size()) &&
-         std::find(named.begin(), named.end(), run.modules.names[uid]) != named.end();
+  const ModuleTable& modules = run.modules;
+  return uid >= 0 && uid < static_cast<int>(modules.names.size()) &&
+         modules.named.find(modules.names[uid]) >= 0;
 }
 
 int parent_module_uid(const RunContext& run, const char* name) {
+  const ImportTable& imports = run.imports;
   int index = find_import(run, name);
-  if (index >= 0) return run.imports.entries[index].uid;
-  for (const ImportEntry& entry : run.imports.from_earlier_files)
-    if (entry.name == name) return entry.uid;
+  if (index >= 0) return imports.entries[index].uid;
+  index = imports.first_from_earlier_file.find(name);
+  if (index >= 0) return imports.from_earlier_files[index].uid;
   return run.modules.current_module;
 }
 

@@ -13,7 +13,8 @@ namespace tables {
 constexpr const char* kRootModule = "ROOT-MIB";
 
 // Highest module uid: uids are written as one byte. The modules of a
-// compilation take uids 1 to kLastModuleUid.
+// compilation take uids 1 to kLastModuleUid; with -big, as many as there
+// are modules.
 constexpr int kLastModuleUid = ModuleTable::kSlots - 1;
 
 // Resets the module table to ROOT-MIB alone, fills the type table and seeds
@@ -33,6 +34,9 @@ int find_module(const RunContext& run, const char* name);
 
 // Index of the first import entry named `name`, or -1.
 int find_import(const RunContext& run, const char* name);
+
+// Whether the import table holds all it can (never with -big).
+bool import_table_full(const RunContext& run);
 
 // Appends (name, uid) unless the table is full; false when full.
 bool add_import(RunContext& run, const char* name, int uid);

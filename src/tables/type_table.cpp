@@ -164,24 +164,26 @@ const char* listed_type_name(const TypeEntry& entry) {
   return name != nullptr ? name : "NODEF";
 }
 
-constexpr const char* kTableFullNote = "!? - NOTE: Type definition table full (Near line: %ld)\n";
+constexpr const char* kTableFullNote = "!? - NOTE: Type definition table full (Near line: %ld)\n%s";
 
-bool table_full(const TypeTable& types) {
-  return types.type_count() >= TypeTable::kCapacity;
+// Whether the table holds all it can (never with -big).
+bool table_full(const RunContext& run) {
+  return !run.options.big && run.types.type_count() >= TypeTable::kCapacity;
 }
 
 // With modules compiled ahead of the input, a type that does not fit means
 // that the set as a whole does not fit: the run ends, rather than leave the
 // input short of types it would have had alone.
 void check_room_for(RunContext& run, const char* name) {
-  if (run.sources.pulled_in() && table_full(run.types) && find_type(run, name) < 0)
-    fatal(1, "!? - Type definition table full with the imported modules - Exiting.\n");
+  if (run.sources.pulled_in() && table_full(run) && find_type(run, name) < 0)
+    fatal(1, "!? - Type definition table full with the imported modules - Exiting.\n%s",
+          kLiftLimitHint);
 }
 
 // Appends an entry; the caller has checked that the name is new and that
 // the table has room.
 void append_type(TypeTable& types, const char* name, std::uint8_t code) {
-  types.index_of.emplace(name, types.type_count());
+  types.index_of.add(name, types.type_count());
   TypeEntry entry;
   entry.name = name;
   entry.code = code;
@@ -215,8 +217,7 @@ void init_type_table(RunContext& run) {
 }
 
 int find_type(const RunContext& run, std::string_view name) {
-  auto found = run.types.index_of.find(std::string(name));
-  return found == run.types.index_of.end() ? -1 : found->second;
+  return run.types.index_of.find(name);
 }
 
 // Registers the X of every "X ::= SEQUENCE" as a BRANCH type. Only the word
@@ -235,9 +236,9 @@ void scan_entry_types(RunContext& run, const std::string& fm5_path) {
         !normalise::token_is(run.history[1], "::="))
       continue;
     check_room_for(run, run.history.c_str(2));
-    if (table_full(run.types)) {
+    if (table_full(run)) {
       NotePlace at = place_of(run.sources, in);
-      report(run, DiagnosticKind::WARNING, at, kTableFullNote, at.line);
+      report(run, DiagnosticKind::WARNING, at, kTableFullNote, at.line, kLiftLimitHint);
       break;
     }
     const char* name = run.history.c_str(2);
@@ -256,15 +257,15 @@ void register_derived_type(RunContext& run, const Reader& stream, const char* na
   if (base == "SEQUENCE") return;
   if (find_type(run, base) >= 0) check_room_for(run, name);
   NotePlace at = place_of(run.sources, stream);
-  if (table_full(types) && !types.derived_full_reported) {
+  if (table_full(run) && !types.derived_full_reported) {
     types.derived_full_reported = true;
-    report(run, DiagnosticKind::WARNING, at, kTableFullNote, at.line);
+    report(run, DiagnosticKind::WARNING, at, kTableFullNote, at.line, kLiftLimitHint);
     return;
   }
   if (find_type(run, name) >= 0) return;
   int base_index = find_type(run, base);
   if (base_index >= 0) {
-    if (!table_full(types)) append_type(types, name, types.entries[base_index].code);
+    if (!table_full(run)) append_type(types, name, types.entries[base_index].code);
     return;
   }
   report(run, DiagnosticKind::WARNING, at,

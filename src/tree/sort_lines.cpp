@@ -83,17 +83,17 @@ Line make_line(const char* text, size_t size) {
 }
 
 // Reads `in` into `text` a buffer's run at a time and records where each
-// line ends. The limit is checked as the lines come, so an oversized file
-// is refused before it is read whole.
-void read_lines(Reader& in, std::string& text, std::vector<size_t>& ends) {
-  in.take_rest([&text, &ends](const char* data, size_t size) {
+// line ends. The limit (`max_lines`, none when 0) is checked as the lines
+// come, so an oversized file is refused before it is read whole.
+void read_lines(Reader& in, std::string& text, std::vector<size_t>& ends, size_t max_lines) {
+  in.take_rest([&text, &ends, max_lines](const char* data, size_t size) {
     const char* end = data + size;
     bool early_ends = has_early_ends(data, end);
     for (const char* p = find_line_end(data, end, early_ends); p != end;
          p = find_line_end(p + 1, end, early_ends)) {
       ends.push_back(text.size() + static_cast<size_t>(p - data));
-      if (ends.size() >= static_cast<size_t>(kMaxLines))
-        fatal(1, "!? - Too many MIB definitions (>%d). Exiting ...\n", kMaxLines);
+      if (ends.size() == max_lines)
+        fatal(1, "!? - Too many MIB definitions (>%d). Exiting ...\n%s", kMaxLines, kLiftLimitHint);
     }
     text.append(data, size);
   });
@@ -127,7 +127,7 @@ bool line_before(const Line& a, const Line& b) {
 }
 }  // namespace
 
-int sort_lines(const std::string& in_path, const std::string& out_path) {
+int sort_lines(const std::string& in_path, const std::string& out_path, bool unlimited) {
   // The line table is allocated by the first sort and reused by the second:
   // the buffers keep their room, so the second sort touches no new memory.
   static std::string text;
@@ -144,7 +144,7 @@ int sort_lines(const std::string& in_path, const std::string& out_path) {
     struct stat info;
     if (stat(in_path.c_str(), &info) == 0 && info.st_size > 0)
       text.reserve(static_cast<size_t>(info.st_size));
-    read_lines(in, text, ends);
+    read_lines(in, text, ends, unlimited ? 0 : static_cast<size_t>(kMaxLines));
   }
   split_lines(text, ends, lines);
   std::sort(lines.begin(), lines.end(),
@@ -166,7 +166,7 @@ int sort_lines(const std::string& in_path, const std::string& out_path) {
 // its output exists: the second sorts fewer lines.)
 void sort_work_file(RunContext& run, const std::string& in_path, const std::string& out_path) {
   progress(run, "Sorting data.\n");
-  if (sort_lines(in_path, out_path) != 0) {
+  if (sort_lines(in_path, out_path, run.options.big) != 0) {
     std::remove(out_path.c_str());
     report(run, DiagnosticKind::UNCOUNTED, run.sources.input_place(),
            "!? - ERROR during data sort.\n");

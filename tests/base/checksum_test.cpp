@@ -19,6 +19,15 @@ TEST(Checksum, PiecesGiveTheSameValueAsTheWhole) {
   sum.add("foo");
   sum.add("bar");
   EXPECT_EQ(sum.hex(), checksum_hex("foobar"));
+  // Pieces of every length around the eight bytes that a round takes.
+  const std::string text = "telvane module index 2\nfolder 1 2 3 4 5 6 7\nfiles 0\nend\n";
+  for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+    Checksum pieces;
+    pieces.add(text.substr(0, cut));
+    pieces.add(text.substr(cut));
+    EXPECT_EQ(pieces.hex(), checksum_hex(text)) << cut;
+  }
+  EXPECT_EQ(checksum_hex("12345678"), "173932c41a90a42d");
 }
 
 TEST(Checksum, EveryOneByteChangeChangesTheValue) {

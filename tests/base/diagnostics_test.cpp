@@ -71,6 +71,7 @@ Attributed report_at(long line, bool verbose, bool pedantic, DiagnosticKind kind
   run.options.pedantic = pedantic;
   run.sources.segments = {
       {"mibs/A-MIB.txt", 1, true}, {"mibs/B-MIB.txt", 30, true}, {"in.mib", 41, false}};
+  run.sources.input = 2;
   NotePlace at = run.sources.place_of_line(line);
   ::testing::internal::CaptureStderr();
   report(run, kind, at, format, at.line);
@@ -110,6 +111,7 @@ TEST(ReportSegments, ANoteWithoutALineGoesByItsFile) {
   RunContext run;
   run.options.verbose = true;
   run.sources.segments = {{"mibs/A-MIB.txt", 1, true}, {"in.mib", 41, false}};
+  run.sources.input = 1;
   run.sources.module_segment = {1, 0, 1};
   ::testing::internal::CaptureStderr();
   report(run, K::VERBOSE_REMARK, run.sources.place_of_module(1), "NOTE: of A\n");
@@ -118,6 +120,32 @@ TEST(ReportSegments, ANoteWithoutALineGoesByItsFile) {
   EXPECT_EQ("mibs/A-MIB.txt: NOTE: of A\nNOTE: of the input\nmibs/A-MIB.txt: NOTE: of A again\n",
             ::testing::internal::GetCapturedStderr());
   EXPECT_EQ(1, run.error_count);
+}
+
+// A module that uses the input's types is compiled after it: the lines
+// after the input's are that file's, and its notes are a pulled-in file's.
+TEST(ReportSegments, AFileAfterTheInputIsAPulledInFileToo) {
+  RunContext run;
+  run.options.verbose = true;
+  run.sources.segments = {{"in.mib", 1, false}, {"mibs/A-MIB.txt", 20, true}};
+  run.sources.input = 0;
+  ::testing::internal::CaptureStderr();
+  for (long line : {19L, 20L, 25L}) {
+    NotePlace at = run.sources.place_of_line(line);
+    report(run, K::ERROR, at, "!? - NOTE: x (Near line: %ld)\n", at.line);
+  }
+  report(run, K::ERROR, run.sources.input_place(), "NOTE: of the input\n");
+  EXPECT_EQ(
+      "!? - NOTE: x (Near line: 19)\n"
+      "mibs/A-MIB.txt: !? - NOTE: x (Near line: 1)\n"
+      "mibs/A-MIB.txt: !? - NOTE: x (Near line: 6)\n"
+      "NOTE: of the input\n",
+      ::testing::internal::GetCapturedStderr());
+  EXPECT_EQ(2, run.error_count);
+  EXPECT_TRUE(run.sources.followed(0));
+  EXPECT_FALSE(run.sources.followed(1));
+  EXPECT_EQ(20, run.sources.end_line(0));
+  EXPECT_EQ(0, run.sources.end_line(1));
 }
 
 TEST(ErrorCount, SaturatesInsteadOfOverflowing) {

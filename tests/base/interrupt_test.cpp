@@ -35,13 +35,17 @@ WorkPaths make_work_files(const ScratchDir& dir) {
 // count in the child.
 void start_clean() {
   interrupt::unregister_work_files();
-  interrupt::unregister_unfinished_file();
+  interrupt::unregister_unfinished_files();
 }
 
 TEST(Interrupt, RemovesWhatIsRegisteredAndEndsBySignal) {
   ScratchDir dir;
   WorkPaths work = make_work_files(dir);
+  // The database and a file written beside it, both unfinished; a third
+  // registered and let go again stays.
   std::string unfinished = dir.write(".vorn.mdb.XXXXXX", "half a database");
+  std::string beside = dir.write(".vorn.mdf.XXXXXX", "half a companion");
+  std::string let_go = dir.write(".other.XXXXXX", "kept");
   std::string target = dir.write("vorn.mdb", "old database\n");
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
     EXPECT_EXIT(
@@ -49,15 +53,21 @@ TEST(Interrupt, RemovesWhatIsRegisteredAndEndsBySignal) {
           start_clean();
           interrupt::install_handlers();
           interrupt::register_work_files(work);
-          interrupt::register_unfinished_file(unfinished);
+          int slot = interrupt::register_unfinished_file(let_go);
+          if (interrupt::register_unfinished_file(unfinished) < 0) _exit(2);
+          if (interrupt::register_unfinished_file(beside) < 0) _exit(2);
+          interrupt::unregister_unfinished_file(slot);
           std::raise(sig);
         },
         ::testing::KilledBySignal(sig), "");
     EXPECT_FALSE(fs::exists(work.dir)) << "signal " << sig;
     EXPECT_FALSE(fs::exists(unfinished)) << "signal " << sig;
+    EXPECT_FALSE(fs::exists(beside)) << "signal " << sig;
+    EXPECT_TRUE(fs::exists(let_go)) << "signal " << sig;
     EXPECT_EQ("old database\n", testing::read_file(target));
     work = make_work_files(dir);
     dir.write(".vorn.mdb.XXXXXX", "half a database");
+    dir.write(".vorn.mdf.XXXXXX", "half a companion");
   }
 }
 

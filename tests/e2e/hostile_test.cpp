@@ -19,6 +19,7 @@ namespace {
 
 constexpr const char* kCreating = "Creating local file 'vorn.mdb' - Standby ...\n";
 constexpr const char* kFileCreated = "File created.\n";
+constexpr const char* kLiftHint = "Use -big to lift this limit.\n";
 constexpr size_t kTenMegabytes = 10 * 1000 * 1000;
 
 struct Outcome {
@@ -67,9 +68,10 @@ void expect_same(const Outcome& expected, const Outcome& actual) {
 }
 
 // ---------------------------------------------------------------------------
-// A source line keeps its first 1023 characters, so a line of 10 MB, a
-// token of 10 MB and a quoted text of 10 MB on one line compile exactly like
-// the same line cut to 1023 characters.
+// A source line is never cut: a line of 10 MB of words, a token of 10 MB
+// and a quoted text of 10 MB on one line compile exactly like the same line
+// with a short run in their place, and the definition at the end of the
+// line is kept.
 
 struct LongLine {
   const char* name;
@@ -97,13 +99,14 @@ void PrintTo(const LongLine& c, std::ostream* os) {
 
 class HugeLine : public testing::TestWithParam<LongLine> {};
 
-TEST_P(HugeLine, CompilesLikeItsFirst1023Characters) {
-  std::string line = GetParam().line(kTenMegabytes);
+TEST_P(HugeLine, IsReadWholeToItsLastDefinition) {
   std::string before = "x OBJECT IDENTIFIER ::= { enterprises 7 }\n";
-  Outcome whole = compile(module_text("X-MIB", before + line + "\n"));
-  Outcome cut = compile(module_text("X-MIB", before + line.substr(0, 1023) + "\n"));
-  expect_same(cut, whole);
-  EXPECT_NE(std::string::npos, whole.db.find(" x "));
+  std::string tail = " y OBJECT IDENTIFIER ::= { x 1 }\n";
+  Outcome whole = compile(module_text("X-MIB", before + GetParam().line(kTenMegabytes) + tail));
+  Outcome short_line = compile(module_text("X-MIB", before + GetParam().line(300) + tail));
+  expect_same(short_line, whole);
+  EXPECT_EQ(database_run_err("", 1), whole.run.err);
+  EXPECT_NE(std::string::npos, whole.db.find(" y "));
 }
 
 INSTANTIATE_TEST_SUITE_P(TenMegabytes, HugeLine,
@@ -146,7 +149,7 @@ std::string repeated(const std::string& text, int count) {
   return result;
 }
 
-// 100,000 braces, 100 to a line (a source line keeps 1023 characters),
+// 100,000 braces, 100 to a line (so the notes name 1,000 lines),
 // each after a letter, so that none opens right inside another: every '{'
 // after the first is unmatched, and the last stays open. The count passes
 // 255, so the status is 255.
@@ -197,7 +200,9 @@ TEST(Flood, ThreeHundredModuleHeaders) {
     input += "M" + std::to_string(i) + "-MIB DEFINITIONS ::= BEGIN\nEND\n";
   Outcome o = compile(input);
   EXPECT_EQ(1, o.run.status);
-  EXPECT_EQ(database_run_err(repeated("!? - NOTE: MIB name table is full.\n", 46), 1), o.run.err);
+  EXPECT_EQ(database_run_err(
+                repeated(std::string("!? - NOTE: MIB name table is full.\n") + kLiftHint, 46), 1),
+            o.run.err);
   // Twelve built-in values and one per module table slot (255).
   EXPECT_EQ(
       0u, o.db.find(std::string(kDatabaseTag) + " " + std::string(kDatabaseNotice) + "\n8 4 267 "));
@@ -205,6 +210,24 @@ TEST(Flood, ThreeHundredModuleHeaders) {
   for (int uid = 1; uid <= 253; ++uid)
     modules += "M" + std::to_string(uid) + "-MIB(" + std::to_string(uid + 1) + ") ";
   modules += "M300-MIB(255) ";
+  ASSERT_GE(o.db.size(), modules.size());
+  EXPECT_EQ(modules, o.db.substr(o.db.size() - modules.size()));
+}
+
+// With -big each of the 300 modules has a uid of its own and a value of
+// mcCurrentMIB: twelve built-in values and 301 modules.
+TEST(Flood, ThreeHundredModuleHeadersWithBig) {
+  std::string input;
+  std::string modules = "ROOT-MIB(1) ";
+  for (int i = 1; i <= 300; ++i) {
+    input += "M" + std::to_string(i) + "-MIB DEFINITIONS ::= BEGIN\nEND\n";
+    modules += "M" + std::to_string(i) + "-MIB(" + std::to_string(i + 1) + ") ";
+  }
+  Outcome o = compile(input, {"-big"});
+  EXPECT_EQ(1, o.run.status);
+  EXPECT_EQ(database_run_err("", 1), o.run.err);
+  EXPECT_EQ(
+      0u, o.db.find(std::string(kDatabaseTag) + " " + std::string(kDatabaseNotice) + "\n8 4 313 "));
   ASSERT_GE(o.db.size(), modules.size());
   EXPECT_EQ(modules, o.db.substr(o.db.size() - modules.size()));
 }
@@ -222,9 +245,24 @@ TEST(Flood, TwoThousandTypeAssignments) {
   Outcome o = compile(module_text("X-MIB", body), {"-types"});
   EXPECT_EQ(1, o.run.status);
   EXPECT_EQ(listing, o.run.out);
-  EXPECT_EQ(banner() + "!? - NOTE: Type definition table full (Near line: 881)\n" + kVornWarning +
-                "Telvane: 1 error(s).\n",
+  EXPECT_EQ(banner() + "!? - NOTE: Type definition table full (Near line: 881)\n" + kLiftHint +
+                kVornWarning + "Telvane: 1 error(s).\n",
             o.run.err);
+}
+
+// With -big all 2,000 are registered.
+TEST(Flood, TwoThousandTypeAssignmentsWithBig) {
+  std::string body;
+  std::string listing;
+  for (int i = 0; i < 2000; ++i) {
+    std::string name = "T" + std::to_string(i);
+    body += name + " ::= Gauge32\n";
+    listing += name + std::string(30 - name.size(), ' ') + " ::= GAUGEVAL\n";
+  }
+  Outcome o = compile(module_text("X-MIB", body), {"-types", "-big"});
+  EXPECT_EQ(1, o.run.status);
+  EXPECT_EQ(listing, o.run.out);
+  EXPECT_EQ(banner() + kVornWarning + "Telvane: 1 error(s).\n", o.run.err);
 }
 
 // 100 IMPORTS clauses of 60 names from an earlier module: 49 names wait for
@@ -241,10 +279,21 @@ TEST(Flood, HundredImportClausesOfSixtyNames) {
   input += "x41 OBJECT IDENTIFIER ::= { n41 1 }\nx42 OBJECT IDENTIFIER ::= { n42 2 }\nEND\n";
   Outcome o = compile(input);
   EXPECT_EQ(1, o.run.status);
-  EXPECT_EQ(database_run_err("!? - NOTE: Import table is full.\n", 1), o.run.err);
+  EXPECT_EQ(database_run_err(std::string("!? - NOTE: Import table is full.\n") + kLiftHint, 1),
+            o.run.err);
   // n41 was recorded with A-MIB's uid 1; n42 resolves to the current module.
   EXPECT_NE(std::string::npos, o.db.find(" 1 x41 1 2 0 5 3 n41 ")) << o.db;
   EXPECT_NE(std::string::npos, o.db.find(" 2 x42 2 2 0 5 3 n42 ")) << o.db;
+
+  // With -big every group is recorded whole, the last name of the last
+  // clause too.
+  const std::string n42 = "{ n42 2 }";
+  input.replace(input.find(n42), n42.size(), "{ n6000 2 }");
+  Outcome big = compile(input, {"-big"});
+  EXPECT_EQ(1, big.run.status);
+  EXPECT_EQ(database_run_err("", 1), big.run.err);
+  EXPECT_NE(std::string::npos, big.db.find(" 1 x41 1 2 0 5 3 n41 ")) << big.db;
+  EXPECT_NE(std::string::npos, big.db.find(" 2 x42 1 2 0 5 3 n6000 ")) << big.db;
 }
 
 // ---------------------------------------------------------------------------
@@ -290,14 +339,18 @@ std::string all_bytes(bool without_quote) {
 }
 
 // The bytes alone: the NUL empties the first line, the quote opens a text
-// that swallows the rest, and there is no module header.
+// that swallows the rest, and there is no module header, so there is
+// nothing to compile and no database is written.
 TEST(EveryByte, AloneInTheFile) {
   Outcome o = compile(all_bytes(false));
   EXPECT_EQ(3, o.run.status);
-  EXPECT_EQ(database_run_err("!? - NOTE: Unbalanced double quote mark (After line: 2)\n"
-                             "!? - NOTE: No BEGIN / END keywords.\n",
-                             3),
+  EXPECT_EQ(banner() + kCreating +
+                "!? - NOTE: Unbalanced double quote mark (After line: 2)\n"
+                "!? - NOTE: No BEGIN / END keywords.\n"
+                "!? - Nothing to compile: 'vorn.mdb' not written.\n" +
+                kVornWarning + "Telvane: 3 error(s).\n",
             o.run.err);
+  EXPECT_EQ("", o.db);
 }
 
 // The bytes (without the quote) inside a module, in every mode: they make

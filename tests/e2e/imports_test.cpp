@@ -83,7 +83,7 @@ TEST(Imports, ModulesComeBeforeTheirImportersAndTheOidsReachTheRoot) {
       oids(box, {"inObj", "bNode", "aRoot"}));
 }
 
-TEST(Imports, ACycleIsCompiledInTheOrderFirstMetAndSaidUnderVerbose) {
+TEST(Imports, ACycleWithoutTypesIsCompiledInTheOrderFirstMetAndSaidUnderVerbose) {
   Sandbox box;
   box.make_dir("mibs");
   box.write("mibs/C1-MIB",
@@ -96,7 +96,8 @@ TEST(Imports, ACycleIsCompiledInTheOrderFirstMetAndSaidUnderVerbose) {
   EXPECT_EQ(1, result.status);
   EXPECT_EQ(banner() + "Importing module C2-MIB from 'mibs/C2-MIB'\n" +
                 "Importing module C1-MIB from 'mibs/C1-MIB'\n" +
-                "NOTE: Import cycle among C2-MIB, C1-MIB: compiled in the order first met.\n" +
+                "NOTE: Import cycle among C2-MIB, C1-MIB: compiled as C2-MIB, C1-MIB, broken at "
+                "imports that bring no type.\n" +
                 kPassesToObjects + kTypesAndObjects + "Processing: C2-MIB\n" +
                 // C1-MIB comes later: for C2-MIB it is unknown.
                 "mibs/C2-MIB: NOTE: Reference to unknown import 'C1-MIB'\n" +
@@ -210,6 +211,125 @@ TEST(Imports, AnUnclosedQuoteOfTheInputIsTheInputsNote) {
                                kVornWarning + "Telvane: 3 error(s).\n";
   EXPECT_EQ(expected, box.run(with_args({"-check", "-pedantic", "in.mib"})).err);
   EXPECT_EQ(expected, box.run(with_args({"-check", "-pedantic", "-I", "mibs", "in.mib"})).err);
+  // The same when a module that uses the input's types follows it: the
+  // text that the input leaves open does not swallow that module.
+  box.write("mibs/USER-MIB.txt", module_text("USER-MIB",
+                                             "IMPORTS InType FROM IN-MIB;\n"
+                                             "userObj OBJECT IDENTIFIER ::= { enterprises 77 }\n"));
+  box.write("in.mib", module_text("IN-MIB",
+                                  "IMPORTS userObj FROM USER-MIB;\n"
+                                  "inObj OBJECT IDENTIFIER ::= { userObj 1 }\n"
+                                  "inText OBJECT-TYPE DESCRIPTION \"never closed\n\n"));
+  EXPECT_EQ(expected, box.run(with_args({"-check", "-pedantic", "-I", "mibs", "in.mib"})).err);
+  RunResult result = box.run(with_args({"-I", "mibs", "in.mib"}));
+  EXPECT_EQ(banner() + "Creating local file 'vorn.mdb' - Standby ...\n" +
+                "!? - NOTE: Unbalanced double quote mark (After line: 4)\n" + kVornWarning +
+                "Telvane: 2 error(s).\nFile created.\n",
+            result.err);
+  EXPECT_EQ("inObj 1.3.6.1.4.1.77.1\n", oids(box, {"inObj"}));
+}
+
+// Two modules that import each other, A-MIB using a type of B-MIB: A-MIB
+// comes after B-MIB whichever is the input, so its objects are typed and
+// carry their values either way, and the input's notes stay its own.
+constexpr const char* kTypedA =
+    "A-MIB DEFINITIONS ::= BEGIN\n"
+    "IMPORTS OBJECT-TYPE FROM SNMPv2-SMI BStatus, bRoot FROM B-MIB;\n"
+    "aNode OBJECT IDENTIFIER ::= { bRoot 1 }\n"
+    "aStatus OBJECT-TYPE SYNTAX BStatus MAX-ACCESS read-only STATUS current\n"
+    "  DESCRIPTION \"a\" ::= { aNode 1 }\n"
+    "aBad OBJECT IDENTIFIER ::= { aNode 4294967295 }\n"
+    "END\n";
+constexpr const char* kTypingB =
+    "B-MIB DEFINITIONS ::= BEGIN\n"
+    "IMPORTS enterprises FROM RFC1155-SMI TEXTUAL-CONVENTION FROM SNMPv2-TC aNode FROM A-MIB;\n"
+    "BStatus ::= TEXTUAL-CONVENTION STATUS current DESCRIPTION \"b\"\n"
+    "  SYNTAX INTEGER { enabled(1), disabled(2) }\n"
+    "bRoot OBJECT IDENTIFIER ::= { enterprises 4242 }\n"
+    "bObj OBJECT IDENTIFIER ::= { aNode 7 }\n"
+    "bBad OBJECT IDENTIFIER ::= { bRoot 4294967295 }\n"
+    "END\n";
+
+TEST(Imports, InACycleAModulesObjectsAreTypedWhicheverFileIsTheInput) {
+  Sandbox box;
+  box.make_dir("mibs");
+  box.write("mibs/A-MIB", kTypedA);
+  box.write("mibs/B-MIB", kTypingB);
+  const std::string typed =
+      "name: aStatus\n"
+      "oid: 1.3.6.1.4.1.4242.1.1\n"
+      "module: A-MIB\n"
+      "parent: aNode\n"
+      "type: INTEGER\n"
+      "access: read-only\n"
+      "children: 0\n"
+      "enums: enabled(1) disabled(2)\n";
+  Invocation describe;
+  describe.program = TELVANE_SHOW_BINARY;
+  describe.args = {"describe", "aStatus"};
+  const std::string done = kVornWarning + std::string("Telvane: 1 error(s).\nFile created.\n");
+  const std::string creating = banner() + "Creating local file 'vorn.mdb' - Standby ...\n";
+
+  RunResult a = box.run(with_args({"-I", "mibs", "mibs/A-MIB"}));
+  EXPECT_EQ(creating + "!? - NOTE: Bad object number for instance (Near line: 6)\n" + done, a.err);
+  EXPECT_EQ(typed, box.run(describe).out);
+
+  // B-MIB is the input, and compiled first; A-MIB, named with -m to be
+  // compiled whole, after it.
+  RunResult b = box.run(with_args({"-I", "mibs", "-m", "A-MIB", "mibs/B-MIB"}));
+  EXPECT_EQ(creating + "!? - NOTE: Bad object number for instance (Near line: 7)\n" + done, b.err);
+  EXPECT_EQ(typed, box.run(describe).out);
+  EXPECT_EQ("bObj 1.3.6.1.4.1.4242.1.7\n", oids(box, {"bObj"}));
+
+  b = box.run(with_args({"-check", "-verbose", "-I", "mibs", "-m", "A-MIB", "mibs/B-MIB"}));
+  EXPECT_EQ(
+      banner() + "Importing module A-MIB from 'mibs/A-MIB'\n" +
+          "NOTE: Import cycle among B-MIB, A-MIB: compiled as B-MIB, A-MIB, broken at imports "
+          "that bring no type.\n" +
+          kPassesToObjects + kTypesAndObjects + "Processing: B-MIB\n" +
+          // A-MIB comes later: for B-MIB it is unknown.
+          "NOTE: Reference to unknown import 'A-MIB'\n" +
+          "!? - NOTE: Bad object number for instance (Near line: 7)\n" + "Processing: A-MIB\n" +
+          "mibs/A-MIB: !? - NOTE: Bad object number for instance (Near line: 6)\n" + kSortToEnums +
+          kVornWarning + "Telvane: 1 error(s).\n",
+      b.err);
+}
+
+// Of two files of one module in a folder, the later revision is compiled,
+// whatever their names; -verbose names the file passed over.
+TEST(Imports, OfTwoFilesOfAModuleTheLatestRevisionIsTaken) {
+  Sandbox box;
+  box.make_dir("mibs");
+  auto revision = [](const char* date, const char* number) {
+    return std::string("HH-ENTITY-EXT-MIB DEFINITIONS ::= BEGIN\n") +
+           "IMPORTS enterprises FROM RFC1155-SMI MODULE-IDENTITY FROM SNMPv2-SMI;\n" +
+           "hhMIB MODULE-IDENTITY LAST-UPDATED \"" + date + "\"\n" +
+           "  ORGANIZATION \"o\" CONTACT-INFO \"c\" DESCRIPTION \"d\"\n" + "  ::= { enterprises " +
+           number + " }\n" + "END\n";
+  };
+  box.write("mibs/HH-ENTITY-EXT-MIB.mib", revision("201501010000Z", "2015"));
+  box.write("mibs/hh-entity-ext.mib", revision("202101010000Z", "2021"));
+  box.write("in.mib", module_text("IN-MIB",
+                                  "IMPORTS hhMIB FROM HH-ENTITY-EXT-MIB;\n"
+                                  "inObj OBJECT IDENTIFIER ::= { hhMIB 1 }\n"));
+  for (const char* when : {"index made", "index used", "no index"}) {
+    Invocation run = with_args({"-check", "-verbose", "-I", "mibs", "in.mib"});
+    if (std::string(when) == "no index") run.env = {{"TELVANE_CACHE_DIR", ""}};
+    RunResult result = box.run(run);
+    EXPECT_EQ(
+        banner() + "Importing module HH-ENTITY-EXT-MIB from 'mibs/hh-entity-ext.mib'\n" +
+            "Module HH-ENTITY-EXT-MIB: passed over 'mibs/HH-ENTITY-EXT-MIB.mib' (LAST-UPDATED "
+            "201501010000Z) for 'mibs/hh-entity-ext.mib' (LAST-UPDATED 202101010000Z)\n" +
+            kPassesToObjects + kTypesAndObjects +
+            "Processing: HH-ENTITY-EXT-MIB\nProcessing: IN-MIB\n" +
+            "Module HH-ENTITY-EXT-MIB: 0 of its 1 object lines left out, not needed by the "
+            "input.\n" +
+            kSortToEnums + kVornWarning + "Telvane: 1 error(s).\n",
+        result.err)
+        << when;
+  }
+  box.run(with_args({"-I", "mibs", "in.mib"}));
+  EXPECT_EQ("inObj 1.3.6.1.4.1.2021.1\n", oids(box, {"inObj"}));
 }
 
 TEST(Imports, ExtraModulesAreCompiledFromTheDirectories) {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,72 @@ TEST(ModuleIndex, ACacheFolderThatCannotBeWrittenChangesNothingButAVerboseLine) 
   EXPECT_EQ(0u, result.err.find(banner() + line)) << result.err;
   without = t.run(kNoIndex, {"-check", "-verbose"});
   EXPECT_EQ(banner() + line + without.err.substr(banner().size()), result.err);
+}
+
+// One byte changed inside a module name of an index (a damaged disk, a
+// stray write) leaves a text of the index's form, which would hide the
+// module in every run until the folder changes; its checksum refuses it.
+TEST(ModuleIndex, OneByteChangedInAModuleNameHidesNothing) {
+  Tree t;
+  RunResult without = t.run(kNoIndex);
+  std::string database = t.database();
+  t.run();
+  const std::string path = t.box.root() + "/cache/telvane/" + index_name(t.box.path("mibs"));
+  std::optional<std::string> whole = read_file(path);
+  ASSERT_TRUE(whole);
+  std::string damaged = *whole;
+  damaged[damaged.find("BASE-SMI") + 3] = 'X';
+  write_file(path, damaged);
+  RunResult with = t.run();
+  EXPECT_EQ(without.err, with.err);
+  EXPECT_EQ(database, t.database());
+  EXPECT_EQ(whole, read_file(path));
+}
+
+// A folder whose listing is more than an index may hold is searched
+// without one: its modules are found, -verbose says why there is no
+// index, and no index is written that the next run would refuse. The
+// bound is lowered for the test.
+TEST(ModuleIndex, AFolderOverTheIndexBoundIsSearchedWithoutOne) {
+  Tree t;
+  t.run();
+  const std::string path = t.box.root() + "/cache/telvane/" + index_name(t.box.path("mibs"));
+  std::optional<std::string> index = read_file(path);
+  ASSERT_TRUE(index);
+  ASSERT_EQ(0, unlink(path.c_str()));
+  std::vector<EnvChange> low = {{"TELVANE_INDEX_MAX_BYTES", std::to_string(index->size() - 1)}};
+  RunResult without = t.run(kNoIndex, {"-check", "-verbose"});
+  RunResult result = t.run(low, {"-check", "-verbose"});
+  EXPECT_EQ(banner() + "Module index not kept for 'mibs': " + std::to_string(index->size()) +
+                " bytes, more than the " + std::to_string(index->size() - 1) + " of an index\n" +
+                without.err.substr(banner().size()),
+            result.err);
+  EXPECT_FALSE(read_file(path));
+  result = t.run(low);
+  EXPECT_EQ(t.run(kNoIndex).err, result.err);
+  EXPECT_FALSE(read_file(path));
+  // At the bound, it is kept.
+  t.run({{"TELVANE_INDEX_MAX_BYTES", std::to_string(index->size())}});
+  EXPECT_EQ(index, read_file(path));
+}
+
+// A relative TELVANE_CACHE_DIR would put a cache folder in every working
+// directory: it is not used.
+TEST(ModuleIndex, ARelativeCacheFolderIsRefused) {
+  Tree t;
+  RunResult without = t.run(kNoIndex, {"-check", "-verbose"});
+  for (const char* relative : {"cache", "./own", "a/b"}) {
+    RunResult result = t.run({{"TELVANE_CACHE_DIR", relative}}, {"-check", "-verbose"});
+    EXPECT_EQ(banner() + "Module index not used: TELVANE_CACHE_DIR is not an absolute path: '" +
+                  relative + "'\n" + without.err.substr(banner().size()),
+              result.err);
+    EXPECT_EQ(t.run(kNoIndex).err, t.run({{"TELVANE_CACHE_DIR", relative}}).err);
+    EXPECT_EQ(
+        (std::vector<std::string>{"in.mib", "mibs/", "mibs/base.my", "mibs/other.my", "vorn.mdb"}),
+        list_tree(t.box.cwd()))
+        << relative;
+  }
+  EXPECT_EQ(std::vector<std::string>{}, list_tree(t.box.root() + "/cache"));
 }
 
 // Runs at once that all find the folder without an index: each writes one,

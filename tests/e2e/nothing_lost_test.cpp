@@ -80,7 +80,7 @@ TEST(FatalExit, NamesTheWorkFilesItLeaves) {
   std::vector<std::string> dirs = find_work_dirs(box.tmp());
   ASSERT_EQ(1u, dirs.size());
   EXPECT_EQ(banner() + kCreating + "!? - Too many MIB definitions (>5000). Exiting ...\n" +
-                "Work files: '" + dirs[0] + "'\n",
+                "Use -big to lift this limit.\n" + "Work files: '" + dirs[0] + "'\n",
             ended.err);
   EXPECT_TRUE(std::filesystem::exists(dirs[0] + "/TLVwork.str"));
 }

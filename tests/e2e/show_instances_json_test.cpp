@@ -334,7 +334,7 @@ TEST(ShowDottedNames, ReadAsNamesWithInstancesAndInJson) {
       {{"-f", "d.mdb", "describe", "decoy.1"},
        "name: decoy.1\noid: 1.3.6.1.2.1.10.94.9\nmodule: ADSL-LINE-MIB\nparent: adslLineMib\n"
        "type: INTEGER\naccess: read-only\nchildren: 0\n",
-       "",
+       no_companion_note("d.mdf"),
        0},
   };
   for (const Expected& e : runs)

@@ -18,6 +18,13 @@ namespace telvane::e2e {
 inline const std::string kShowHeader =
     std::string(kDatabaseTag) + " " + std::string(kDatabaseNotice) + "\n";
 
+// What describe says once when it describes an object without a
+// companion beside the database (named `companion`).
+inline std::string no_companion_note(const std::string& companion = "vorn.mdf") {
+  return "telvane-show: note: the companion " + companion +
+         ", which telvane -full writes, holds the rest: kind, syntax, index, description ...\n";
+}
+
 inline RunResult show(const Sandbox& box, std::vector<std::string> args) {
   Invocation invocation;
   invocation.program = TELVANE_SHOW_BINARY;

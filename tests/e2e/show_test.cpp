@@ -2,6 +2,8 @@
 // example module and from a module written for these tests, read back
 // both ways; broken database files; usage errors and a failing output.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <optional>
 #include <string>
@@ -333,7 +335,7 @@ TEST(ShowLoneModule, NumbersBelowFixedNamesAndHonestMisses) {
        "\n"
        "name: loneState\noid: 1.3.6.1.2.1.77.1\nmodule: LONE-MIB\nparent: lone\ntype: INTEGER\n"
        "access: read-only\nchildren: 0\nenums: up(1) down(2)\n",
-       "",
+       no_companion_note(),
        0},
       // A heading is a name too (acmeProducts).
       {{"find", "lone*e", "ACME*"},
@@ -432,7 +434,7 @@ TEST(ShowDescribeAndFind, FieldsPatternsModulesAndOids) {
        "\n"
        "name: enterprises\noid: 1.3.6.1.4.1\nmodule: SHOW-MIB\nparent: private\ntype: BRANCH\n"
        "access: not-accessible\nchildren: 0\n",
-       "",
+       no_companion_note(),
        0},
       // Every row of a name, in file order; an OID in place of a name.
       {{"describe", "enterprises", "1.3.6.1.4.1.77"},
@@ -444,7 +446,9 @@ TEST(ShowDescribeAndFind, FieldsPatternsModulesAndOids) {
        "\n"
        "name: acme\noid: 1.3.6.1.4.1.77\nmodule: SHOW-MIB\nparent: enterprises\ntype: BRANCH\n"
        "access: not-accessible\nchildren: 3\n",
-       "",
+       // Once, for the rows of a module; the fixed top of the tree is
+       // no module's.
+       no_companion_note(),
        0},
       {{"describe", "NOPE::acme", "ROOT-MIB::acme", "1.3.6.1.4.1.77.9", "Level", "1..2"},
        "",
@@ -648,11 +652,99 @@ TEST(ShowBrokenFiles, FilesThatCannotBeRead) {
   expect_run(
       box,
       {{"-f", "dir.mdb", "check"}, "", "telvane-show: dir.mdb: cannot open: is a directory\n", 2});
+  // Only a regular file is read: a character device (behind a link here)
+  // would be read for ever, a FIFO would wait for a writer.
+  ASSERT_EQ(0, ::symlink("/dev/zero", box.path("zero.mdb").c_str()));
+  ASSERT_EQ(0, ::mkfifo(box.path("fifo.mdb").c_str(), 0644));
+  for (const char* name : {"zero.mdb", "fifo.mdb"})
+    expect_run(box, {{"-f", name, "tree"},
+                     "",
+                     "telvane-show: " + std::string(name) + ": cannot open: not a regular file\n",
+                     2});
   // Reading the first page of the process's own memory fails with EIO.
   expect_run(box, {{"-f", "/proc/self/mem", "check"},
                    "",
                    "telvane-show: /proc/self/mem: cannot read the file\n",
                    2});
+}
+
+// Names that hold an escape byte (ESC), a byte above 0x7e or a backslash
+// reach the terminal as \xHH in every text command and in the messages
+// that echo them, whether they come from the database or from the command
+// line; a name typed with those bytes finds the database's name of the
+// same bytes. JSON keeps its own escapes.
+TEST(ShowEscapes, ControlBytesAndBackslashesInEveryTextCommand) {
+  Sandbox box;
+  const std::string file = "e\x1b.mdb";
+  box.write(file, std::string(kHeader) +
+                      "4 2 4 "
+                      "1 / 0 0 0 5 3 internet "
+                      "7 a\x1b"
+                      "b 0 1 0 5 3 / "
+                      "1 c\\d 1 1 0 2 1 a\x1b"
+                      "b "
+                      "3 z\xff 1 1 0 5 3 h\x1bx "
+                      "0 2 mcCurrentMIB 2 2 c\\d "
+                      "ROOT-MIB(1) M\x1bIB(2) x\x1b(1) y\\(2) ");
+  const std::string esc = "\x1b";
+  const std::string f[] = {"-f", file};
+  auto with_file = [&f](std::vector<std::string> args) {
+    args.insert(args.begin(), std::begin(f), std::end(f));
+    return args;
+  };
+  const Expected runs[] = {
+      {with_file({"tree"}),
+       "internet\n  /(1)\n    a\\x1bb(7)\n      c\\x5cd(1)  INTEGER read-only\n"
+       "h\\x1bx\n  z\\xff(3)\n",
+       "", 0},
+      {with_file({"tree", "a" + esc + "b"}), "a\\x1bb(7)\n  c\\x5cd(1)  INTEGER read-only\n", "",
+       0},
+      {with_file({"find", "*b", "*D", "h?x"}),
+       "a\\x1bb 1.3.6.1.7\nc\\x5cd 1.3.6.1.7.1\nh\\x1bx h\\x1bx\n", "", 0},
+      {with_file({"describe", "c\\d"}),
+       "name: c\\x5cd\noid: 1.3.6.1.7.1\nmodule: M\\x1bIB\nparent: a\\x1bb\ntype: INTEGER\n"
+       "access: read-only\nchildren: 0\nenums: x\\x1b(1) y\\x5c(2)\n",
+       no_companion_note("e\\x1b.mdf"), 0},
+      {with_file({"oid", "c\\d", "M" + esc + "IB::c\\d", "c\\d.5", "z\xff"}),
+       "c\\x5cd 1.3.6.1.7.1\nM\\x1bIB::c\\x5cd 1.3.6.1.7.1\nc\\x5cd.5 1.3.6.1.7.1.5\n"
+       "z\\xff h\\x1bx.3\n",
+       "", 0},
+      {with_file({"name", "1.3.6.1.7.1.5", "a" + esc + "b.1", "h" + esc + "x.3"}),
+       "1.3.6.1.7.1.5 c\\x5cd.5\na\\x1bb.1 c\\x5cd\nh\\x1bx.3 z\\xff\n", "", 0},
+      {with_file({"enums", "c\\d", "mcCurrentMIB"}),
+       "c\\x5cd x\\x1b(1) y\\x5c(2)\nmcCurrentMIB ROOT-MIB(1) M\\x1bIB(2)\n", "", 0},
+      {with_file({"check"}),
+       "e\\x1b.mdb: 4 objects, 2 enumeration indexes, 4 values, 1 object below names not in "
+       "the database: h\\x1bx (1)\n",
+       "", 0},
+      // The messages that echo a name.
+      {with_file({"oid", "q" + esc, "X" + esc + "::c", "a" + esc + "b.9"}), "",
+       "telvane-show: no object named 'q\\x1b'\n"
+       "telvane-show: no module named 'X\\x1b'\n"
+       "telvane-show: no object named 'a\\x1bb.9': 'a\\x1bb' has objects below it, none "
+       "numbered 9\n",
+       1},
+      {with_file({"name", "1.3.6.1.7.9", "1.3" + esc}), "",
+       "telvane-show: no object on 1.3.6.1.7.9 (nearest: a\\x1bb.9)\n"
+       "telvane-show: not an OID: '1.3\\x1b'\n",
+       1},
+      {with_file({"find", "q" + esc + "*"}), "", "telvane-show: no name matches 'q\\x1b*'\n", 1},
+      {with_file({"enums", "a" + esc + "b"}), "", "telvane-show: no enumeration named 'a\\x1bb'\n",
+       1},
+      {with_file({"t" + esc}), "",
+       "telvane-show: unknown command 't\\x1b'; try 'telvane-show --help'\n", 2},
+      {{"-f", "no" + esc, "check"},
+       "",
+       "telvane-show: no\\x1b: cannot open: No such file or directory\n",
+       2},
+  };
+  for (const Expected& e : runs)
+    expect_run(box, e);
+  RunResult json = show(box, with_file({"json", "c\\d"}));
+  EXPECT_EQ(0, json.status);
+  EXPECT_NE(std::string::npos, json.out.find("\"name\": \"c\\\\d\""));
+  EXPECT_NE(std::string::npos, json.out.find("\"parent\": \"a\\u001bb\""));
+  EXPECT_EQ(std::string::npos, json.out.find("\\x"));
 }
 
 TEST(ShowCommandLine, UsageErrorsHelpAndVersion) {

@@ -53,7 +53,7 @@ struct PassResult {
 };
 
 void add_type(RunContext& run, const std::string& name, std::uint8_t code) {
-  run.types.index_of[name] = run.types.type_count();
+  run.types.index_of.add(name, run.types.type_count());
   TypeEntry entry;
   entry.name = name;
   entry.code = code;
@@ -145,7 +145,7 @@ TEST(Enumerations, NamedTypeValuesAreSharedByItsObjects) {
                           "/*                               \"T\" */\n"
                           "   \"a(1)\" , \n");
   EXPECT_EQ(r.enum_total, 14);
-  const TypeEntry& t = r.run.types.entries[r.run.types.index_of.at("T")];
+  const TypeEntry& t = r.run.types.entries[r.run.types.index_of.find("T")];
   EXPECT_EQ(t.enum_index, 13);
   EXPECT_EQ(t.enum_count, 1);
 }

@@ -1,5 +1,5 @@
-// The module scan: which headers and which FROM modules a file shows, read
-// the way the text passes read it.
+// The module scan: which headers, dates and FROM modules with their names
+// a file shows, read the way the text passes read it.
 #include "imports/module_scan.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/reader.h"
 #include "support/test_support.h"
 
 namespace telvane::imports {
@@ -14,19 +15,28 @@ namespace {
 
 using telvane::testing::ScratchDir;
 
-// "NAME: FROM1 FROM2" per module, in order.
+// "NAME DATE: FROM1(a,b) FROM2()" per module, in order; the date only
+// where there is one.
+std::vector<std::string> describe(const std::vector<ScannedModule>& modules) {
+  std::vector<std::string> found;
+  for (const ScannedModule& m : modules) {
+    std::string line = m.name + (m.last_updated.empty() ? "" : " " + m.last_updated) + ":";
+    for (const ImportGroup& group : m.imports) {
+      line += " " + group.module + "(";
+      for (std::size_t i = 0; i < group.names.size(); ++i)
+        line += (i == 0 ? "" : ",") + group.names[i];
+      line += ")";
+    }
+    found.push_back(line);
+  }
+  return found;
+}
+
 std::vector<std::string> scan_text(const std::string& text) {
   ScratchDir dir;
   std::vector<ScannedModule> modules;
   EXPECT_TRUE(scan_modules(dir.write("in.mib", text), modules));
-  std::vector<std::string> found;
-  for (const ScannedModule& m : modules) {
-    std::string line = m.name + ":";
-    for (const std::string& from : m.imports)
-      line += " " + from;
-    found.push_back(line);
-  }
-  return found;
+  return describe(modules);
 }
 
 struct ScanCase {
@@ -45,80 +55,162 @@ TEST_P(ModuleScan, FindsTheHeadersAndImportsTheCompilerSees) {
   EXPECT_EQ(scan_text(GetParam().text), GetParam().modules);
 }
 
+const std::string kHeader = "A-MIB DEFINITIONS ::= BEGIN\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ModuleScan,
     ::testing::Values(
         ScanCase{"OneModule",
-                 "A-MIB DEFINITIONS ::= BEGIN\n"
-                 "IMPORTS x, y FROM B-MIB z FROM SNMPv2-SMI;\n"
-                 "END\n",
-                 {"A-MIB: B-MIB SNMPv2-SMI"}},
-        ScanCase{"EachFromModuleOnceInOrder",
-                 "A-MIB DEFINITIONS ::= BEGIN\n"
-                 "IMPORTS a FROM C-MIB b FROM B-MIB;\n"
-                 "IMPORTS c FROM C-MIB;\n"
-                 "END\n",
-                 {"A-MIB: C-MIB B-MIB"}},
+                 kHeader + "IMPORTS x, y FROM B-MIB z FROM SNMPv2-SMI;\nEND\n",
+                 {"A-MIB: B-MIB(x,y) SNMPv2-SMI(z)"}},
+        ScanCase{"EachFromModuleOnceInOrderWithAllItsNames",
+                 kHeader + "IMPORTS a FROM C-MIB b FROM B-MIB;\n"
+                           "IMPORTS c FROM C-MIB FROM D-MIB;\n"
+                           "END\n",
+                 {"A-MIB: C-MIB(a,c) B-MIB(b) D-MIB()"}},
+        ScanCase{"ImportsGluedToAParenthesis",
+                 kHeader +
+                     "x(IMPORTS a FROM B-MIB; y,IMPORTS b FROM C-MIB; zIMPORTS c FROM D-MIB;\n"
+                     "END\n",
+                 {"A-MIB: B-MIB(a) C-MIB(b)"}},
         ScanCase{"SemicolonGluedToTheModule",
                  "A-MIB DEFINITIONS ::= BEGIN IMPORTS a FROM B-MIB; x FROM C-MIB END\n",
-                 {"A-MIB: B-MIB"}},
+                 {"A-MIB: B-MIB(a)"}},
+        ScanCase{"NamesAfterTheLastGroupAreDropped",
+                 kHeader + "IMPORTS a FROM B-MIB c d;\nIMPORTS e FROM C-MIB;\nEND\n",
+                 {"A-MIB: B-MIB(a) C-MIB(e)"}},
         ScanCase{"TwoModulesAndProseBetween",
                  "Some text END of prose\n"
                  "A-MIB DEFINITIONS ::= BEGIN\nIMPORTS a FROM X-MIB;\nEND\n"
                  "IMPORTS b FROM NOT-IN-A-MODULE;\n"
                  "B-MIB\n{ iso 3 }\nDEFINITIONS\n::= BEGIN\nIMPORTS c FROM Y-MIB;\nEND\n",
-                 {"A-MIB: X-MIB", "B-MIB: Y-MIB"}},
+                 {"A-MIB: X-MIB(a)", "B-MIB: Y-MIB(c)"}},
         ScanCase{"CommentsHideHeadersAndImports",
-                 "-- C-MIB DEFINITIONS ::= BEGIN\n"
-                 "A-MIB DEFINITIONS ::= BEGIN\n"
-                 "IMPORTS a FROM B-MIB -- b FROM C-MIB\n"
-                 "  c FROM D-MIB;\n"
-                 "END\n",
-                 {"A-MIB: B-MIB D-MIB"}},
+                 "-- C-MIB DEFINITIONS ::= BEGIN\n" + kHeader +
+                     "IMPORTS a FROM B-MIB -- b FROM C-MIB\n"
+                     "  c FROM D-MIB;\n"
+                     "END\n",
+                 {"A-MIB: B-MIB(a) D-MIB(c)"}},
         ScanCase{"QuotedTextIsNoText",
-                 "A-MIB DEFINITIONS ::= BEGIN\n"
-                 "x OBJECT-TYPE DESCRIPTION \"IMPORTS a FROM Q-MIB;\n"
-                 "-- a line of the description, not a comment\n"
-                 "\" ::= { y 1 }\n"
-                 "IMPORTS b FROM R-MIB;\n"
-                 "END\n",
-                 {"A-MIB: R-MIB"}},
-        // The inline comment pass runs after the quotes are blanked: a quote
-        // inside a comment opens a text, and a comment ends at the first
-        // line feed, which may lie inside that text.
-        ScanCase{"QuoteInsideAComment",
-                 "A-MIB DEFINITIONS ::= BEGIN\n"
-                 "IMPORTS a FROM B-MIB -- see \"the\n"
-                 "note\" c FROM C-MIB;\n"
-                 "END\n",
-                 {"A-MIB: B-MIB C-MIB"}},
+                 kHeader + "x OBJECT-TYPE DESCRIPTION \"IMPORTS a FROM Q-MIB;\n"
+                           "-- a line of the description, not a comment\n"
+                           "\" ::= { y 1 }\n"
+                           "IMPORTS b FROM R-MIB;\n"
+                           "END\n",
+                 {"A-MIB: R-MIB(b)"}},
+        // A quote in a comment is comment text: it opens nothing, on a
+        // line of its own or after a definition.
+        ScanCase{"AQuoteInACommentOpensNothing",
+                 kHeader + "IMPORTS a FROM B-MIB -- see \"the\n"
+                           "c FROM C-MIB;\n"
+                           "  -- 19\" rack-mount\n"
+                           "x OBJECT IDENTIFIER ::= { y 1 } -- 19\" rack\n"
+                           "IMPORTS d FROM D-MIB;\n"
+                           "END\n",
+                 {"A-MIB: B-MIB(a) C-MIB(c) D-MIB(d)"}},
+        ScanCase{"DashesInAQuotedTextAreText",
+                 kHeader + "x DESCRIPTION \"a -- b \" IMPORTS c FROM C-MIB;\n"
+                           "END\n",
+                 {"A-MIB: C-MIB(c)"}},
+        ScanCase{"GluedHeaders",
+                 "A-MIB DEFINITIONS ::=BEGIN\nIMPORTS a FROM X-MIB;\nEND\n"
+                 "B-MIB DEFINITIONS::= BEGIN\nIMPORTS b FROM X-MIB;\nEND\n"
+                 "C-MIB DEFINITIONS::=BEGIN\nIMPORTS c FROM X-MIB;\nEND\n"
+                 "D-MIB\nDEFINITIONS::=\nBEGIN\nEND\n",
+                 {"A-MIB: X-MIB(a)", "B-MIB: X-MIB(b)", "C-MIB: X-MIB(c)", "D-MIB:"}},
+        ScanCase{"GluedOtherwiseIsNoHeader",
+                 "A-MIB DEFINITIONS:: = BEGIN\nB-MIB DEFINITIONS ::= BEGINS\n"
+                 "C-MIB DEFINITIONS ::=BEGIN-X\nEND\n",
+                 {}},
+        ScanCase{"ALongLineKeepsItsTail",
+                 kHeader + "IMPORTS a FROM B-MIB" + std::string(5000, ' ') + "c FROM C-MIB;\n" +
+                     std::string(1100, ' ') + "IMPORTS d FROM D-MIB;\nEND\n",
+                 {"A-MIB: B-MIB(a) C-MIB(c) D-MIB(d)"}},
+        ScanCase{"ANulByteEndsTheLinesText",
+                 kHeader + "IMPORTS a FROM B-MIB" + std::string(1, '\0') +
+                     " c FROM C-MIB;\nd FROM D-MIB;\nEND\n",
+                 {"A-MIB: B-MIB(a) D-MIB(d)"}},
+        ScanCase{"TheDateOfTheModuleIdentity",
+                 kHeader + "IMPORTS a FROM B-MIB;\n"
+                           "aMIB MODULE-IDENTITY\n"
+                           "  LAST-UPDATED \"201501020304Z\"\n"
+                           "  ORGANIZATION \"x\"\n"
+                           "  REVISION \"202001010000Z\"\n"
+                           "END\n"
+                           "B-MIB DEFINITIONS ::= BEGIN\nbMIB MODULE-IDENTITY "
+                           "LAST-UPDATED\"9901010000Z\" END\n",
+                 {"A-MIB 201501020304Z: B-MIB(a)", "B-MIB 9901010000Z:"}},
+        ScanCase{"NoDateThatIsNone",
+                 kHeader + "LAST-UPDATED \"201501020304Z\"\nEND\n" +  // no MODULE-IDENTITY
+                     "B-MIB DEFINITIONS ::= BEGIN\nb MODULE-IDENTITY LAST-UPDATED "
+                     "\"2015\n01020304Z\" END\n" +
+                     "C-MIB DEFINITIONS ::= BEGIN\nc MODULE-IDENTITY LAST-UPDATED \"20151302000Z\" "
+                     "END\n" +
+                     "D-MIB DEFINITIONS ::= BEGIN\nd MODULE-IDENTITY LAST-UPDATED x "
+                     "\"201501010000Z\" END\n" +
+                     "E-MIB DEFINITIONS ::= BEGIN\ne MODULE-IDENTITY LAST-UPDATED \"201501010000Z "
+                     "\" END\n",
+                 {"A-MIB:", "B-MIB:", "C-MIB:", "D-MIB:", "E-MIB:"}},
         ScanCase{"NoHeaderNoModule", "IMPORTS a FROM B-MIB;\n", {}},
         ScanCase{"NoFinalLineFeed",
                  "A-MIB DEFINITIONS ::= BEGIN IMPORTS a FROM B-MIB;",
-                 {"A-MIB: B-MIB"}},
-        ScanCase{"GluedHeaderIsNoHeader", "A-MIB DEFINITIONS::=BEGIN\nEND\n", {}}));
+                 {"A-MIB: B-MIB(a)"}}));
 
-TEST(FirstModuleName, StopsAtTheFirstHeader) {
-  ScratchDir dir;
-  EXPECT_EQ("A-MIB", first_module_name(dir.write("two",
-                                                 "-- B-MIB DEFINITIONS ::= BEGIN\n"
-                                                 "A-MIB DEFINITIONS ::= BEGIN\nEND\n"
-                                                 "B-MIB DEFINITIONS ::= BEGIN\nEND\n")));
+// The reader hands a line over in the pieces that its buffer holds: a "--"
+// or a word that the end of the buffer splits is the same as one that it
+// does not.
+TEST(ModuleScan, APieceOfALineEndsWhereTheBufferEnds) {
+  const std::string first = kHeader + "IMPORTS a FROM ";
+  std::string split_word = first + std::string(Reader::kBufferSize - first.size() - 2, ' ') +
+                           "B-MIB c FROM C-MIB;\nEND\n";
+  ASSERT_EQ("B-", split_word.substr(Reader::kBufferSize - 2, 2));
+  EXPECT_EQ(scan_text(split_word), std::vector<std::string>{"A-MIB: B-MIB(a) C-MIB(c)"});
+  std::string split_comment = first + "B-MIB" +
+                              std::string(Reader::kBufferSize - first.size() - 6, ' ') +
+                              "-- c FROM C-MIB;\nd FROM D-MIB;\nEND\n";
+  ASSERT_EQ("--", split_comment.substr(Reader::kBufferSize - 1, 2));
+  EXPECT_EQ(scan_text(split_comment), std::vector<std::string>{"A-MIB: B-MIB(a) D-MIB(d)"});
 }
 
-TEST(FirstModuleName, GivesNothingForWhatHoldsNoModule) {
+TEST(ImportGroup, BringsATypeWhenANameBeginsWithACapital) {
+  EXPECT_TRUE(brings_type(ImportGroup{"B-MIB", {"ifIndex", "InterfaceIndex"}}));
+  EXPECT_FALSE(brings_type(ImportGroup{"B-MIB", {"ifIndex", "zeroDotZero", "1x", "-X"}}));
+  EXPECT_FALSE(brings_type(ImportGroup{"B-MIB", {}}));
+}
+
+TEST(ScanListedFile, GivesEveryModuleOfAFileThatHoldsText) {
   ScratchDir dir;
-  EXPECT_EQ("", first_module_name(dir.write("empty", "")));
-  EXPECT_EQ("", first_module_name(dir.write("prose", "just text\n")));
-  EXPECT_EQ("", first_module_name(dir.write("binary", std::string("\x7f"
-                                                                  "ELF\0\0\1",
-                                                                  7) +
-                                                          "A-MIB DEFINITIONS ::= BEGIN\n")));
-  EXPECT_EQ("", first_module_name(dir.path()));
-  EXPECT_EQ("", first_module_name(dir.file("missing")));
-  // A header that only comes after the search limit is not looked for.
+  EXPECT_EQ(
+      describe(scan_listed_file(dir.write("two",
+                                          "-- B-MIB DEFINITIONS ::= BEGIN\n"
+                                          "A-MIB DEFINITIONS ::= BEGIN\nEND\n"
+                                          "B-MIB DEFINITIONS ::= BEGIN\nIMPORTS x FROM A-MIB;\n" +
+                                              std::string("\0\1\n", 3) + "END\n"))),
+      (std::vector<std::string>{"A-MIB:", "B-MIB: A-MIB(x)"}));
+}
+
+TEST(ScanListedFile, GivesNothingForWhatHoldsNoModule) {
+  ScratchDir dir;
   std::string late(kHeaderSearchLimit + 10, ' ');
-  EXPECT_EQ("", first_module_name(dir.write("late", late + "\nA-MIB DEFINITIONS ::= BEGIN\n")));
+  struct Case {
+    const char* what;
+    std::string path;
+  } cases[] = {
+      {"empty", dir.write("empty", "")},
+      {"prose", dir.write("prose", "just text\n")},
+      {"binary", dir.write("binary", std::string("\x7f"
+                                                 "ELF\0\0\1",
+                                                 7) +
+                                         "A-MIB DEFINITIONS ::= BEGIN\n")},
+      {"a NUL on the header's line",
+       dir.write("nul", std::string("A-MIB DEFINITIONS ::= BEGIN \0\n", 30))},
+      {"a folder", dir.path()},
+      {"missing", dir.file("missing")},
+      {"a header only after the search limit",
+       dir.write("late", late + "\nA-MIB DEFINITIONS ::= BEGIN\n")},
+  };
+  for (const Case& c : cases)
+    EXPECT_TRUE(scan_listed_file(c.path).empty()) << c.what;
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
-// The module search by header with the folders' module indexes: an index is
+// The module search in the -I folders: which file of the first folder that
+// holds a module is taken, and the folders' module indexes: an index is
 // made, used while the folder stays as it was, refreshed when the folder
 // changes, and never trusted beyond what it can be checked for: a file
-// edited in place, a broken index, a cache folder that cannot be written.
+// edited in place, a broken or damaged index, a cache folder that cannot be
+// written, a folder too large for an index.
 #include "imports/module_search.h"
 
 #include <fcntl.h>
@@ -82,9 +84,9 @@ struct IndexedSearch {
     scratch.write("mibs/" + name, text);
   }
   std::string index_path() const { return cache + "/" + folder_index_file_name(stamp_of(mibs)); }
-  void write_index(const std::vector<HeaderEntry>& entries) const {
+  void write_index(const std::vector<IndexedFile>& files) const {
     mkdir(cache.c_str(), 0700);
-    std::ofstream(index_path(), std::ios::binary) << format_folder_index(stamp_of(mibs), entries);
+    std::ofstream(index_path(), std::ios::binary) << format_folder_index(stamp_of(mibs), files);
   }
 
   // The files that one run's search finds for `names`, relative to mibs,
@@ -108,9 +110,18 @@ struct IndexedSearch {
   std::string find(const std::string& name) { return find(name, cache); }
 };
 
-// The index that a search by header writes for the folder above.
-const std::vector<HeaderEntry> kTrueIndex = {
-    {"a.my", "A-MIB"}, {"b.my", "B-MIB"}, {"c.my", "B-MIB"}, {"notes.txt", ""}, {"sub", ""}};
+// An entry of an index with modules of no date and no imports.
+IndexedFile entry(const std::string& name, const std::vector<std::string>& modules = {}) {
+  IndexedFile file{name, {}};
+  for (const std::string& m : modules)
+    file.modules.push_back(ScannedModule{m, "", {}});
+  return file;
+}
+
+// The index that a search writes for the folder above.
+const std::vector<IndexedFile> kTrueIndex = {entry("a.my", {"A-MIB"}), entry("b.my", {"B-MIB"}),
+                                             entry("c.my", {"B-MIB"}), entry("notes.txt"),
+                                             entry("sub")};
 
 TEST(ModuleIndex, IsMadeOnceThenUsedUntilTheFolderChanges) {
   IndexedSearch s;
@@ -119,7 +130,7 @@ TEST(ModuleIndex, IsMadeOnceThenUsedUntilTheFolderChanges) {
   EXPECT_EQ(format_folder_index(stamp_of(s.mibs), kTrueIndex), read_file(s.index_path()));
   // An index that leaves out a.my shows that the next search takes the
   // index and does not read the folder: A-MIB is not found.
-  s.write_index({{"b.my", "B-MIB"}});
+  s.write_index({entry("b.my", {"B-MIB"})});
   EXPECT_EQ("none", s.find("A-MIB"));
   // A file added (or removed, or renamed) changes the folder: its index is
   // made again.
@@ -127,8 +138,8 @@ TEST(ModuleIndex, IsMadeOnceThenUsedUntilTheFolderChanges) {
   wait_until_settled(s.mibs);
   EXPECT_EQ("a.my", s.find("A-MIB"));
   EXPECT_EQ("d.my", s.find("D-MIB"));
-  std::vector<HeaderEntry> grown = kTrueIndex;
-  grown.insert(grown.begin() + 3, {"d.my", "D-MIB"});
+  std::vector<IndexedFile> grown = kTrueIndex;
+  grown.insert(grown.begin() + 3, entry("d.my", {"D-MIB"}));
   EXPECT_EQ(format_folder_index(stamp_of(s.mibs), grown), read_file(s.index_path()));
 }
 
@@ -140,7 +151,7 @@ TEST(ModuleIndex, TheSearchByFileNameAsksTheListedEntries) {
   wait_until_settled(s.mibs);
   EXPECT_EQ("b.my X-MIB.txt none", s.find_each({"B-MIB", "X-MIB", "Y-MIB"}, s.cache));
   EXPECT_EQ("X-MIB.txt b.my none", s.find_each({"X-MIB", "B-MIB", "Y-MIB"}, s.cache));
-  s.write_index({{"b.my", "B-MIB"}});  // an index that does not list X-MIB.txt
+  s.write_index({entry("b.my", {"B-MIB"})});  // an index that does not list X-MIB.txt
   EXPECT_EQ("none b.my", s.find_each({"X-MIB", "B-MIB"}, s.cache));
   EXPECT_EQ("X-MIB.txt b.my", s.find_each({"X-MIB", "B-MIB"}, ""));
 }
@@ -157,8 +168,8 @@ TEST(ModuleIndex, AFileEditedInPlaceIsCheckedAndTheFolderReadAgain) {
   EXPECT_EQ("c.my", s.find("B-MIB"));
   EXPECT_EQ("c.my", s.find("B-MIB", ""));  // the same without any index
   // The index read again holds what the files hold now.
-  std::vector<HeaderEntry> edited = kTrueIndex;
-  edited[1].module = "E-MIB";
+  std::vector<IndexedFile> edited = kTrueIndex;
+  edited[1] = entry("b.my", {"E-MIB"});
   EXPECT_EQ(format_folder_index(stamp_of(s.mibs), edited), read_file(s.index_path()));
   EXPECT_EQ("b.my", s.find("E-MIB"));
 }
@@ -170,16 +181,17 @@ TEST(ModuleIndex, AFileEditedInPlaceIsCheckedAndTheFolderReadAgain) {
 TEST(ModuleIndex, AnEntryThatDoesNotHoldIsNeverUsed) {
   struct Case {
     const char* what;
-    std::vector<HeaderEntry> entries;
+    std::vector<IndexedFile> entries;
   } cases[] = {
-      {"a folder", {{"sub", "A-MIB"}}},
-      {"a missing file", {{"gone.my", "A-MIB"}}},
-      {"a file without the module", {{"b.my", "A-MIB"}}},
-      {"a file without any module", {{"notes.txt", "A-MIB"}}},
-      {"a file above the folder", {{"../out.my", "A-MIB"}}},
-      {"a file in a folder below", {{"sub/in.my", "A-MIB"}}},
-      {"the folder itself", {{".", "A-MIB"}}},
-      {"a name cut by a NUL", {{std::string("a.my\0x", 6), "A-MIB"}}},
+      {"a folder", {entry("sub", {"A-MIB"})}},
+      {"a missing file", {entry("gone.my", {"A-MIB"})}},
+      {"a file without the module", {entry("b.my", {"A-MIB"})}},
+      {"a file without any module", {entry("notes.txt", {"A-MIB"})}},
+      {"a file above the folder", {entry("../out.my", {"A-MIB"})}},
+      {"a file in a folder below", {entry("sub/in.my", {"A-MIB"})}},
+      {"the folder itself", {entry(".", {"A-MIB"})}},
+      {"a name cut by a NUL", {entry(std::string("a.my\0x", 6), {"A-MIB"})}},
+      {"a date the file does not give", {{"a.my", {{"A-MIB", "202001010000Z", {}}}}}},
   };
   for (const Case& c : cases) {
     IndexedSearch s;
@@ -241,15 +253,151 @@ TEST(ModuleIndex, AFolderChangedInTheClocksCurrentStepGetsNoIndex) {
   EXPECT_NE(0, stat(s.index_path().c_str(), &info));
 }
 
+// A damaged index whose one changed byte falls in a module name would
+// still read as an index, and hide the module; its checksum refuses it.
+TEST(ModuleIndex, OneByteChangedInAModuleNameHidesNothing) {
+  IndexedSearch s;
+  wait_until_settled(s.mibs);
+  const std::string whole = format_folder_index(stamp_of(s.mibs), kTrueIndex);
+  std::string damaged = whole;
+  damaged[damaged.find("A-MIB")] = 'B';
+  mkdir(s.cache.c_str(), 0700);
+  std::ofstream(s.index_path(), std::ios::binary) << damaged;
+  EXPECT_EQ("a.my", s.find("A-MIB"));
+  EXPECT_EQ(whole, read_file(s.index_path()));
+}
+
+// A folder whose index would be larger than an index may be is searched
+// without one, in every run: none of its modules goes missing, and no
+// index is written that a run would refuse.
+TEST(ModuleIndex, AFolderTooLargeForAnIndexIsSearchedWithoutOne) {
+  IndexedSearch s;
+  wait_until_settled(s.mibs);
+  const std::string whole = format_folder_index(stamp_of(s.mibs), kTrueIndex);
+  for (std::size_t bound : {std::size_t{10}, whole.size() - 1}) {
+    ModuleSearch search;
+    search.dirs = {s.mibs};
+    search.index_dir = s.cache;
+    search.index_max_bytes = bound;
+    int file = find_module_file(search, "A-MIB");
+    ASSERT_GE(file, 0) << bound;
+    EXPECT_EQ(s.mibs + "/a.my", search.files[file].path);
+    EXPECT_TRUE(search.folders[0].too_large);
+    EXPECT_EQ(whole.size(), search.folders[0].listing_bytes);
+    struct stat info;
+    EXPECT_NE(0, stat(s.index_path().c_str(), &info));
+  }
+  // One made under a larger bound is not read under a smaller one.
+  EXPECT_EQ("a.my", s.find("A-MIB"));
+  ASSERT_EQ(whole, read_file(s.index_path()));
+  // An index larger than the folder's own that hides A-MIB.
+  std::vector<IndexedFile> hiding = {entry("b.my", {"B-MIB"})};
+  for (int i = 10; i < 60; ++i)
+    hiding.push_back(entry("zz" + std::to_string(i)));
+  s.write_index(hiding);
+  ASSERT_GT(read_file(s.index_path()).size(), whole.size());
+  ModuleSearch search;
+  search.dirs = {s.mibs};
+  search.index_dir = s.cache;
+  search.index_max_bytes = whole.size() - 1;
+  EXPECT_GE(find_module_file(search, "A-MIB"), 0);
+  EXPECT_EQ("none", s.find("A-MIB"));  // the index that hides it, read under the full bound
+}
+
+// The text of a module X-MIB whose MODULE-IDENTITY has `date` as its
+// LAST-UPDATED; none for an empty one.
+std::string revision(const std::string& date) {
+  std::string text = "X-MIB DEFINITIONS ::= BEGIN\n";
+  if (!date.empty())
+    text += "xMIB MODULE-IDENTITY\n  LAST-UPDATED \"" + date + "\"\n  ORGANIZATION \"o\"\n";
+  return text + "END\n";
+}
+
+// Of the files of the first folder that hold the module, by file name or
+// by header, the latest revision is taken, then the first in byte order
+// of the names; the others are passed over, best first. The same with the
+// index, without it, and from an index made before.
+TEST(ModuleChoice, TheLatestRevisionWins) {
+  struct File {
+    std::string name, date;
+  };
+  struct Case {
+    const char* what;
+    std::vector<File> files;
+    std::string taken;
+    std::vector<std::string> passed;  // "NAME DATE"
+  } cases[] = {
+      {"newer by header than by name",
+       {{"X-MIB.mib", "201501010000Z"}, {"x-new.mib", "202101010000Z"}},
+       "x-new.mib",
+       {"X-MIB.mib 201501010000Z"}},
+      {"newer by name than by header",
+       {{"X-MIB", "202101010000Z"}, {"a-old.mib", "201501010000Z"}},
+       "X-MIB",
+       {"a-old.mib 201501010000Z"}},
+      {"dates as dates, not as texts",
+       {{"a.mib", "9912310000Z"}, {"b.mib", "200001010000Z"}, {"c.mib", "199912302359Z"}},
+       "b.mib",
+       {"a.mib 9912310000Z", "c.mib 199912302359Z"}},
+      {"the same date in both forms: byte order",
+       {{"b.mib", "9901010000Z"}, {"a.mib", "199901010000Z"}},
+       "a.mib",
+       {"b.mib 9901010000Z"}},
+      {"no date, or one that is none, is the oldest",
+       {{"a.mib", ""}, {"b.mib", "2021-01-01"}, {"c.mib", "198001010000Z"}},
+       "c.mib",
+       {"a.mib ", "b.mib "}},
+      {"no dates at all: byte order", {{"c.mib", ""}, {"X-MIB.txt", ""}}, "X-MIB.txt", {"c.mib "}},
+  };
+  for (const Case& c : cases) {
+    IndexedSearch s;
+    for (const File& f : c.files)
+      s.file(f.name, revision(f.date));
+    wait_until_settled(s.mibs);
+    for (const char* run : {"index made", "without index", "index used"}) {
+      ModuleSearch search;
+      search.dirs = {s.mibs};
+      search.index_dir = std::string(run) == "without index" ? "" : s.cache;
+      ModuleChoice choice = find_module(search, "X-MIB");
+      ASSERT_GE(choice.file, 0) << c.what << ", " << run;
+      EXPECT_EQ(s.mibs + "/" + c.taken, search.files[choice.file].path) << c.what << ", " << run;
+      std::vector<std::string> passed;
+      for (const PassedOver& p : choice.passed_over)
+        passed.push_back(p.path.substr(s.mibs.size() + 1) + " " + p.last_updated);
+      EXPECT_EQ(c.passed, passed) << c.what << ", " << run;
+    }
+  }
+}
+
+// A file reached under a second name is the same file: it is not passed
+// over for itself.
+TEST(ModuleChoice, ALinkToTheFileTakenIsNotPassedOver) {
+  IndexedSearch s;
+  s.file("x.mib", revision("202001010000Z"));
+  ASSERT_EQ(0, symlink("x.mib", (s.mibs + "/X-MIB").c_str()));
+  s.file("y.mib", revision("201001010000Z"));
+  ModuleSearch search;
+  search.dirs = {s.mibs};
+  ModuleChoice choice = find_module(search, "X-MIB");
+  ASSERT_GE(choice.file, 0);
+  EXPECT_EQ(s.mibs + "/X-MIB", search.files[choice.file].path);
+  ASSERT_EQ(1u, choice.passed_over.size());
+  EXPECT_EQ(s.mibs + "/y.mib", choice.passed_over[0].path);
+}
+
 TEST(ModuleIndex, TheCacheFolderComesFromTheEnvironment) {
   struct Case {
     const char* own;  // TELVANE_CACHE_DIR; nullptr: not set
     const char* cache_home;
     const char* home;
     const char* folder;
+    const char* refused = "";  // the value of TELVANE_CACHE_DIR that is refused
   } cases[] = {
       {"/x/own", "/x/cache", "/x/home", "/x/own"},
       {"", "/x/cache", "/x/home", ""},  // set but empty: no index
+      // Relative: a cache folder in every working directory; no index.
+      {"own", "/x/cache", "/x/home", "", "own"},
+      {"./own", "/x/cache", "/x/home", "", "./own"},
       {nullptr, "/x/cache", "/x/home", "/x/cache/telvane"},
       {nullptr, "/x/cache/", "/x/home", "/x/cache/telvane"},
       {nullptr, "relative", "/x/home", "/x/home/.cache/telvane"},
@@ -270,9 +418,11 @@ TEST(ModuleIndex, TheCacheFolderComesFromTheEnvironment) {
     const char* values[] = {c.own, c.cache_home, c.home};
     for (int i = 0; i < 3; ++i)
       values[i] ? setenv(names[i], values[i], 1) : unsetenv(names[i]);
-    EXPECT_EQ(c.folder, index_folder_from_environment())
+    std::string refused;
+    EXPECT_EQ(c.folder, index_folder_from_environment(&refused))
         << (c.own ? c.own : "-") << " " << (c.cache_home ? c.cache_home : "-") << " "
         << (c.home ? c.home : "-");
+    EXPECT_EQ(c.refused, refused);
   }
   for (int i = 0; i < 3; ++i)
     had[i] ? setenv(names[i], saved[i].c_str(), 1) : unsetenv(names[i]);

@@ -81,7 +81,7 @@ TEST(ImportOrder, EveryModuleComesBeforeItsImporters) {
   EXPECT_EQ("", s.err);
 }
 
-TEST(ImportOrder, ACycleIsTakenInTheOrderFirstMetAndSaidUnderVerbose) {
+TEST(ImportOrder, ACycleWithoutTypesIsTakenInTheOrderFirstMet) {
   Search s;
   s.file("mibs/C1-MIB.my", module("C1-MIB", "x FROM C2-MIB"));
   s.file("mibs/C2-MIB.smi", module("C2-MIB", "y FROM C1-MIB"));
@@ -91,9 +91,43 @@ TEST(ImportOrder, ACycleIsTakenInTheOrderFirstMetAndSaidUnderVerbose) {
             (std::vector<std::string>{"mibs/C2-MIB.smi", "mibs/C1-MIB.my", "in.mib (input)"}));
   EXPECT_EQ("Importing module C2-MIB from '" + s.dir.file("mibs/C2-MIB.smi") + "'\n" +
                 "Importing module C1-MIB from '" + s.dir.file("mibs/C1-MIB.my") + "'\n" +
-                "NOTE: Import cycle among C2-MIB, C1-MIB: compiled in the order first met.\n",
+                "NOTE: Import cycle among C2-MIB, C1-MIB: compiled as C2-MIB, C1-MIB, broken at "
+                "imports that bring no type.\n",
             s.err);
   EXPECT_EQ(0, s.run.error_count);
+}
+
+// A module that uses a type of another module of its cycle comes after it:
+// the one first met, and the input too, when the other uses its types.
+TEST(ImportOrder, InACycleAModuleComesAfterTheTypesItUses) {
+  Search s;
+  s.file("mibs/C1-MIB.my", module("C1-MIB", "C2Type FROM C2-MIB"));
+  s.file("mibs/C2-MIB.smi", module("C2-MIB", "y FROM C1-MIB"));
+  EXPECT_EQ(s.resolve(module("IN-MIB", "x FROM C1-MIB")),
+            (std::vector<std::string>{"mibs/C2-MIB.smi", "mibs/C1-MIB.my", "in.mib (input)"}));
+  s.file("mibs/A-MIB", module("A-MIB", "InType FROM IN-MIB"));
+  s.options.verbose = true;
+  std::vector<std::string> files = s.resolve(module("IN-MIB", "aNode FROM A-MIB"));
+  EXPECT_EQ(files, (std::vector<std::string>{"in.mib (input)", "mibs/A-MIB"}));
+  EXPECT_EQ(0, s.run.sources.input);
+  EXPECT_EQ("Importing module A-MIB from '" + s.dir.file("mibs/A-MIB") + "'\n" +
+                "NOTE: Import cycle among IN-MIB, A-MIB: compiled as IN-MIB, A-MIB, broken at "
+                "imports that bring no type.\n",
+            s.err);
+}
+
+// Where every import of a cycle brings a type, nothing can come first for
+// its types: the order is the one first met, with the input last.
+TEST(ImportOrder, ACycleOfTypesKeepsTheOrderFirstMet) {
+  Search s;
+  s.file("mibs/A-MIB", module("A-MIB", "InType FROM IN-MIB"));
+  s.options.verbose = true;
+  std::vector<std::string> files = s.resolve(module("IN-MIB", "AType FROM A-MIB"));
+  EXPECT_EQ(files, (std::vector<std::string>{"mibs/A-MIB", "in.mib (input)"}));
+  EXPECT_EQ("Importing module A-MIB from '" + s.dir.file("mibs/A-MIB") + "'\n" +
+                "NOTE: Import cycle among IN-MIB, A-MIB: every import brings a type, compiled in "
+                "the order first met.\n",
+            s.err);
 }
 
 TEST(ImportOrder, WhatNeedsNoFileIsNotLookedFor) {
@@ -123,6 +157,19 @@ TEST(ModuleSearch, ByFileNameFirstDirectoryFirst) {
   s.file("more/B-MIB.txt", module("B-MIB"));
   EXPECT_EQ(s.resolve(module("IN-MIB", "a FROM A-MIB b FROM B-MIB"), {"mibs", "more"}),
             (std::vector<std::string>{"mibs/A-MIB.my", "more/B-MIB.txt", "in.mib (input)"}));
+}
+
+// The first folder that holds the module decides, by file name or by
+// header: the user's order of the folders is the precedence.
+TEST(ModuleSearch, TheFirstFolderThatHoldsTheModuleDecides) {
+  Search s;
+  s.dir_named("more");
+  s.file("mibs/holds-a.mib", module("A-MIB"));
+  s.file("more/A-MIB", module("A-MIB"));
+  s.file("mibs/second.mib", module("FIRST-MIB") + module("B-MIB"));
+  s.file("more/B-MIB.txt", module("B-MIB"));
+  EXPECT_EQ(s.resolve(module("IN-MIB", "a FROM A-MIB b FROM B-MIB"), {"mibs", "more"}),
+            (std::vector<std::string>{"mibs/holds-a.mib", "mibs/second.mib", "in.mib (input)"}));
 }
 
 TEST(ModuleSearch, ByHeaderWhenNoFileIsNamedForTheModule) {
@@ -195,6 +242,7 @@ TEST(ExtraModules, OneThatNoDirectoryHoldsEndsTheRun) {
               "^!\\? - Module 'NOPE-MIB' not found in the import directories - Exiting.\n$");
 }
 
+// One more module than there are uids. With -big they all are compiled.
 TEST(Capacity, MoreModulesThanUidsEndTheRun) {
   Search s;
   std::string imports;
@@ -205,7 +253,12 @@ TEST(Capacity, MoreModulesThanUidsEndTheRun) {
   }
   s.prepare(module("IN-MIB", imports));
   EXPECT_EXIT(resolve_imports(s.run), ::testing::ExitedWithCode(1),
-              "^!\\? - MIB name table is full with the imported modules - Exiting.\n$");
+              "^!\\? - MIB name table is full with the imported modules - Exiting.\n"
+              "Use -big to lift this limit.\n$");
+
+  s.options.big = true;
+  EXPECT_EQ(s.resolve(module("IN-MIB", imports)).size(), ModuleTable::kSlots + 1u);
+  EXPECT_EQ(s.err, "");
 }
 
 TEST(NoSearch, WithoutDirectoriesAndModulesNothingHappens) {

@@ -2,6 +2,7 @@
 // they give and what the notes count.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -62,10 +63,20 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"blank_lines_kept", "\n\n  \n", "\n\n\n\n"},
         TextCase{"three_dashes", "---x\n", "\n\n"},
         TextCase{"nul_ends_the_line_text", std::string("ab\0cd\nef", 8), "ab\nef\n"},
-        TextCase{"long_line_keeps_1023", "   " + std::string(2000, 'a') + "\nb\n",
-                 std::string(1020, 'a') + "\nb\n\n"},
-        TextCase{"text_at_index_1022_dropped", std::string(1022, ' ') + "x\nb", "\nb\n"},
-        TextCase{"text_at_index_1021_kept", std::string(1021, ' ') + "x\n", "x\n\n"},
+        // A line is never cut, however long, wherever its text starts;
+        // one longer than the reader's buffer is read in pieces.
+        TextCase{"long_line_kept_whole", "   " + std::string(5000, 'a') + "\nb\n",
+                 std::string(5000, 'a') + "\nb\n\n"},
+        TextCase{"text_far_right_kept", std::string(5000, ' ') + "x\nb", "x\nb\n"},
+        TextCase{"comment_far_right_dropped", std::string(5000, ' ') + "-- x \"\n-- y\n", "\n\n\n"},
+        TextCase{"line_beyond_the_buffer",
+                 std::string(3 * Reader::kBufferSize, ' ') + "x -- \"q" +
+                     std::string(Reader::kBufferSize, 'z') + "\n-- y\n",
+                 "x -- \"q" + std::string(Reader::kBufferSize, 'z') + "\n\n\n"},
+        TextCase{"comment_beyond_the_buffer",
+                 std::string(3 * Reader::kBufferSize, '\t') + "-- \"" +
+                     std::string(Reader::kBufferSize, 'z') + "\n-- y\n",
+                 "\n\n\n"},
         // A quoted text is open after an odd number of quotes: a line that
         // starts with "--" is then part of it, not a comment, and the
         // closing quote on it counts.
@@ -77,7 +88,33 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"quote_in_comment_line", "-- don't \"say\n  -- \"\na \"b\"\n-- c\n",
                  "\n\na \"b\"\n\n\n"},
         // Only the quotes before a NUL are written, and only they count.
-        TextCase{"quote_after_nul_not_counted", std::string("a\0\"\n-- c\n", 9), "a\n\n\n"}));
+        TextCase{"quote_after_nul_not_counted", std::string("a\0\"\n-- c\n", 9), "a\n\n\n"},
+        // A quote in a comment after a definition is comment text and opens
+        // no text, so the comment line after it is dropped. Dashes inside a
+        // text are text, and the quote after them closes it.
+        TextCase{"quote_in_trailing_comment", "a ::= 1 -- 19\" rack\n-- c\n",
+                 "a ::= 1 -- 19\" rack\n\n\n"},
+        TextCase{"dashes_inside_a_text", "D \"a -- b\n-- c\" -- \"d\n-- e\n",
+                 "D \"a -- b\n-- c\" -- \"d\n\n\n"},
+        TextCase{"single_dash_before_a_quote", "a -\"b\n-- c\"\n-- d\n", "a -\"b\n-- c\"\n\n\n"}));
+
+// A line that the end of the reader's buffer cuts is read in pieces: each
+// of these lines, cut there at every place, gives what it gives whole.
+TEST(StripMajorComments, ALineCutByTheBufferEndGivesWhatItGivesWhole) {
+  const std::string lines = std::string("   -- c \"q\n") +  // comment line, its quote no text
+                            "a -- \"b\n" +                  // quote in a trailing comment
+                            "-- d\n" +                      // comment line
+                            "  x\"y\n" +                    // opens a text
+                            "-- e\"\n" +                    // part of it, closes it
+                            "-\n" + "z\n" + std::string("  ab\0\"c\n", 9) + "-- f\n" + "--";
+  const std::string kept = std::string("\n") + "a -- \"b\n" + "\n" + "x\"y\n" + "-- e\"\n" + "-\n" +
+                           "z\n" + "ab\n" + "\n" + "\n";
+  for (size_t cut = 1; cut < lines.size(); ++cut) {
+    std::string filler(Reader::kBufferSize - cut - 1, 'f');
+    PassResult r = run_pass(normalise::strip_major_comments, filler + "\n" + lines);
+    EXPECT_EQ(r.output, filler + "\n" + kept) << cut;
+  }
+}
 
 // Pass 2: quoted texts.
 TEST(BlankQuotedText, ReducesStringsToAPairOfQuotesAndKeepsLineFeeds) {
@@ -108,6 +145,53 @@ TEST(BlankQuotedText, UnterminatedStringIsLocatedAfterTheLastAssignment) {
 TEST(BlankQuotedText, UnterminatedStringWithoutAssignmentSearchesFromTheStart) {
   PassResult r = run_pass(normalise::blank_quoted_text, "\n\nx \"abc\n");
   EXPECT_EQ(r.diagnostics, "!? - NOTE: Unbalanced double quote mark (After line: 3)\n");
+}
+
+// Outside a text, "--" starts a comment up to the line feed, and a quote in
+// it is copied like any other byte; inside a text dashes are text.
+TEST(BlankQuotedText, AQuoteInACommentOpensNoText) {
+  const TextCase cases[] = {
+      {"after_a_definition", "a ::= 1 -- 19\" rack\nb ::= 2\n",
+       "a ::= 1 -- 19\" rack\nb ::= 2\n\n"},
+      {"after_a_text", "x \"a -- b\" -- \"c\"\n\"d\"\n", "x \" \"  -- \"c\"\n\" \" \n\n"},
+      {"three_dashes", "a ---\"b\n\"c\"\n", "a ---\"b\n\" \" \n\n"},
+      {"dashes_apart", "a -\"b\"- \"c\" - -\"d\"\n", "a -\" \" - \" \"  - -\" \" \n\n"},
+      {"dash_before_a_line_feed", "a -\n-\"b\"\n", "a -\n-\" \" \n\n"},
+  };
+  for (const TextCase& c : cases) {
+    PassResult r = run_pass(normalise::blank_quoted_text, c.input);
+    EXPECT_EQ(r.output, c.expected) << c.name;
+    EXPECT_EQ(r.diagnostics, "") << c.name;
+    EXPECT_EQ(r.error_count, 0) << c.name;
+  }
+}
+
+// The same where the end of the reader's buffer falls anywhere in the
+// lines: between the two dashes, between a dash and the quote.
+TEST(BlankQuotedText, ACommentCutByTheBufferEndIsStillAComment) {
+  const std::string lines = "a -- \"q\n\"r\" - -\"s\"\n";
+  const std::string blanked = "a -- \"q\n\" \"  - -\" \" \n\n";
+  for (size_t cut = 1; cut < lines.size(); ++cut) {
+    std::string filler(Reader::kBufferSize - cut - 1, 'f');
+    PassResult r = run_pass(normalise::blank_quoted_text, filler + "\n" + lines);
+    EXPECT_EQ(r.output, filler + "\n" + blanked) << cut;
+  }
+}
+
+// The quote that the note names is never one in a comment, also where the
+// last "::=" stands in that comment.
+TEST(BlankQuotedText, UnterminatedStringIsNeverOneInAComment) {
+  const TextCase cases[] = {
+      {"comment_after_the_assignment", "a ::= 1 -- 19\" rack\n\nb DESCRIPTION \"never\nc\n", "3"},
+      {"assignment_in_the_comment", "x -- see a ::= b \"q\ny \"open\n", "2"},
+  };
+  for (const TextCase& c : cases) {
+    PassResult r = run_pass(normalise::blank_quoted_text, c.input);
+    EXPECT_EQ(r.diagnostics,
+              "!? - NOTE: Unbalanced double quote mark (After line: " + c.expected + ")\n")
+        << c.name;
+    EXPECT_EQ(r.error_count, 1) << c.name;
+  }
 }
 
 // Pass 3: inline comments and non-printing bytes.
@@ -142,11 +226,41 @@ TEST(ExtractModuleBodies, NameDirectlyBeforeTheBraceSurvives) {
   EXPECT_EQ(r.output, "A DEFINITIONS ::= BEGIN\nEND\n");
 }
 
-TEST(ExtractModuleBodies, JoinedHeaderWordsAreNoHeader) {
-  PassResult r = run_pass(normalise::extract_module_bodies, " A DEFINITIONS::=BEGIN\nx\n");
-  EXPECT_EQ(r.diagnostics, "!? - NOTE: No BEGIN / END keywords.\n");
-  EXPECT_EQ(r.output, " A DEFINITIONS::=BEGIN\nx\n");
-  EXPECT_EQ(r.error_count, 1);
+// "::=" glued to DEFINITIONS, to BEGIN or to both still makes a header,
+// written in the fixed form.
+TEST(ExtractModuleBodies, AssignmentGluedToTheHeaderWordsMakesAHeader) {
+  const std::string forms[] = {"A DEFINITIONS ::=BEGIN", "A DEFINITIONS::= BEGIN",
+                               "A DEFINITIONS::=BEGIN", "A { iso 3 }DEFINITIONS::=BEGIN",
+                               "A DEFINITIONS\n::=BEGIN"};
+  for (const std::string& form : forms) {
+    ScratchDir dir;
+    RunContext run = testing::make_run(dir, Options());
+    std::string in = dir.write("in", " prose\n" + form + " IMPORTS x;\nEND\n");
+    ::testing::internal::CaptureStderr();
+    normalise::extract_module_bodies(run, in, dir.file("out"));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << form;
+    std::string lines(static_cast<size_t>(std::count(form.begin(), form.end(), '\n')), '\n');
+    EXPECT_EQ(read_file(dir.file("out")),
+              "\n" + lines + "A DEFINITIONS ::= BEGIN IMPORTS x;\nEND\n")
+        << form;
+    EXPECT_TRUE(run.found.module_header) << form;
+  }
+}
+
+// Words that only look like a header are none: the whole input is the body.
+TEST(ExtractModuleBodies, OtherGluedWordsAreNoHeader) {
+  for (const std::string form : {" A DEFINITIONS::=BEGINS\nx\n", " A DEFINITION::=BEGIN\nx\n",
+                                 " A DEFINITIONS:: =BEGIN\n"}) {
+    ScratchDir dir;
+    RunContext run = testing::make_run(dir, Options());
+    std::string in = dir.write("in", form);
+    ::testing::internal::CaptureStderr();
+    normalise::extract_module_bodies(run, in, dir.file("out"));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "!? - NOTE: No BEGIN / END keywords.\n");
+    EXPECT_EQ(read_file(dir.file("out")), form);
+    EXPECT_EQ(run.error_count, 1);
+    EXPECT_FALSE(run.found.module_header) << form;
+  }
 }
 
 TEST(ExtractModuleBodies, UnpairedHeadersAndEndsAreReportedWithTheirLines) {

@@ -119,6 +119,46 @@ TEST(CIncludeWriter, WritesTheFooMibExample) {
   EXPECT_EQ(generate(run), expected_text(f, "{    16 , 0 , 0},\n"));
 }
 
+// With -big a module uid can pass what the C's BYTE holds: a row whose
+// parent_uid or uid is above 255 refuses the text before any of it is
+// written; 255 still fits.
+TEST(CIncludeWriterDeathTest, BigRefusesAUidAboveOneByte) {
+  using testing::Row;
+  struct Case {
+    Row row;
+    int uid;
+  };
+  const Case cases[] = {
+      {{7, "x", 256, 1, 0, 5, 3, "p", false}, 256},
+      {{7, "x", 1, 300, 0, 5, 3, "p", false}, 300},
+      {{7, "x", 1, 300, 1, 5, 3, "p", true}, 300},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    Options big;
+    big.big = true;
+    RunContext run = testing::make_run(dir, big);
+    run.modules.names.resize(301);
+    run.modules.names[c.uid] = "M" + std::to_string(c.uid);
+    WorkFiles f = testing::foo_mib();
+    f.tre += testing::tree_row(c.row);
+    install(run, f);
+    std::string message = "!? - Module uid " + std::to_string(c.uid) + " ('M" +
+                          std::to_string(c.uid) +
+                          "') is too big for the C include file (at most 255) - Exiting.\n";
+    EXPECT_EXIT(generate(run), ::testing::ExitedWithCode(1), "^" + testing::literal_regex(message));
+  }
+
+  ScratchDir dir;
+  Options big;
+  big.big = true;
+  RunContext run = testing::make_run(dir, big);
+  WorkFiles f = testing::foo_mib();
+  f.tre += testing::tree_row({7, "x", 255, 255, 0, 5, 3, "p", true});
+  install(run, f);
+  EXPECT_EQ(generate(run), expected_text(f, "{    16 , 0 , 0},\n"));
+}
+
 // The tree index copy: empty, ending in a full line, ending mid-line.
 TEST(CIncludeWriter, TreeIndexKeepsItsLineEnds) {
   struct Case {

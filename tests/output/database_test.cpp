@@ -258,21 +258,30 @@ TEST(DatabaseWriter, LargeTablesReadBackWhole) {
   EXPECT_EQ(db.values, values);
 }
 
-TEST(DatabaseWriter, ReplacesAnExistingDatabaseWithThePlainFileMode) {
+// An existing database keeps its mode; a new one gets the mode of a file
+// created directly, whatever the temporary file had.
+TEST(DatabaseWriter, ReplacesAnExistingDatabaseKeepingItsMode) {
   ScratchDir dir;
   RunContext run = testing::make_run(dir);
   install(run, testing::foo_mib());
   std::string db = dir.file("vorn.mdb");
   testing::write_file(db, kOldDatabase);
-  ASSERT_EQ(chmod(db.c_str(), 0600), 0);
+  ASSERT_EQ(chmod(db.c_str(), 0604), 0);
+  std::string fresh = dir.file("fresh.mdb");
   mode_t saved = umask(027);
   output::write_database(run, db);
+  output::write_database(run, fresh);
   umask(saved);
   EXPECT_EQ(testing::read_file(db).substr(0, kHeader.size() + 8), kHeader + "10 5 16 ");
+  EXPECT_EQ(testing::read_file(fresh), testing::read_file(db));
   struct stat info;
   ASSERT_EQ(stat(db.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0604u);
+  ASSERT_EQ(stat(fresh.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
-  EXPECT_EQ(entries_of(dir.path()), kAfterRun);
+  std::set<std::string> after = kAfterRun;
+  after.insert("fresh.mdb");
+  EXPECT_EQ(entries_of(dir.path()), after);
 }
 
 using DatabaseWriterDeathTest = ::testing::Test;

@@ -186,7 +186,8 @@ TEST(ImportClause, GivesUpWhenTheImportTableIsFull) {
 
     ::testing::internal::CaptureStderr();
     read_import_clause(run, in);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "!? - NOTE: Import table is full.\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "!? - NOTE: Import table is full.\nUse -big to lift this limit.\n");
     EXPECT_EQ(run.imports.import_count(), 49);
     EXPECT_EQ(run.imports.entries[48].name, "n40");
     EXPECT_EQ(run.error_count, pedantic ? 1 : 0);

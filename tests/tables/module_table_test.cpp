@@ -111,13 +111,37 @@ TEST(AddModule, ReusesTheLastUidWhenTheTableIsFull) {
     add_module(run, "Late2", NotePlace());
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "!? - NOTE: MIB name table is full.\n"
-              "!? - NOTE: MIB name table is full.\n");
+              "Use -big to lift this limit.\n"
+              "!? - NOTE: MIB name table is full.\n"
+              "Use -big to lift this limit.\n");
     EXPECT_EQ(run.modules.current_module, 254);
     EXPECT_EQ(run.modules.names[254], "Late2");
     EXPECT_EQ(run.modules.names[253], "M253");
     EXPECT_EQ(find_module(run, "M254"), -1);
     EXPECT_EQ(run.error_count, pedantic ? 2 : 0);
   }
+}
+
+// With -big every module gets a uid of its own, past 254, without a note;
+// a name met twice is still found at its first uid.
+TEST(AddModule, BigGivesEveryModuleItsOwnUid) {
+  ScratchDir dir;
+  Options options;
+  options.big = true;
+  RunContext run = make_run(dir, options);
+  ::testing::internal::CaptureStderr();
+  for (int i = 1; i <= 300; ++i)
+    add_module(run, ("M" + std::to_string(i)).c_str(), NotePlace());
+  add_module(run, "M7", NotePlace());
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(run.modules.current_module, 301);
+  EXPECT_EQ(run.modules.names[300], "M300");
+  EXPECT_EQ(run.modules.names[301], "M7");
+  EXPECT_EQ(find_module(run, "M300"), 300);
+  EXPECT_EQ(find_module(run, "M7"), 7);
+  EXPECT_EQ(find_module(run, "ROOT-MIB"), 0);
+  EXPECT_EQ(parent_module_uid(run, "anything"), 301);
+  EXPECT_EQ(run.error_count, 0);
 }
 
 TEST(ParentModuleUid, UsesTheImportTableElseTheCurrentModule) {

@@ -154,7 +154,9 @@ TEST(ScanEntryTypes, StopsWithOneNoteWhenTheTableIsFull) {
     Options options;
     options.pedantic = pedantic;
     RunContext run = make_run(dir, options);
-    EXPECT_EQ(scan(run, dir, fm5), "!? - NOTE: Type definition table full (Near line: 879)\n");
+    EXPECT_EQ(scan(run, dir, fm5),
+              "!? - NOTE: Type definition table full (Near line: 879)\n"
+              "Use -big to lift this limit.\n");
     EXPECT_EQ(run.types.type_count(), 1023);
     EXPECT_EQ(run.types.entries[1022].name, "T877");
     EXPECT_EQ(find_type(run, "T878"), -1);
@@ -243,7 +245,8 @@ TEST_F(DerivedTypes, FullTableIsReportedOnceAndLaterNamesAreDropped) {
     ASSERT_EQ(derive(("T" + std::to_string(i)).c_str(), "INTEGER"), "");
   ASSERT_EQ(run.types.type_count(), 1023);
 
-  const char* full = "!? - NOTE: Type definition table full (Near line: 3)\n";
+  const char* full =
+      "!? - NOTE: Type definition table full (Near line: 3)\nUse -big to lift this limit.\n";
   // The full test comes first, so even a known name meets it.
   EXPECT_EQ(derive("Counter", "INTEGER"), full);
   EXPECT_EQ(derive("New", "INTEGER"), "");
@@ -253,7 +256,24 @@ TEST_F(DerivedTypes, FullTableIsReportedOnceAndLaterNamesAreDropped) {
 
   // The entry-type pass has its own report.
   EXPECT_EQ(scan(run, dir, "A ::= SEQUENCE { }\n"),
-            "!? - NOTE: Type definition table full (Near line: 1)\n");
+            "!? - NOTE: Type definition table full (Near line: 1)\nUse -big to lift this limit.\n");
+}
+
+// With -big the table takes every name: 1,000 entry types and 1,000
+// derived types after the 145 predefined ones, without a note.
+TEST_F(DerivedTypes, BigTakesEveryName) {
+  run.options.big = true;
+  std::string fm5;
+  for (int i = 0; i < 1000; ++i)
+    fm5 += "E" + std::to_string(i) + " ::= SEQUENCE { a b }\n";
+  EXPECT_EQ(scan(run, dir, fm5), "");
+  for (int i = 0; i < 1000; ++i)
+    ASSERT_EQ(derive(("T" + std::to_string(i)).c_str(), "E999"), "");
+  EXPECT_EQ(run.types.type_count(), 2145);
+  EXPECT_EQ(find_type(run, "E999"), 1144);
+  EXPECT_EQ(find_type(run, "T999"), 2144);
+  EXPECT_EQ(run.types.entries[2144].code, BRANCH);
+  EXPECT_EQ(run.error_count, 0);
 }
 
 TEST(ListTypes, ListsTheAddedTypesInInsertionOrder) {

@@ -1,7 +1,12 @@
 // The tree reduction: row forms, duplicate handling, notes and failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "base/run_context.h"
 #include "support/test_support.h"
@@ -167,8 +172,17 @@ TEST(ReduceTree, RepeatAfterAMarkedRowKeepsTheMark) {
 
 TEST(ReduceTree, CodesAndUidsCompareByTheirLowEightBits) {
   // parent_uid 257 is 1: an exact repeat. type 258 is written as 2.
-  Reduced r = reduce("a 5 3 p 1 1 1\na 258 3 p 4 1 257\n");
+  const char* lines = "a 5 3 p 1 1 1\na 258 3 p 4 1 257\n";
+  Reduced r = reduce(lines);
   EXPECT_EQ(r.rows, row("         4", "a", " ,   1 ,   1 ,   0 ,   2 ,   3 , ", "p"));
+
+  // With -big the uids are whole: parent_uid 257 is another module's, so
+  // the name stands for two nodes. The codes still keep eight bits.
+  Options big;
+  big.big = true;
+  r = reduce(lines, big);
+  EXPECT_EQ(r.rows, row("         1", "a", " ,   1 ,   1 ,   1 ,   5 ,   3 , ", "p") +
+                        row("         4", "a", " , 257 ,   1 ,   1 ,   2 ,   3 , ", "p"));
 }
 
 TEST(ReduceTree, BlankLinesAndNoRecords) {
@@ -176,6 +190,100 @@ TEST(ReduceTree, BlankLinesAndNoRecords) {
   EXPECT_EQ(reduce("\n\n\n").rows, "");
   EXPECT_EQ(reduce("\n\na 5 3 p 1 1 1\n").rows,
             row("         1", "a", " ,   1 ,   1 ,   0 ,   5 ,   3 , ", "p"));
+}
+
+// With modules compiled together (-I, -m), two lines of one name merge or
+// drop one another only where their chains of parents reach one place.
+// Lines are given as the object pass writes them and sorted here, as the
+// sorter does; rows are shown as "name uid flags", in row order.
+std::string object_line(const char* name, int number, const char* parent_name, int uid,
+                        int parent_uid) {
+  char text[200];
+  std::snprintf(text, sizeof text, "%-20s %3d %3d %-20s %3d %3d %3d\n", name, 5, 3, parent_name,
+                number, uid, parent_uid);
+  return text;
+}
+
+std::string sorted(std::vector<std::string> lines) {
+  lines.push_back("/            5  3   internet 1  0 0\n");
+  lines.push_back("private      5  3   /        4  0 0\n");
+  lines.push_back("enterprises  5  3   private  1  0 0\n");
+  std::sort(lines.begin(), lines.end());
+  std::string text;
+  for (const std::string& line : lines)
+    text += line;
+  return text;
+}
+
+std::string summary(const std::string& rows) {
+  std::istringstream in(rows);
+  std::string line;
+  std::string shown;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::vector<std::string> w{std::istream_iterator<std::string>(words),
+                               std::istream_iterator<std::string>()};
+    if (!shown.empty()) shown += ", ";
+    shown += w[3].substr(1, w[3].size() - 2) + " " + w[7] + " " + w[9];
+  }
+  return shown;
+}
+
+struct PlacesCase {
+  const char* what;
+  std::vector<std::string> lines;
+  const char* with_imports;  // the rows with -I
+  const char* alone;         // the rows without -I and -m
+};
+
+TEST(ReduceTree, WithImportsLinesOfOneNameMergeOnlyAtOnePlace) {
+  const PlacesCase cases[] = {
+      {"two vendors' switch below their own roots stay apart",
+       {object_line("vendA", 4881, "enterprises", 1, 0), object_line("products", 1, "vendA", 1, 1),
+        object_line("switch", 1, "products", 1, 1),
+        object_line("vendB", 27514, "enterprises", 3, 0), object_line("products", 1, "vendB", 3, 3),
+        object_line("switch", 1, "products", 3, 3)},
+       "/ 0 0, enterprises 0 0, private 0 0, products 1 1, products 3 1, switch 1 1, switch 3 1, "
+       "vendA 1 0, vendB 3 0",
+       "/ 0 0, enterprises 0 0, private 0 0, products 1 1, products 3 1, switch 3 0, "
+       "vendA 1 0, vendB 3 0"},
+      {"two modules' enterprises merge into the root line",
+       {object_line("enterprises", 1, "private", 1, 1),
+        object_line("enterprises", 1, "private", 3, 3)},
+       "/ 0 0, enterprises 0 0, private 0 0",
+       "/ 0 0, enterprises 0 0, private 0 0"},
+      {"a node that two modules define at one place merges",
+       {object_line("acme", 9, "enterprises", 1, 0), object_line("acmeBox", 1, "acme", 1, 1),
+        object_line("acme", 9, "enterprises", 2, 0), object_line("acmeBox", 1, "acme", 2, 2)},
+       "/ 0 0, acme 2 0, acmeBox 2 0, enterprises 0 0, private 0 0",
+       "/ 0 0, acme 2 0, acmeBox 2 0, enterprises 0 0, private 0 0"},
+      {"chains that reach no place merge as they always have",
+       {object_line("lost", 1, "vendorRoot", 1, 1), object_line("lost", 1, "vendorRoot", 3, 3)},
+       "/ 0 0, enterprises 0 0, lost 3 0, private 0 0",
+       "/ 0 0, enterprises 0 0, lost 3 0, private 0 0"},
+      {"chains that loop merge as they always have",
+       {object_line("a", 1, "b", 1, 1), object_line("b", 1, "a", 1, 1),
+        object_line("b", 1, "a", 3, 3), object_line("a", 1, "b", 3, 3)},
+       "/ 0 0, a 3 0, b 3 0, enterprises 0 0, private 0 0",
+       "/ 0 0, a 3 0, b 3 0, enterprises 0 0, private 0 0"},
+      {"two modules' objects of one name below one parent at two numbers stay apart",
+       {object_line("node", 7, "enterprises", 1, 0), object_line("obj", 1, "node", 2, 1),
+        object_line("obj", 2, "node", 3, 1)},
+       "/ 0 0, enterprises 0 0, node 1 0, obj 2 1, obj 3 1, private 0 0",
+       "/ 0 0, enterprises 0 0, node 1 0, obj 3 0, private 0 0"},
+      {"one module's object written again at another number is a repeat",
+       {object_line("node", 7, "enterprises", 1, 0), object_line("obj", 1, "node", 1, 1),
+        object_line("obj", 2, "node", 1, 1)},
+       "/ 0 0, enterprises 0 0, node 1 0, obj 1 0, private 0 0",
+       "/ 0 0, enterprises 0 0, node 1 0, obj 1 0, private 0 0"},
+  };
+  Options imports;
+  imports.import_dirs = {"mibs"};
+  for (const PlacesCase& c : cases) {
+    std::string lines = sorted(c.lines);
+    EXPECT_EQ(c.with_imports, summary(reduce(lines, imports).rows)) << c.what;
+    EXPECT_EQ(c.alone, summary(reduce(lines).rows)) << c.what;
+  }
 }
 
 class ReduceTreeDeathTest : public ::testing::TestWithParam<const char*> {};

@@ -85,7 +85,24 @@ TEST(SortLimitDeathTest, FileOf5000LinesEndsTheRun) {
   // Empty lines count like any other.
   std::string in = dir.write("in", std::string(4999, '\n') + "x\n");
   EXPECT_EXIT(tree::sort_lines(in, dir.file("out")), ::testing::ExitedWithCode(1),
-              "^!\\? - Too many MIB definitions \\(>5000\\)\\. Exiting \\.\\.\\.\n$");
+              "^!\\? - Too many MIB definitions \\(>5000\\)\\. Exiting \\.\\.\\.\n"
+              "Use -big to lift this limit\\.\n$");
+}
+
+// Without the limit (-big) a file of any number of lines sorts: 30,000
+// lines given in reverse order come out in order.
+TEST(SortLimit, UnlimitedSortsPastTheLimit) {
+  ScratchDir dir;
+  RunContext run = testing::make_run(dir);
+  std::string reversed;
+  std::string ordered;
+  for (int i = 0; i < 30000; ++i) {
+    reversed += "l" + std::to_string(99999 - i) + "\n";
+    ordered += "l" + std::to_string(70000 + i) + "\n";
+  }
+  std::string in = dir.write("in", reversed);
+  ASSERT_EQ(tree::sort_lines(in, dir.file("out"), true), 0);
+  EXPECT_EQ(read_file(dir.file("out")), ordered);
 }
 
 TEST(SortWorkFile, MissingInputReportsUncountedAndLeavesNoOutput) {
