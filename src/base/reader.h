@@ -98,6 +98,37 @@ class Reader {
     }
   }
 
+  // Hands the input from the reading position on, in order, to
+  // `run(const char* data, size_t size)`, a run of bytes of `set` (a long
+  // run can arrive in several pieces), and to `stop(int c)`, each byte
+  // outside it, which is consumed when `stop` is called (line() counts
+  // it). `stop` returns true to go on, false to end the walk there, after
+  // that byte. Returns true when `stop` ended it, false at the end of
+  // input. A set made with make_byte_set_until is walked sixteen bytes a
+  // step, each block tested once however many stops it holds. Neither
+  // `run` nor `stop` may read from this reader.
+  template <typename Run, typename Stop>
+  bool take_runs(const ByteSet& set, Run&& run, Stop&& stop) {
+    for (;;) {
+      if (next_ == end_ && !refill()) return false;
+      char* run_start = next_;
+      for (char* block = next_; block != end_;) {
+        // The stops among the next (up to) 16 bytes, bit i for block[i].
+        size_t size = std::min<size_t>(16, static_cast<size_t>(end_ - block));
+        unsigned found = set.stops_in(block, size);
+        for (; found != 0; found &= found - 1) {
+          char* at = block + __builtin_ctz(found);
+          if (at != run_start) run(run_start, static_cast<size_t>(at - run_start));
+          run_start = next_ = at + 1;
+          if (!stop(static_cast<unsigned char>(*at))) return true;
+        }
+        block += size;
+      }
+      if (run_start != end_) run(run_start, static_cast<size_t>(end_ - run_start));
+      next_ = end_;
+    }
+  }
+
   // Consumes the bytes of `set` that come next. True when a byte outside
   // the set follows, false when the input ends first.
   bool skip_while(const ByteSet& set) {

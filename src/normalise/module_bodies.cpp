@@ -145,7 +145,7 @@ void copy_module_text(RunContext& run, BodyState& s, Reader& in, Writer& out) {
 
 // Bytes that are neither white space nor '{': they only go to the word
 // (and to the output inside a module).
-constexpr ByteSet kPlainWordBytes = make_byte_set([](int c) { return c != '{' && !is_space(c); });
+constexpr ByteSet kPlainWordBytes = make_byte_set_until(kSpaceClass.byte('{'));
 
 // A run of word bytes, handled like one byte after the other.
 void take_word_bytes(BodyState& s, Writer& out, const char* text, size_t size) {

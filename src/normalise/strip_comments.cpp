@@ -21,9 +21,11 @@ namespace telvane::normalise {
 namespace {
 
 // Bytes that pass unchanged through the inline comment pass, one after the
-// other: printing bytes and white space, except the dash of "--".
+// other: printing bytes and white space, except the dash of "--". Their
+// runs end at a dash or at a byte that is neither: one from 0x7f up to
+// backspace (0x08, past 0xff and 0) or from shift out (0x0e) to 0x1f.
 constexpr ByteSet kInlinePlain =
-    make_byte_set([](int c) { return (is_print(c) || is_space(c)) && c != '-'; });
+    make_byte_set_until(ByteClass().range(0x7f, 0x08).range(0x0e, 0x1f).byte('-'));
 
 // Opens the input and creates the output of a text pass. The first three
 // passes name no line of their input in a note, so its lines go uncounted.

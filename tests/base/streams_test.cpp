@@ -117,6 +117,47 @@ TEST(ReaderLimit, EndsTheInputAtALineAndResumes) {
   EXPECT_EQ(first.size() + 6, rest().size());
 }
 
+// The walk of runs and stops hands every byte over once, in order, with
+// the stops where they stand (line() counting each), and one that ends the
+// walk leaves the reader right after it, across refills.
+TEST(ReaderRuns, HandEveryByteOverOnceAndStopWhereAsked) {
+  ScratchDir dir;
+  std::string text;
+  for (int i = 0; text.size() < 2 * kPastOneBuffer; ++i)
+    text += std::string(static_cast<size_t>(i % 37), 'a') + (i % 5 == 0 ? "\n" : ":") +
+            (i % 11 == 0 ? "\x01" : "");
+  static constexpr ByteSet kUntilColonOrLine =
+      make_byte_set_until(ByteClass().bytes(":\n").range(0x00, 0x08));
+  for (const ByteSet* set : {&kUntilColonOrLine, &kWordBytes}) {
+    Reader in;
+    ASSERT_TRUE(in.open(dir.write("f", text)));
+    std::string walked;
+    long line = 1;
+    bool lines_right = true;
+    bool stopped = in.take_runs(
+        *set, [&](const char* data, size_t size) { walked.append(data, size); },
+        [&](int c) {
+          walked += static_cast<char>(c);
+          if (c == '\n') ++line;
+          lines_right &= in.line() == line;
+          return true;
+        });
+    EXPECT_FALSE(stopped);
+    EXPECT_EQ(walked, text);
+    EXPECT_TRUE(lines_right);
+  }
+
+  // Ended at the 1000th stop: reading goes on after it.
+  Reader in;
+  ASSERT_TRUE(in.open(dir.file("f")));
+  int stops = 0;
+  size_t taken = 0;
+  EXPECT_TRUE(in.take_runs(
+      kUntilColonOrLine, [&](const char*, size_t size) { taken += size; },
+      [&](int) { return ++taken, ++stops < 1000; }));
+  EXPECT_EQ(in.get(), static_cast<unsigned char>(text[taken]));
+}
+
 TEST(ReaderWords, ATokenAcrossARefillKeepsItsLastCharacters) {
   ScratchDir dir;
   // A token that starts before the end of the first buffer and ends after.

@@ -211,6 +211,43 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"carriage_return_kept", "a\r\n", " a\r\n\n"},
                       TextCase{"empty", "", " \n"}));
 
+// Every byte value, at each of sixteen places after a run of letters (the
+// passes look at their input sixteen bytes at a time), with the text
+// around it, and the same text written one byte at a time by the rules of
+// the pass.
+std::string every_byte_at_every_place() {
+  std::string text;
+  for (int c = 0; c < 256; ++c)
+    for (int place = 0; place < 16; ++place)
+      text += std::string(static_cast<size_t>(place + 16), 'a') + static_cast<char>(c) + 'b';
+  return text;
+}
+
+bool is_printing_or_space(unsigned char c) {
+  return (c >= 0x20 && c <= 0x7e) || c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+TEST(StripInlineComments, EveryByteValueAtEveryPlace) {
+  std::string input = every_byte_at_every_place();
+  std::string expected = " ";
+  for (char c : input)
+    expected += is_printing_or_space(static_cast<unsigned char>(c)) ? c : ' ';
+  EXPECT_EQ(run_pass(normalise::strip_inline_comments, input).output, expected + "\n");
+}
+
+TEST(SpaceTokens, EveryByteValueAtEveryPlace) {
+  std::string input = every_byte_at_every_place();
+  std::string expected;
+  for (char c : input) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (c == '(' || c == ')' || c == ',' || c == '{' || c == '}')
+      expected += std::string(" ") + c + " ";
+    else
+      expected += !is_printing_or_space(u) || c == '\t' || c == '\f' ? ' ' : c;
+  }
+  EXPECT_EQ(run_pass(normalise::space_tokens, input).output, expected + "\n");
+}
+
 // Pass 4: module bodies.
 TEST(ExtractModuleBodies, KeepsTheBodyUnderANormalisedHeader) {
   PassResult r = run_pass(normalise::extract_module_bodies,
