@@ -53,9 +53,17 @@ bool format_row(char* out, size_t capacity, size_t& size, const char* format, va
       text = "%";
       length = 1;
     } else if (c.kind == 's') {
+      int precision = c.star_precision ? va_arg(args, int) : -1;
       text = va_arg(args, const char*);
-      if (text == nullptr) text = "(null)";
-      length = std::strlen(text);
+      if (text == nullptr) return false;  // the C library's own way
+      if (precision < 0) {
+        length = std::strlen(text);
+      } else {
+        // At most `precision` characters, which need not end with a NUL.
+        const void* nul = std::memchr(text, '\0', static_cast<size_t>(precision));
+        length = nul != nullptr ? static_cast<size_t>(static_cast<const char*>(nul) - text)
+                                : static_cast<size_t>(precision);
+      }
     } else {
       long value = c.is_long ? va_arg(args, long) : va_arg(args, int);
       char* end = digits + sizeof digits;

@@ -23,6 +23,12 @@ class TokenHistory;
 // the default), or leave the failure to the caller, who asks failed().
 enum class OnError { kExit, kReport };
 
+// The buffers of the readers and writers, kStreamBufferSize bytes each:
+// a few are kept for the process and lent in turn (see reader.cpp).
+constexpr size_t kStreamBufferSize = 1 << 16;
+char* take_stream_buffer();
+void give_back_stream_buffer(char* buffer);
+
 // Reads a work file (or the MIB source) byte by byte. Besides the plain
 // getc/ungetc pair it keeps the count of line feeds consumed, so the source
 // line of the reading position is known without a rescan. The count is
@@ -37,7 +43,7 @@ enum class OnError { kExit, kReport };
 // misses that outweigh the refills.
 class Reader {
  public:
-  static constexpr size_t kBufferSize = 1 << 16;
+  static constexpr size_t kBufferSize = kStreamBufferSize;
 
   Reader() = default;
   Reader(const Reader&) = delete;
@@ -290,10 +296,18 @@ class Reader {
   bool counts_lines_ = true;          // see skip_line_count
   bool regular_ = false;
   long long regular_size_ = 0;
+  bool at_end_ = false;  // the file has nothing more to read
 };
 
 // Opens `path` into `in`, or ends the run with `failure`.
 void open_or_exit(Reader& in, const std::string& path, const FileFailure& failure);
+
+// Opens `path` for reading, as Reader::open would, ahead of the reader
+// that will read it: the next Reader::open of the same path takes this
+// descriptor instead of opening the file again, so that a check of the
+// input before the run costs no second open (and reads what it checked).
+// One file is held at a time. False when Reader::open would fail.
+bool open_ahead(const std::string& path);
 
 // Whether something exists at `path`.
 bool path_exists(const std::string& path);
