@@ -151,9 +151,8 @@ class Spacer {
     after_assignment_ = true;
   }
   void write_spaced(int c) {
-    out_.put(' ');
-    out_.put(c);
-    out_.put(' ');
+    const char spaced[] = {' ', static_cast<char>(c), ' '};
+    out_.write(spaced, sizeof spaced);
   }
 
   RunContext& run_;
