@@ -36,43 +36,30 @@ void open_pass_files(Reader& in, const std::string& in_path, Writer& out,
   create_or_exit(out, out_path, failures::kTextPassOutput);
 }
 
-// The next place of one byte value in the input, for a question that most
-// lines answer no to: does this line hold the byte? A search runs over all
-// that the reader's buffer holds from a line on, and the place it finds
-// answers the question for every line up to there; so a line without the
-// byte costs no search of its own, and each byte of the input is searched
-// about once.
-class ByteAhead {
- public:
-  explicit ByteAhead(char byte) : byte_(byte) {}
+// The line feed that ends the line starting at `p`, or nullptr when `end`
+// comes first; `marked` is set when the line holds a double quote or a NUL
+// byte, which most lines do not. Sixteen bytes a step where the machine
+// can.
+constexpr ByteClass kLineFeed = ByteClass().byte('\n');
+constexpr ByteClass kQuoteOrNul = ByteClass().bytes("\"").byte('\0');
 
-  // Whether the `size` bytes at file offset `offset` hold the byte; `ahead`
-  // is what the buffer holds from that offset on (`size` bytes at least).
-  // The offsets asked about never go back.
-  bool in(long offset, size_t size, std::string_view ahead) {
-    long end = offset + static_cast<long>(size);
-    if (found_ >= offset) return found_ < end;
-    if (found_ < 0 && end <= searched_to_) return false;
-    const void* hit = std::memchr(ahead.data(), byte_, ahead.size());
-    found_ = hit == nullptr ? -1 : offset + (static_cast<const char*>(hit) - ahead.data());
-    searched_to_ = offset + static_cast<long>(ahead.size());
-    return found_ >= 0 && found_ < end;
+const char* find_line_end(const char* p, const char* end, bool& marked) {
+#if defined(__SSE2__)
+  for (; end - p >= 16; p += 16) {
+    unsigned marks = kQuoteOrNul.mask16(p);
+    if (unsigned feeds = kLineFeed.mask16(p)) {
+      marked |= (marks & ((feeds & -feeds) - 1)) != 0;
+      return p + __builtin_ctz(feeds);
+    }
+    marked |= marks != 0;
   }
-
- private:
-  char byte_;
-  long found_ = -1;        // where the last search found the byte; -1: not found
-  long searched_to_ = -1;  // the end of the bytes searched
-};
-
-// Reads the lines of a source file.
-struct SourceLines {
-  explicit SourceLines(Reader& reader) : in(reader) {}
-
-  Reader& in;
-  ByteAhead nul{'\0'};
-  ByteAhead quote{'"'};
-};
+#endif
+  for (; p != end; ++p) {
+    if (*p == '\n') return p;
+    marked |= *p == '"' || *p == '\0';
+  }
+  return nullptr;
+}
 
 // Outside a quoted text, two dashes in a row begin a comment that runs to
 // the end of its line; a double quote inside it is comment text and opens
@@ -137,11 +124,12 @@ struct QuoteState {
   }
 };
 
-// A line of the source that lies whole in the reader's buffer: its text
-// and whether that holds a double quote.
+// A line of the source that lies whole in the reader's buffer: its text,
+// whether that may hold a double quote, and its line feed.
 struct SourceLine {
   std::string_view text;
   bool quoted;
+  const char* feed;
 };
 
 // The text of a line ends at a NUL byte: the line was once held as a C
@@ -153,8 +141,8 @@ std::string_view line_text(const char* line, size_t size) {
 }
 
 // Writes the line without its leading white space, or nothing for a blank
-// line or a whole-line "--" comment; the caller ends the line. While a
-// quoted text is open a line that starts with "--" is part of that text (a
+// line or a whole-line "--" comment, and its line feed. While a quoted
+// text is open a line that starts with "--" is part of that text (a
 // description may hold such a line), and dropping it would lose the
 // closing quote with it. `quotes` follows the quoted texts of the text
 // written; only a line that may hold a quote can change it.
@@ -163,9 +151,17 @@ void write_stripped_line(Writer& out, const SourceLine& line, QuoteState& quotes
   const char* end = begin + line.text.size();
   const char* text = find_non_space(begin, end);
   bool comment = end - text >= 2 && text[0] == '-' && text[1] == '-' && !quotes.in_quote;
-  if (text == end || comment) return;
+  if (text == end || comment) {
+    out.put('\n');
+    return;
+  }
   if (line.quoted) quotes.follow(text, end);
-  out.write(text, static_cast<size_t>(end - text));
+  if (end == line.feed) {
+    out.write(text, static_cast<size_t>(end + 1 - text));  // with its line feed
+  } else {
+    out.write(text, static_cast<size_t>(end - text));
+    out.put('\n');
+  }
 }
 
 // The same for a line that the end of the reader's buffer cuts, which
@@ -237,23 +233,20 @@ class StreamedLine {
 };
 
 // Reads one line and its line feed and writes what the first pass keeps of
-// it. A line that lies whole in the reader's buffer is looked at where it
-// lies; one that the end of the buffer cuts is written as it arrives.
-// Returns false when the end of input ended the line.
-bool strip_source_line(SourceLines& lines, Writer& out, QuoteState& quotes) {
-  Reader& in = lines.in;
+// it, and its line feed. A line that lies whole in the reader's buffer is
+// looked at where it lies; one that the end of the buffer cuts is written
+// as it arrives. Returns false when the end of input ended the line; its
+// line feed is then the caller's to write.
+bool strip_source_line(Reader& in, Writer& out, QuoteState& quotes) {
   quotes.comment.new_line();
   std::string_view rest = in.buffered();
-  const void* feed = std::memchr(rest.data(), '\n', rest.size());
+  bool marked = false;
+  const char* feed = find_line_end(rest.data(), rest.data() + rest.size(), marked);
   if (feed != nullptr) {
-    size_t size = static_cast<size_t>(static_cast<const char*>(feed) - rest.data());
-    long offset = in.tell();
+    size_t size = static_cast<size_t>(feed - rest.data());
     in.skip(size + 1);
-    SourceLine line{rest.substr(0, size), true};
-    if (lines.nul.in(offset, size, rest))
-      line.text = line_text(rest.data(), size);
-    else
-      line.quoted = lines.quote.in(offset, size, rest);
+    SourceLine line{rest.substr(0, size), marked, feed};
+    if (marked) line.text = line_text(rest.data(), size);
     write_stripped_line(out, line, quotes);
     return true;
   }
@@ -261,7 +254,10 @@ bool strip_source_line(SourceLines& lines, Writer& out, QuoteState& quotes) {
   bool ended =
       in.take_until('\n', [&line](const char* text, size_t size) { line.take(text, text + size); });
   line.finish();
-  if (ended) in.get();  // the line feed
+  if (ended) {
+    in.get();  // the line feed
+    out.put('\n');
+  }
   return ended;
 }
 
@@ -308,18 +304,17 @@ struct StrippedFile {
 // open is closed at the end of its last line, so that it cannot swallow the
 // files compiled after it; the line count stays.
 StrippedFile strip_source_lines(Reader& in, Writer& out, bool close_quote) {
-  SourceLines lines{in};
   StrippedFile file{0, false, 0};
   bool more;
   QuoteState quotes;
   do {
     bool was_in_quote = quotes.in_quote;
-    more = strip_source_line(lines, out, quotes);
+    more = strip_source_line(in, out, quotes);
     ++file.lines;
     if (quotes.in_quote && !was_in_quote) file.quote_line = file.lines;
-    if (!more && quotes.in_quote && close_quote) out.put('"');
-    out.put('\n');
   } while (more);
+  if (quotes.in_quote && close_quote) out.put('"');
+  out.put('\n');
   file.quote_open = quotes.in_quote && close_quote;
   return file;
 }

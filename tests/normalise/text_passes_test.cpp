@@ -116,6 +116,28 @@ TEST(StripMajorComments, ALineCutByTheBufferEndGivesWhatItGivesWhole) {
   }
 }
 
+// A quote or a NUL at every place of lines of every length up to past two
+// steps of sixteen bytes (the pass looks for the line's end, its quotes and
+// its NULs sixteen bytes at a time), each line followed by a comment line,
+// which is text while a quote is open.
+TEST(StripMajorComments, QuotesAndNulsAtEveryPlaceOfALine) {
+  std::string input, expected;
+  bool in_quote = false;
+  for (size_t length = 1; length < 40; ++length) {
+    for (size_t place = 0; place < length; ++place) {
+      for (char mark : {'"', '\0'}) {
+        std::string line(length, 'w');
+        line[place] = mark;
+        input += "  " + line + "\n-- c\n";
+        std::string kept = line.substr(0, mark == '\0' ? place : length);
+        if (mark == '"') in_quote = !in_quote;
+        expected += kept + "\n" + (in_quote ? "-- c\n" : "\n");
+      }
+    }
+  }
+  EXPECT_EQ(run_pass(normalise::strip_major_comments, input).output, expected + "\n");
+}
+
 // Pass 2: quoted texts.
 TEST(BlankQuotedText, ReducesStringsToAPairOfQuotesAndKeepsLineFeeds) {
   PassResult r = run_pass(normalise::blank_quoted_text,
