@@ -1,7 +1,7 @@
 // The scans of byte runs: find_space, find_non_space and
 // ByteSet::end_of_run against a byte-by-byte look, over every byte value
-// and every alignment; the classes told apart sixteen bytes at a time; and
-// the short copy of bytes.
+// and every alignment; the classes told apart sixteen bytes at a time; the
+// count of line feeds; and the short copy of bytes.
 #include "base/char_class.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +147,22 @@ TEST(ByteSetRuns, EndOfRunIsLikeAByteByByteLook) {
       for (size_t i = 0; i < size; ++i)
         stops |= static_cast<unsigned>(!(*set)[static_cast<unsigned char>(begin[start + i])]) << i;
       ASSERT_EQ(set->stops_in(begin + start, size), stops) << "start " << start;
+    }
+  }
+}
+
+// Line feeds counted over every length up to past two blocks of 128 bytes
+// (whole blocks, steps of sixteen, single bytes), from every start within
+// sixteen, with line feeds in runs and alone.
+TEST(CountNewlines, CountsLikeAByteByByteLook) {
+  std::string text;
+  for (int i = 0; text.size() < 400; ++i)
+    text += i % 7 == 0 ? "\n\n\n" : i % 3 == 0 ? "ab\n" : "\x8a\x0b\r";
+  for (size_t start = 0; start < 16; ++start) {
+    for (size_t size = 0; start + size <= text.size(); ++size) {
+      const char* begin = text.data() + start;
+      long expected = static_cast<long>(std::count(begin, begin + size, '\n'));
+      ASSERT_EQ(count_newlines(begin, begin + size), expected) << start << " " << size;
     }
   }
 }
