@@ -621,6 +621,35 @@ def write_empty_module(work_dir):
     return path
 
 
+# The system calls of a run on the empty module (strace -f -c): the fixed
+# cost of every run, most of a shell loop over many small files.
+MAX_EMPTY_SYSCALLS = 165
+
+
+def count_syscalls(binary, empty_path, scratch):
+    """System calls of telvane on the empty module, counted by strace in a
+    fresh directory on the second run (the database of the first is there,
+    as in a loop over files); None without strace."""
+    strace = shutil.which("strace")
+    if not strace:
+        return None
+    os.makedirs(scratch, exist_ok=True)
+    run_dir = tempfile.mkdtemp(prefix="strace.", dir=scratch)
+    report = os.path.join(run_dir, "strace.txt")
+    calls = None
+    with open(os.devnull, "wb") as devnull:
+        for _ in range(2):
+            subprocess.call([strace, "-f", "-c", "-o", report, binary, empty_path], cwd=run_dir,
+                            stdin=devnull, stdout=devnull, stderr=devnull)
+    with open(report) as f:
+        for line in f:
+            fields = line.split()
+            if fields and fields[-1] == "total" and len(fields) >= 5:
+                calls = int(fields[3])
+    shutil.rmtree(run_dir, ignore_errors=True)
+    return calls
+
+
 def measure_instructions(big_inputs, empty_path, batch, binary, baseline, work_dir, with_passes,
                          jobs):
     """The instruction counts: {row: {tool: {"total": n, "passes": {...}}}}
@@ -664,6 +693,10 @@ def measure_instructions(big_inputs, empty_path, batch, binary, baseline, work_d
                 entry["passes"] = passes
             else:
                 del counts[row][tool]
+    for tool, path in compilers:
+        calls = count_syscalls(path, empty_path, scratch)
+        if calls is not None and tool in counts.get(EMPTY_INPUT, {}):
+            counts[EMPTY_INPUT][tool]["syscalls"] = calls
     shutil.rmtree(scratch, ignore_errors=True)
     return counts
 
@@ -695,6 +728,11 @@ def print_instructions(counts, batch_files_count):
                 n = tools.get(column, {}).get("total")
                 cells.append("%*.3f M" % (width - 2, n / 1e6) if n else "%*s" % (width, "-"))
         print("%-16s" % row + "".join(cells))
+    empty = counts.get(EMPTY_INPUT, {})
+    if "syscalls" in empty.get("telvane", {}):
+        print("system calls of the empty module (strace -f -c, database already there): "
+              + ", ".join("%s %d" % (tool, empty[tool]["syscalls"]) for tool in COMPILERS
+                          if "syscalls" in empty.get(tool, {})))
     for row, tools in counts.items():
         if not tools.get("telvane", {}).get("passes"):
             continue
@@ -743,6 +781,17 @@ def check_instructions(counts):
             share = mine / old
             ok &= check("instructions telvane / baseline on %s" % row, share, 1.0,
                         share <= 1.0 + INSTRUCTION_NOISE)
+    empty = counts.get(EMPTY_INPUT, {})
+    calls = empty.get("telvane", {}).get("syscalls")
+    if calls is None:
+        print("SKIP  system calls of the empty module: strace is not installed")
+        return ok
+    ok &= check("system calls of the empty module", calls, MAX_EMPTY_SYSCALLS,
+                calls <= MAX_EMPTY_SYSCALLS)
+    old_calls = empty.get("baseline", {}).get("syscalls")
+    if old_calls:
+        ok &= check("system calls of the empty module, telvane / baseline", calls / old_calls, 1.0,
+                    calls <= old_calls)
     return ok
 
 
