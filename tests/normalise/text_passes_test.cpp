@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "base/reader.h"
 #include "base/run_context.h"
@@ -338,6 +340,40 @@ TEST(ExtractModuleBodies, UnpairedHeadersAndEndsAreReportedWithTheirLines) {
     // BEGIN), then written again.
     EXPECT_EQ(r.output,
               "\nA DEFINITIONS ::= BEGIN\nB DEFINITIONS ::= BEGIN B DEFINITIONS ::= BEGINx\nEND\n");
+  }
+}
+
+// Inside a module only the words that may end a header or the module are
+// looked at where they lie: words of those lengths ending alike, long
+// words, and the END itself at every place of a block and around the end of
+// the reader's buffer. The body is copied whole, the text after END goes,
+// and the history shows the last twenty words read, as if each had been
+// entered (a word's first 259 characters).
+TEST(ExtractModuleBodies, OnlyHeaderAndEndWordsAreLookedAtAndTheHistoryIsWhole) {
+  const std::string header = "A DEFINITIONS ::= BEGIN\n";
+  std::string pieces;
+  for (int i = 0; pieces.size() < Reader::kBufferSize + 3000; ++i) {
+    pieces += i % 4 == 0   ? "AND FOUND END1 xEND ::=BEGINs DEFINITIONS::=BEGINN\n"
+              : i % 4 == 1 ? std::string(300, 'w') + "N " + std::string(i % 17, 'x') + " "
+              : i % 4 == 2 ? "BEGINx ENDED\tBEGIN\x0bEND:\n"
+                           : "w ";
+  }
+  for (size_t shift : {size_t{0}, size_t{1}, size_t{7}, size_t{15}, size_t{16}, size_t{2900}}) {
+    std::string body = std::string(shift, ' ') + pieces;
+    std::string text = header + body + "END\ntrailer words\n";
+    ScratchDir dir;
+    RunContext run = testing::make_run(dir, Options());
+    std::string in = dir.write("in", text);
+    normalise::extract_module_bodies(run, in, dir.file("out"));
+    EXPECT_EQ(read_file(dir.file("out")), header + body + "END\n\n") << shift;
+    std::vector<std::string> words;
+    std::istringstream read(text);
+    for (std::string word; read >> word;)
+      words.push_back(word.substr(0, kTextMax));
+    for (int i = 0; i < TokenHistory::kSlots; ++i)
+      ASSERT_EQ(run.history[i], words[words.size() - 1 - static_cast<size_t>(i)])
+          << shift << " " << i;
+    EXPECT_EQ(run.error_count, 0) << shift;
   }
 }
 
