@@ -105,6 +105,13 @@ char* put_literal(char* p, const Literal& literal) {
 // the number is counted first, then its text is written in place, from its
 // last digit back. Returns the end of the field.
 char* put_number(char* p, long value, const Conversion& c) {
+  // Most numbers of the rows (types, access codes, uids, flags) are a
+  // single digit, put at its place in the field at once.
+  if (value >= 0 && value < 10 && !c.space) {
+    size_t width = std::max(static_cast<size_t>(c.width), size_t{1});
+    p[c.left ? 0 : width - 1] = static_cast<char>('0' + value);
+    return p + width;
+  }
   unsigned long magnitude =
       value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
   size_t length = value < 0 || c.space ? 2 : 1;

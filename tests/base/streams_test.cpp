@@ -342,6 +342,11 @@ TEST(WriterPrint, RowsLikeTheCLibrary) {
   expect_row_like_snprintf(narrow_row, -7, "\"x\"", 255, -3, 1234, -1, 0, "\"p\"");
   expect_row_like_snprintf("%6ld, ", 0L);
   expect_row_like_snprintf("%6ld, %ld|%- 5d|% d|%s", 123456789L, LONG_MIN, 42, 0, "end");
+  // Single digits, which go to their place at once, beside their
+  // neighbours, in every field form.
+  for (int value = -1; value <= 11; ++value)
+    expect_row_like_snprintf("%d|%1d|%3d|%-3d|% 3d|%- 2d|%6ld|%-6ld|", value, value, value, value,
+                             value, value, static_cast<long>(value), static_cast<long>(value));
   expect_row_like_snprintf("   %s , \n", "\"up(1)\"");
   expect_row_like_snprintf("/*                               \"%s\" */\n", "mcCurrentMIB");
   expect_row_like_snprintf("%-3d|sixteen bytes, at least|%s and a tail of more than sixteen", 7,
