@@ -232,24 +232,49 @@ class StreamedLine {
   Stage stage_ = Stage::kLeading;
 };
 
-// Reads one line and its line feed and writes what the first pass keeps of
-// it, and its line feed. A line that lies whole in the reader's buffer is
-// looked at where it lies; one that the end of the buffer cuts is written
-// as it arrives. Returns false when the end of input ended the line; its
-// line feed is then the caller's to write.
-bool strip_source_line(Reader& in, Writer& out, QuoteState& quotes) {
-  quotes.comment.new_line();
+// What the first pass wrote of one source file.
+struct StrippedFile {
+  long lines;       // lines written, the one that the end of input cuts off included
+  bool quote_open;  // a quoted text was still open at the end
+  long quote_line;  // the line (of the file) where it was opened
+};
+
+// Counts a line just written: where a quoted text opened, its line.
+void count_line(StrippedFile& file, const QuoteState& quotes, bool was_in_quote) {
+  ++file.lines;
+  if (quotes.in_quote && !was_in_quote) file.quote_line = file.lines;
+}
+
+// Writes what the first pass keeps of each line that lies whole in the
+// reader's buffer, with its line feed, looking at each where it lies.
+void strip_buffered_lines(Reader& in, Writer& out, QuoteState& quotes, StrippedFile& file) {
   std::string_view rest = in.buffered();
-  bool marked = false;
-  const char* feed = find_line_end(rest.data(), rest.data() + rest.size(), marked);
-  if (feed != nullptr) {
-    size_t size = static_cast<size_t>(feed - rest.data());
-    in.skip(size + 1);
-    SourceLine line{rest.substr(0, size), marked, feed};
-    if (marked) line.text = line_text(rest.data(), size);
+  const char* begin = rest.data();
+  const char* end = begin + rest.size();
+  const char* p = begin;
+  for (;;) {
+    bool marked = false;
+    const char* feed = find_line_end(p, end, marked);
+    if (feed == nullptr) break;
+    size_t size = static_cast<size_t>(feed - p);
+    SourceLine line{std::string_view(p, size), marked, feed};
+    if (marked) line.text = line_text(p, size);
+    bool was_in_quote = quotes.in_quote;
+    quotes.comment.new_line();
     write_stripped_line(out, line, quotes);
-    return true;
+    count_line(file, quotes, was_in_quote);
+    p = feed + 1;
   }
+  in.skip(static_cast<size_t>(p - begin));
+}
+
+// Reads a line that the end of the reader's buffer cuts and its line feed,
+// and writes what the first pass keeps of it as it arrives, and its line
+// feed: however long the line, only the decision on its start is held.
+// Returns false when the end of input ended the line; its line feed is
+// then the caller's to write.
+bool strip_streamed_line(Reader& in, Writer& out, QuoteState& quotes) {
+  quotes.comment.new_line();
   StreamedLine line(out, quotes);
   bool ended =
       in.take_until('\n', [&line](const char* text, size_t size) { line.take(text, text + size); });
@@ -291,13 +316,6 @@ struct DelayLine {
   }
 };
 
-// What the first pass wrote of one source file.
-struct StrippedFile {
-  long lines;       // lines written, the one that the end of input cuts off included
-  bool quote_open;  // a quoted text was still open at the end
-  long quote_line;  // the line (of the file) where it was opened
-};
-
 // Writes the lines of one source file. The text that the end of input cuts
 // off counts as one more line, so an input ending with a line feed gives one
 // extra empty line. With `close_quote`, a quoted text that the file leaves
@@ -308,10 +326,10 @@ StrippedFile strip_source_lines(Reader& in, Writer& out, bool close_quote) {
   bool more;
   QuoteState quotes;
   do {
+    strip_buffered_lines(in, out, quotes, file);
     bool was_in_quote = quotes.in_quote;
-    more = strip_source_line(in, out, quotes);
-    ++file.lines;
-    if (quotes.in_quote && !was_in_quote) file.quote_line = file.lines;
+    more = strip_streamed_line(in, out, quotes);
+    count_line(file, quotes, was_in_quote);
   } while (more);
   if (quotes.in_quote && close_quote) out.put('"');
   out.put('\n');
