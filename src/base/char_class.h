@@ -59,13 +59,17 @@ class ByteClass {
  public:
   // The values from `first` to `last`, taken as unsigned; a range whose
   // last value lies below its first runs on past 0xff to `last`.
+  // A class with more than kMaxRanges ranges or kMaxBytes single values
+  // does not compile.
   constexpr ByteClass range(unsigned char first, unsigned char last) const {
     ByteClass c = *this;
+    if (c.range_count_ == kMaxRanges) throw "too many ranges in a byte class";
     c.ranges_[c.range_count_++] = Range{first, static_cast<unsigned char>(last - first)};
     return c;
   }
   constexpr ByteClass byte(unsigned char value) const {
     ByteClass c = *this;
+    if (c.byte_count_ == kMaxBytes) throw "too many single bytes in a byte class";
     c.bytes_[c.byte_count_++] = value;
     return c;
   }

@@ -36,13 +36,14 @@ void open_pass_files(Reader& in, const std::string& in_path, Writer& out,
   create_or_exit(out, out_path, failures::kTextPassOutput);
 }
 
+constexpr ByteClass kLineFeed = ByteClass().byte('\n');
+// The bytes that make a line more than text to copy.
+constexpr ByteClass kQuoteOrNul = ByteClass().byte('"').byte('\0');
+
 // The line feed that ends the line starting at `p`, or nullptr when `end`
 // comes first; `marked` is set when the line holds a double quote or a NUL
 // byte, which most lines do not. Sixteen bytes a step where the machine
 // can.
-constexpr ByteClass kLineFeed = ByteClass().byte('\n');
-constexpr ByteClass kQuoteOrNul = ByteClass().bytes("\"").byte('\0');
-
 const char* find_line_end(const char* p, const char* end, bool& marked) {
 #if defined(__SSE2__)
   for (; end - p >= 16; p += 16) {
