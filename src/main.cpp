@@ -34,7 +34,9 @@ int main(int argc, char** argv) {
   // Ctrl-C, SIGTERM and SIGHUP remove the work directory and an unfinished
   // database before the process ends by the signal.
   interrupt::install_handlers();
-  static RunContext run;
+  // Never destroyed: its tables go with the process, not through
+  // thousands of frees on the way out.
+  static RunContext& run = *new RunContext;
   driver::write_banner();
   if (argc > 1) {
     driver::parse_options(argc, argv, run.options);

@@ -21,7 +21,7 @@ Writer::~Writer() {
     flush_quietly();
     if (!is_stdout_) ::close(fd_);
   }
-  delete[] buffer_;
+  give_back_stream_buffer(buffer_);
 }
 
 void Writer::flush_at_fatal(void* writer, const FatalEnd&) {
@@ -33,7 +33,7 @@ void Writer::start(int fd, const std::string& path, bool is_stdout) {
   path_ = path;
   is_stdout_ = is_stdout;
   failed_ = false;
-  if (buffer_ == nullptr) buffer_ = new char[kBufferSize];
+  if (buffer_ == nullptr) buffer_ = take_stream_buffer();
   next_ = buffer_;
   end_ = next_ + kBufferSize;
 }

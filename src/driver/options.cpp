@@ -1,10 +1,6 @@
 // The command line: banner, options, usage text and the input-name prompt.
 #include "driver/options.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -65,16 +61,9 @@ void check_output_name(const std::string& name) {
 
 // The input must open for reading. A directory or a FIFO cannot be read as
 // a file (a FIFO would also block the run), so both count as unopenable.
+// The file stays open for the first pass, which reads what was checked.
 void check_input_name(const std::string& name) {
-  int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK);
-  bool ok = fd >= 0;
-  if (ok) {
-    struct stat info;
-    ok = fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode) && !S_ISFIFO(info.st_mode) &&
-         !S_ISSOCK(info.st_mode);
-    ::close(fd);
-  }
-  if (!ok) fail(failures::kInputFile, name);
+  if (!open_ahead(name)) fail(failures::kInputFile, name);
 }
 
 // -out NAME, -I DIR and -m MODULE: what the argument after the option is.
