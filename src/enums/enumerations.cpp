@@ -44,11 +44,86 @@ constexpr RowFormat kValueLine{"   %s , \n"};
 constexpr std::string_view kPlainSyntaxes[] = {"OCTET",    "DisplayString", "OBJECT", "STRING",
                                                "SEQUENCE", "Counter",       "Gauge",  "TimeTicks"};
 
-bool is_plain_syntax(std::string_view token) {
-  for (std::string_view name : kPlainSyntaxes)
-    if (token_is(token, name)) return true;
-  return false;
+// What a token is to the rules of the pass.
+enum class Word {
+  kOther,
+  kImports,
+  kRefiningHead,  // MODULE-COMPLIANCE or AGENT-CAPABILITIES
+  kAssignment,    // "::="
+  kIdentifier,    // of OBJECT IDENTIFIER
+  kDescription,
+  kObjectType,
+  kTextualConvention,
+  kOpenBrace,    // "{"
+  kPlainSyntax,  // one of kPlainSyntaxes
+};
+
+// The kind of `token`. Every token of the input comes through here, so the
+// switch on the length leaves most with a compare or two, not one for each
+// word. (The check below the function makes sure that every word stands
+// under its own length.)
+constexpr Word word_of(std::string_view token) {
+  switch (token.size()) {
+    case 1:
+      if (token == "{") return Word::kOpenBrace;
+      break;
+    case 3:
+      if (token == "::=") return Word::kAssignment;
+      break;
+    case 5:
+      if (token == "OCTET" || token == "Gauge") return Word::kPlainSyntax;
+      break;
+    case 6:
+      if (token == "OBJECT" || token == "STRING") return Word::kPlainSyntax;
+      break;
+    case 7:
+      if (token == "IMPORTS") return Word::kImports;
+      if (token == "Counter") return Word::kPlainSyntax;
+      break;
+    case 8:
+      if (token == "SEQUENCE") return Word::kPlainSyntax;
+      break;
+    case 9:
+      if (token == "TimeTicks") return Word::kPlainSyntax;
+      break;
+    case 10:
+      if (token == "IDENTIFIER") return Word::kIdentifier;
+      break;
+    case 11:
+      if (token == "OBJECT-TYPE") return Word::kObjectType;
+      if (token == "DESCRIPTION") return Word::kDescription;
+      break;
+    case 13:
+      if (token == "DisplayString") return Word::kPlainSyntax;
+      break;
+    case 17:
+      if (token == "MODULE-COMPLIANCE") return Word::kRefiningHead;
+      break;
+    case 18:
+      if (token == "TEXTUAL-CONVENTION") return Word::kTextualConvention;
+      if (token == "AGENT-CAPABILITIES") return Word::kRefiningHead;
+      break;
+  }
+  return Word::kOther;
 }
+
+constexpr bool all_plain_syntaxes_found() {
+  for (std::string_view name : kPlainSyntaxes)
+    if (word_of(name) != Word::kPlainSyntax) return false;
+  return true;
+}
+
+static_assert(all_plain_syntaxes_found() && word_of("{") == Word::kOpenBrace &&
+                  word_of("::=") == Word::kAssignment && word_of("IMPORTS") == Word::kImports &&
+                  word_of("IDENTIFIER") == Word::kIdentifier &&
+                  word_of("OBJECT-TYPE") == Word::kObjectType &&
+                  word_of("DESCRIPTION") == Word::kDescription &&
+                  word_of("TEXTUAL-CONVENTION") == Word::kTextualConvention &&
+                  tables::refines_other_objects("MODULE-COMPLIANCE") &&
+                  word_of("MODULE-COMPLIANCE") == Word::kRefiningHead &&
+                  tables::refines_other_objects("AGENT-CAPABILITIES") &&
+                  word_of("AGENT-CAPABILITIES") == Word::kRefiningHead,
+              "every word is found under its length");
 
 // White space other than the line feed, which ends an item instead.
 bool is_blank(int c) {
@@ -265,7 +340,7 @@ void write_convention_values(EnumPass& pass, TypeEntry& entry) {
 // object gets a row that points at the type's values, or, when the type is
 // followed by a list of its own ({ ipv4(1), ipv6(2) }), the values of that
 // list, which restricts the object to them.
-void index_enumerated_syntax(EnumPass& pass, const char* syntax) {
+void index_enumerated_syntax(EnumPass& pass, std::string_view syntax) {
   int found = tables::find_type(pass.run, syntax);
   if (found < 0) return;
   TypeEntry& entry = pass.run.types.entries[found];
@@ -282,47 +357,71 @@ void index_enumerated_syntax(EnumPass& pass, const char* syntax) {
     write_index_row(pass.index, entry.enum_index, entry.enum_count, pass.object_name);
 }
 
-// Applies the first rule that matches the newest tokens of the history.
-void apply_rules(EnumPass& pass) {
+// Applies the first rule that matches the newest tokens of the history;
+// `word` is what token[0] is. A rule whose later tokens do not match leaves
+// the token to the rule after it, the syntax rule last.
+void apply_rules(EnumPass& pass, Word word) {
   TokenHistory& h = pass.run.history;
-  if (tables::refines_other_objects(h[0]))
+  if (word == Word::kRefiningHead)
     pass.refining = true;
-  else if (token_is(h[0], "::="))
+  else if (word == Word::kAssignment)
     pass.refining = false;
-  if (token_is(h[0], "IDENTIFIER") && token_is(h[1], "OBJECT")) {
-    quote_into(pass.object_name, h[2]);
-    pass.refining = false;
-  } else if (token_is(h[0], "DESCRIPTION")) {
-    // Quoted texts are reduced to a pair of quotes by now.
-    if (pass.in.skip_past('"')) pass.in.skip_past('"');
-  } else if (token_is(h[0], "OBJECT-TYPE")) {
-    quote_into(pass.object_name, h[1]);
-    pass.refining = false;
-  } else if (token_is(h[0], "TEXTUAL-CONVENTION") && token_is(h[1], "::=")) {
-    // A copy: the search for SYNTAX pushes tokens over slot 2.
-    std::string type_name(h[2]);
-    read_text_convention_enumeration(pass.run, type_name, pass.in, pass.values);
-  } else if (token_is(h[0], "{") && token_is(h[1], "INTEGER") && token_is(h[2], "SYNTAX")) {
-    // A refinement's values pass as ordinary tokens.
-    if (!pass.refining) read_inline_enumeration(pass);
-  } else if (token_is(h[0], "{") && token_is(h[1], "INTEGER") && token_is(h[2], "::=")) {
-    std::string type_name(h[3]);
-    read_named_enumeration(pass.run, type_name, pass.in, pass.values);
-  } else if (token_is(h[1], "SYNTAX") && !is_plain_syntax(h[0])) {
-    if (!pass.refining) index_enumerated_syntax(pass, h.c_str(0));
+  switch (word) {
+    case Word::kIdentifier:
+      if (!token_is(h[1], "OBJECT")) break;
+      quote_into(pass.object_name, h[2]);
+      pass.refining = false;
+      return;
+    case Word::kDescription:
+      // Quoted texts are reduced to a pair of quotes by now.
+      if (pass.in.skip_past('"')) pass.in.skip_past('"');
+      return;
+    case Word::kObjectType:
+      quote_into(pass.object_name, h[1]);
+      pass.refining = false;
+      return;
+    case Word::kTextualConvention: {
+      if (!token_is(h[1], "::=")) break;
+      // A copy: the search for SYNTAX pushes tokens over slot 2.
+      std::string type_name(h[2]);
+      read_text_convention_enumeration(pass.run, type_name, pass.in, pass.values);
+      return;
+    }
+    case Word::kOpenBrace:
+      if (!token_is(h[1], "INTEGER")) break;
+      if (token_is(h[2], "SYNTAX")) {
+        // A refinement's values pass as ordinary tokens.
+        if (!pass.refining) read_inline_enumeration(pass);
+        return;
+      }
+      if (token_is(h[2], "::=")) {
+        std::string type_name(h[3]);
+        read_named_enumeration(pass.run, type_name, pass.in, pass.values);
+        return;
+      }
+      break;
+    case Word::kPlainSyntax:
+      return;
+    case Word::kOther:
+    case Word::kImports:
+    case Word::kRefiningHead:
+    case Word::kAssignment:
+      break;
   }
+  if (token_is(h[1], "SYNTAX") && !pass.refining) index_enumerated_syntax(pass, h[0]);
 }
 
 void read_enumerations(EnumPass& pass) {
   normalise::Token token;
   while (normalise::read_token(pass.in, token) == 0) {
+    Word word = word_of(token.text());
     // Imported names are neither syntaxes nor object names.
-    if (token_is(token.text(), "IMPORTS")) {
+    if (word == Word::kImports) {
       pass.in.skip_past(';');
       continue;
     }
     normalise::push_token(pass.run, pass.in, token);
-    apply_rules(pass);
+    apply_rules(pass, word);
   }
 }
 
