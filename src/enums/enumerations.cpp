@@ -13,6 +13,7 @@
 #include "base/format.h"
 #include "base/reader.h"
 #include "base/run_context.h"
+#include "base/short_text.h"
 #include "base/source_map.h"
 #include "base/writer.h"
 #include "normalise/token_reader.h"
@@ -33,11 +34,10 @@ using normalise::token_is;
 constexpr size_t kMaxValueName = 247;
 
 // The name of enumerations met before any object head.
-constexpr const char* kUnknownObject = "\"Unknown\"";
+constexpr std::string_view kUnknownObject = "Unknown";
 
 constexpr RowFormat kIndexRow{"{ %5d , %5d , %-24s },\n"};
 constexpr RowFormat kBareNameComment{"/*                               \"%s\" */\n"};
-constexpr RowFormat kQuotedNameComment{"/*                               %s */\n"};
 constexpr RowFormat kValueLine{"   %s , \n"};
 
 // Syntax names that are never enumerated, passed over without a search.
@@ -130,21 +130,9 @@ bool is_blank(int c) {
   return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// Sets `result` to `text` in double quotes, in the room it has.
-void quote_into(std::string& result, std::string_view text) {
-  result.assign(1, '"');
-  result += text;
-  result += '"';
-}
-
-std::string quoted(std::string_view text) {
-  std::string result;
-  quote_into(result, text);
-  return result;
-}
-
-void write_index_row(Writer& index, int first, int count, const std::string& name) {
-  index.print(kIndexRow, first, count, name);
+// The names of the index rows stand in double quotes.
+void write_index_row(Writer& index, int first, int count, std::string_view name) {
+  index.print(kIndexRow, first, count, Quoted{name});
 }
 
 // Writes the four built-in blocks: EntryStatus, RowStatus, TruthValue and
@@ -153,7 +141,7 @@ void write_index_row(Writer& index, int first, int count, const std::string& nam
 void write_builtin_enumerations(RunContext& run, Writer& index, Writer& values) {
   run.enum_total = 0;
   for (const tables::BuiltinEnumeration& block : tables::kBuiltinEnumerations) {
-    write_index_row(index, run.enum_total, block.count, quoted(block.name));
+    write_index_row(index, run.enum_total, block.count, block.name);
     values.print(kBareNameComment, block.name);
     for (int i = 0; i < block.count; ++i)
       values.puts(block.lines[i]);
@@ -162,7 +150,7 @@ void write_builtin_enumerations(RunContext& run, Writer& index, Writer& values) 
 
   // mcCurrentMIB: one value per module, numbered from 1 (ROOT-MIB).
   int modules = run.modules.current_module + 1;
-  write_index_row(index, run.enum_total, modules, quoted("mcCurrentMIB"));
+  write_index_row(index, run.enum_total, modules, "mcCurrentMIB");
   values.print(kBareNameComment, "mcCurrentMIB");
   for (int uid = 0; uid < modules; ++uid)
     values.printf("   \"%s(%d)\" ,\n", run.modules.names[uid].c_str(), uid + 1);
@@ -277,7 +265,7 @@ struct EnumPass {
   Reader& in;
   Writer& index;
   Writer& values;
-  std::string object_name = kUnknownObject;  // always in double quotes
+  ShortText object_name = kUnknownObject;
   // Inside a MODULE-COMPLIANCE or AGENT-CAPABILITIES, up to its "::=" or the
   // next object name: its syntaxes refine objects defined elsewhere and give
   // no enumerations.
@@ -302,7 +290,6 @@ bool object_keeps_values(EnumPass& pass) {
   while (pass.next_module_start < starts.size() && starts[pass.next_module_start].line <= line)
     pass.module = starts[pass.next_module_start++].uid;
   std::string_view name = pass.object_name;
-  name = name.substr(1, name.size() - 2);  // the name is in double quotes
   if (run.tree_rows.rows.count(TreeRows::key(name, pass.module)) != 0) return true;
   if (run.tree_rows.names.count(std::string(name)) != 0) return false;
   return tables::compiled_whole(run, pass.module);
@@ -315,7 +302,7 @@ void read_inline_enumeration(EnumPass& pass) {
     read_enum_values(pass.run, pass.in, nullptr);
     return;
   }
-  pass.values.print(kQuotedNameComment, pass.object_name);
+  pass.values.print(kBareNameComment, pass.object_name.view());
   int count = read_enum_values(pass.run, pass.in, &pass.values);
   write_index_row(pass.index, pass.run.enum_total, count, pass.object_name);
   pass.run.enum_total += count;
@@ -330,7 +317,7 @@ void write_convention_values(EnumPass& pass, TypeEntry& entry) {
   if (convention == nullptr || convention->value_count == 0) return;
   pass.values.print(kBareNameComment, entry.name);
   for (int i = 0; i < convention->value_count; ++i)
-    pass.values.print(kValueLine, quoted(convention->values[i]));
+    pass.values.print(kValueLine, Quoted{convention->values[i]});
   entry.enum_index = pass.run.enum_total;
   entry.enum_count = convention->value_count;
   pass.run.enum_total += convention->value_count;
@@ -369,7 +356,7 @@ void apply_rules(EnumPass& pass, Word word) {
   switch (word) {
     case Word::kIdentifier:
       if (!token_is(h[1], "OBJECT")) break;
-      quote_into(pass.object_name, h[2]);
+      pass.object_name = h[2];
       pass.refining = false;
       return;
     case Word::kDescription:
@@ -377,7 +364,7 @@ void apply_rules(EnumPass& pass, Word word) {
       if (pass.in.skip_past('"')) pass.in.skip_past('"');
       return;
     case Word::kObjectType:
-      quote_into(pass.object_name, h[1]);
+      pass.object_name = h[1];
       pass.refining = false;
       return;
     case Word::kTextualConvention: {
