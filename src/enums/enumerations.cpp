@@ -290,8 +290,8 @@ bool object_keeps_values(EnumPass& pass) {
   while (pass.next_module_start < starts.size() && starts[pass.next_module_start].line <= line)
     pass.module = starts[pass.next_module_start++].uid;
   std::string_view name = pass.object_name;
-  if (run.tree_rows.rows.count(TreeRows::key(name, pass.module)) != 0) return true;
-  if (run.tree_rows.names.count(std::string(name)) != 0) return false;
+  if (run.tree_rows.has_row(name, pass.module)) return true;
+  if (run.tree_rows.has_name(name)) return false;
   return tables::compiled_whole(run, pass.module);
 }
 
