@@ -38,7 +38,17 @@ constexpr std::string_view kUnknownObject = "Unknown";
 
 constexpr RowFormat kIndexRow{"{ %5d , %5d , %-24s },\n"};
 constexpr RowFormat kBareNameComment{"/*                               \"%s\" */\n"};
-constexpr RowFormat kValueLine{"   %s , \n"};
+// A value line: the item, quoted, between fixed texts ("   %s , \n").
+constexpr std::string_view kValueLineStart = "   ";
+constexpr std::string_view kValueLineEnd = " , \n";
+
+// Written piece by piece: one of these goes out for every value, and the
+// line has nothing to format.
+void write_value_line(Writer& values, std::string_view item) {
+  values.write(kValueLineStart.data(), kValueLineStart.size());
+  values.write(item.data(), item.size());
+  values.write(kValueLineEnd.data(), kValueLineEnd.size());
+}
 
 // Syntax names that are never enumerated, passed over without a search.
 constexpr std::string_view kPlainSyntaxes[] = {"OCTET",    "DisplayString", "OBJECT", "STRING",
@@ -189,7 +199,7 @@ int read_enum_values(RunContext& run, Reader& in, Writer* values) {
     } else if (c == ')' && in_parens) {
       item += ")\"";
       if (values != nullptr) {
-        values->print(kValueLine, item);
+        write_value_line(*values, item);
         ++count;
       }
       item = "\"";
@@ -317,7 +327,7 @@ void write_convention_values(EnumPass& pass, TypeEntry& entry) {
   if (convention == nullptr || convention->value_count == 0) return;
   pass.values.print(kBareNameComment, entry.name);
   for (int i = 0; i < convention->value_count; ++i)
-    pass.values.print(kValueLine, Quoted{convention->values[i]});
+    write_value_line(pass.values, "\"" + std::string(convention->values[i]) + "\"");
   entry.enum_index = pass.run.enum_total;
   entry.enum_count = convention->value_count;
   pass.run.enum_total += convention->value_count;
