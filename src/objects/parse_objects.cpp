@@ -57,9 +57,8 @@ enum class Keyword {
 
 // The keyword that `word` is. Every token of the input comes through here,
 // and most are names, numbers and brackets: the switch on the length leaves
-// a token with two compares at most, not one for each keyword. (The check
-// below the function makes sure that every keyword stands under its own
-// length.)
+// a token with a compare or two, not one for each keyword. (The check below
+// the function makes sure that every keyword stands under its own length.)
 constexpr Keyword keyword_of(std::string_view word) {
   switch (word.size()) {
     case 2:
