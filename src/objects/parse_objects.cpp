@@ -145,12 +145,53 @@ void start_declaration(ObjectPass& pass, std::string_view name, std::uint8_t typ
   pass.decl.refines = refines;
 }
 
-// Passes over a brace block up to the first token that begins with "}";
-// nesting is not counted.
+// The buffered text up to just past its last white-space byte: the tokens
+// that lie whole in the buffer. Empty when no white space is buffered.
+std::string_view whole_tokens(std::string_view buffered) {
+  size_t end = buffered.size();
+  while (end > 0 && !is_space(static_cast<unsigned char>(buffered[end - 1])))
+    --end;
+  return buffered.substr(0, end);
+}
+
+// The start of the first token of `text` that begins with "}", or npos.
+// `text` starts between two tokens, and a token starts after white space,
+// past the NUL bytes that the token reader skips.
+size_t find_closing_token(std::string_view text) {
+  for (size_t at = text.find('}'); at != std::string_view::npos; at = text.find('}', at + 1)) {
+    size_t before = at;
+    while (before > 0 && text[before - 1] == '\0')
+      --before;
+    if (before == 0 || is_space(static_cast<unsigned char>(text[before - 1]))) return at;
+  }
+  return std::string_view::npos;
+}
+
+// Passes over a brace block up to and including the first token that
+// begins with "}" (and the white space that ends it); nesting is not
+// counted. The tokens of the block are neither kept nor looked at but for
+// their first byte, so the closing token is looked for where the text lies
+// in the reader's buffer; a token that the buffer's end cuts is read as
+// usual.
 void skip_block(Reader& in) {
-  normalise::Token token;
-  while (normalise::read_token(in, token) == 0)
-    if (token.starts_with('}')) return;
+  for (;;) {
+    std::string_view text = whole_tokens(in.buffered());
+    if (text.empty()) {
+      normalise::Token token;
+      if (normalise::read_token(in, token) != 0 || token.starts_with('}')) return;
+      continue;
+    }
+    size_t closing = find_closing_token(text);
+    if (closing == std::string_view::npos) {
+      in.skip(text.size());
+      continue;
+    }
+    size_t end = closing;  // the white space that ends it lies in `text`
+    while (!is_space(static_cast<unsigned char>(text[end])))
+      ++end;
+    in.skip(end + 1);
+    return;
+  }
 }
 
 // An SMIv1 trap: its tokens up to and including its "::=" are passed over
