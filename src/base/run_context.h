@@ -8,7 +8,6 @@
 #include <array>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "base/quoted_texts.h"
@@ -61,19 +60,38 @@ struct WorkPaths {
   const std::string& operator[](WorkFile f) const { return files[static_cast<int>(f)]; }
 };
 
-// With -I or -m: the rows that the reduction kept, each as its name, a NUL
-// and its module uid, and their names. The enumeration pass gives a row its
-// own module's values only.
-struct TreeRows {
-  std::unordered_set<std::string> rows;
-  std::unordered_set<std::string> names;
-
-  static std::string key(std::string_view name, int uid) {
-    std::string key(name);
-    key += '\0';
-    key += std::to_string(uid);
-    return key;
+// With -I or -m: the rows that the reduction kept, by name and module uid.
+// The enumeration pass gives a row its own module's values only.
+class TreeRows {
+ public:
+  void add(std::string_view name, int uid) {
+    int first = first_row_.find(name);
+    int added = static_cast<int>(rows_.size());
+    if (first < 0) {
+      first_row_.add(name, added);
+      rows_.push_back(Row{uid, -1});
+    } else {
+      rows_.push_back(Row{uid, rows_[first].next});
+      rows_[first].next = added;
+    }
   }
+  // Whether a row of `name` was kept for module `uid`.
+  bool has_row(std::string_view name, int uid) const {
+    for (int i = first_row_.find(name); i >= 0; i = rows_[i].next)
+      if (rows_[i].uid == uid) return true;
+    return false;
+  }
+  // Whether any row of `name` was kept.
+  bool has_name(std::string_view name) const { return first_row_.find(name) >= 0; }
+
+ private:
+  // The rows of one name are chained from the first one kept.
+  struct Row {
+    int uid;
+    int next;  // another row of the same name, or -1
+  };
+  NameIndex first_row_;
+  std::vector<Row> rows_;
 };
 
 // What a run found to compile, for the database mode: a run that found

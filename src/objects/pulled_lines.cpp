@@ -6,11 +6,11 @@
 #include "objects/pulled_lines.h"
 
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
+#include <string_view>
 #include <vector>
 
 #include "base/diagnostics.h"
+#include "base/name_index.h"
 #include "base/run_context.h"
 #include "base/writer.h"
 #include "objects/object_decl.h"
@@ -29,27 +29,60 @@ void start_module_lines(ObjectPass& pass) {
   pass.writes_whole = !map.pulled_in() || tables::compiled_whole(run, run.modules.current_module);
 }
 
-void write_needed_lines(ObjectPass& pass) {
-  RunContext& run = pass.run;
-  std::vector<HeldLine>& held = pass.held_lines;
-  std::unordered_map<std::string, std::vector<size_t>> lines_named;
-  for (size_t i = 0; i < held.size(); ++i)
-    lines_named[held[i].name].push_back(i);
+namespace {
 
+// The held lines of each name: the first one by the name's index, the
+// others chained from it, so that a name's lines take one look-up.
+struct LinesOfNames {
+  NameIndex first;
+  std::vector<int> next;  // another held line of the same name, or -1
+};
+
+LinesOfNames lines_of_names(const std::vector<HeldLine>& held) {
+  LinesOfNames names;
+  names.next.assign(held.size(), -1);
+  for (size_t i = 0; i < held.size(); ++i) {
+    int line = static_cast<int>(i);
+    int first = names.first.find(held[i].name);
+    if (first < 0) {
+      names.first.add(held[i].name, line);
+    } else {
+      names.next[i] = names.next[first];
+      names.next[first] = line;
+    }
+  }
+  return names;
+}
+
+// Which held lines the whole modules need: those of the names they ask
+// for, then those of the parents of every line kept, up to the root.
+std::vector<bool> needed_lines(const std::vector<HeldLine>& held,
+                               const std::vector<std::string>& asked) {
+  LinesOfNames names = lines_of_names(held);
   std::vector<bool> kept(held.size(), false);
-  std::unordered_set<std::string> seen;
-  std::vector<std::string> wanted = std::move(pass.needed_names);
+  std::vector<bool> done(held.size(), false);  // by a name's first line
+  std::vector<std::string_view> wanted(asked.begin(), asked.end());
   while (!wanted.empty()) {
-    std::string name = std::move(wanted.back());
+    std::string_view name = wanted.back();
     wanted.pop_back();
-    if (!seen.insert(name).second) continue;
-    auto found = lines_named.find(name);
-    if (found == lines_named.end()) continue;
-    for (size_t i : found->second) {
+    int first = names.first.find(name);
+    if (first < 0 || done[first]) continue;
+    done[first] = true;
+    for (int i = first; i >= 0; i = names.next[i]) {
       kept[i] = true;
       wanted.push_back(held[i].parent);
     }
   }
+  return kept;
+}
+
+}  // namespace
+
+void write_needed_lines(ObjectPass& pass) {
+  RunContext& run = pass.run;
+  std::vector<HeldLine>& held = pass.held_lines;
+  std::vector<bool> kept = needed_lines(held, pass.needed_names);
+  pass.needed_names.clear();
 
   // One count per module uid; with -big there may be more than the slots.
   size_t modules = static_cast<size_t>(run.modules.current_module) + 1;
