@@ -1098,6 +1098,8 @@ def main():
     # The module indexes of the runs with -I stay with the benchmark, out of
     # the user's cache (the loop gives its own).
     os.environ["TELVANE_CACHE_DIR"] = os.path.join(bench_dir, "cache")
+    # Every run names its folders itself; none come from the user's setup.
+    os.environ.pop("TELVANE_MIBDIRS", None)
     inputs = make_inputs(os.path.join(bench_dir, "inputs"))
     if a.show_only:
         ok = bench_show(os.path.join(build_dir, "telvane-show"), binary, inputs, bench_dir, a.runs)

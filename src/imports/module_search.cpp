@@ -6,6 +6,8 @@
 #include <time.h>
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 #include "base/bytes.h"
 #include "base/char_class.h"
@@ -176,16 +178,42 @@ void add_by_file_name(ModuleSearch& search, std::size_t d, const std::string& mo
   }
 }
 
+// The positions in the folder's listing of the modules named `module`, in
+// the order of their entries.
+std::pair<const std::uint32_t*, const std::uint32_t*> modules_named(FolderHeaders& folder,
+                                                                    std::string_view module) {
+  const FolderIndex& listing = folder.headers;
+  std::vector<std::uint32_t>& order = folder.named_order;
+  if (!folder.named_order_made) {
+    order.resize(listing.modules.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+      order[i] = static_cast<std::uint32_t>(i);
+    std::stable_sort(order.begin(), order.end(), [&listing](std::uint32_t a, std::uint32_t b) {
+      return listing.name(listing.modules[a]) < listing.name(listing.modules[b]);
+    });
+    folder.named_order_made = true;
+  }
+  auto name_of = [&listing](std::uint32_t at) { return listing.name(listing.modules[at]); };
+  auto first =
+      std::lower_bound(order.begin(), order.end(), module,
+                       [&](std::uint32_t at, std::string_view m) { return name_of(at) < m; });
+  auto last = first;
+  while (last != order.end() && name_of(*last) == module)
+    ++last;
+  return {order.data() + (first - order.begin()), order.data() + (last - order.begin())};
+}
+
 // The candidates of folder d by header, from its listing. False when its
 // index names what cannot be a file of the folder.
-bool add_by_header(const ModuleSearch& search, std::size_t d, const std::string& module,
+bool add_by_header(ModuleSearch& search, std::size_t d, const std::string& module,
                    std::vector<Candidate>& candidates, const std::vector<std::string>& read) {
   const FolderIndex& listing = search.folders[d].headers;
   std::size_t last_entry = listing.entries.size();
-  for (const FolderIndex::Module& m : listing.modules) {
+  auto named = modules_named(search.folders[d], module);
+  for (const std::uint32_t* at = named.first; at != named.second; ++at) {
+    const FolderIndex::Module& m = listing.modules[*at];
     // The first module of that name in each file.
-    if (m.name_size != module.size() || listing.name(m) != module || m.entry == last_entry)
-      continue;
+    if (m.entry == last_entry) continue;
     last_entry = m.entry;
     std::string name(listing.name(listing.entries[m.entry]));
     // A name from an index may lead nowhere else than into the folder.
@@ -245,6 +273,52 @@ Found find_in_folder(ModuleSearch& search, std::size_t d, const std::string& mod
 void start_listing(ModuleSearch& search, bool trust_index) {
   search.trust_index = trust_index;
   search.folders.assign(search.dirs.size(), FolderHeaders());
+  search.catalogued = false;
+  search.folders_of.clear();
+}
+
+// Fills search.folders_of from the listings of all folders.
+void make_catalogue(ModuleSearch& search) {
+  search.folders_of.clear();
+  for (std::size_t d = 0; d < search.folders.size(); ++d) {
+    const FolderIndex& listing = search.folders[d].headers;
+    auto add = [&search, d](std::string_view name) {
+      std::vector<std::uint32_t>& folders = search.folders_of[name];
+      if (folders.empty() || folders.back() != d) folders.push_back(static_cast<std::uint32_t>(d));
+    };
+    for (const FolderIndex::Entry& e : listing.entries)
+      add(listing.name(e));
+    for (const FolderIndex::Module& m : listing.modules)
+      add(listing.name(m));
+  }
+  search.catalogued = true;
+}
+
+// The folders that may hold `module`, in dirs order: with the catalogue,
+// those with an entry named for it or a module of its name, and those that
+// could not be listed (searched by file name alone); else all.
+std::vector<std::uint32_t> folders_to_search(const ModuleSearch& search,
+                                             const std::string& module) {
+  std::vector<std::uint32_t> folders;
+  if (!search.catalogued) {
+    for (std::size_t d = 0; d < search.dirs.size(); ++d)
+      folders.push_back(static_cast<std::uint32_t>(d));
+    return folders;
+  }
+  for (std::size_t d = 0; d < search.folders.size(); ++d)
+    if (!search.folders[d].listed) folders.push_back(static_cast<std::uint32_t>(d));
+  auto add = [&](const std::string& name) {
+    auto found = search.folders_of.find(name);
+    if (found != search.folders_of.end())
+      folders.insert(folders.end(), found->second.begin(), found->second.end());
+  };
+  add(module);
+  if (usable_as_file_name(module))
+    for (const char* suffix : kModuleFileSuffixes)
+      if (*suffix != '\0') add(module + suffix);
+  std::sort(folders.begin(), folders.end());
+  folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+  return folders;
 }
 
 }  // namespace
@@ -303,11 +377,12 @@ ModuleChoice find_module(ModuleSearch& search, const std::string& module) {
   if (search.folders.size() != search.dirs.size()) start_listing(search, true);
   for (int attempt = 0; attempt < 2; ++attempt) {
     bool stale = false;
-    for (std::size_t d = 0; d < search.dirs.size() && !stale; ++d) {
+    for (std::uint32_t d : folders_to_search(search, module)) {
       ModuleChoice choice;
       Found found = find_in_folder(search, d, module, choice);
       if (found == Found::kFile) return choice;
       stale = found == Found::kStaleIndex;
+      if (stale) break;
     }
     if (!stale) break;
     // A file was changed in place since its index was made: no index is
@@ -315,6 +390,45 @@ ModuleChoice find_module(ModuleSearch& search, const std::string& module) {
     start_listing(search, false);
   }
   return ModuleChoice();
+}
+
+std::vector<ListedModule> list_modules(ModuleSearch& search) {
+  if (search.folders.size() != search.dirs.size()) start_listing(search, true);
+  // The best file so far of each module, and its folder; the names are
+  // views into the folders' listings, which stay as they are meanwhile.
+  struct Best {
+    std::size_t folder;
+    Candidate file;
+  };
+  std::unordered_map<std::string_view, Best> best;
+  for (std::size_t d = 0; d < search.dirs.size(); ++d) {
+    const FolderIndex& listing = folder_listed(search, d).headers;
+    for (const FolderIndex::Entry& e : listing.entries) {
+      std::string_view file_name = listing.name(e);
+      if (!is_plain_file_name(file_name)) continue;
+      for (std::size_t i = e.first_module; i < e.first_module + e.module_count; ++i) {
+        const FolderIndex::Module& m = listing.modules[i];
+        std::string_view name = listing.name(m);
+        if (listing.find(e, name) != &m || needs_no_file(std::string(name))) continue;
+        std::string date(listing.date(m));
+        Candidate file{std::string(file_name), date, date_key(date), -1};
+        auto known = best.find(name);
+        if (known == best.end())
+          best.emplace(name, Best{d, std::move(file)});
+        else if (known->second.folder == d && preferred(file, known->second.file))
+          known->second.file = std::move(file);
+      }
+    }
+  }
+  make_catalogue(search);
+  std::vector<ListedModule> modules;
+  modules.reserve(best.size());
+  for (const auto& [name, b] : best)
+    modules.push_back(
+        ListedModule{std::string(name), join(search.dirs[b.folder], b.file.name), b.file.date});
+  std::sort(modules.begin(), modules.end(),
+            [](const ListedModule& a, const ListedModule& b) { return a.name < b.name; });
+  return modules;
 }
 
 }  // namespace telvane::imports
