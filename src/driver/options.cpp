@@ -267,7 +267,13 @@ void prompt_for_options(Options& options) {
   std::fputs("ENTER - ASN.1 FILE (CR=ASN.1)> ", stdout);
   std::fflush(stdout);
   options.input_name = prompt_input_name();
-  if (!path_exists(options.input_name)) fail(failures::kPromptedName, options.input_name);
+  // The folders of TELVANE_MIBDIRS hold for a prompted run too: the name
+  // typed may then name a module of them.
+  add_environment_folders(options);
+  if (!options.import_dirs.empty() && nothing_named(options.input_name))
+    options.input_is_module = true;
+  else if (!path_exists(options.input_name))
+    fail(failures::kPromptedName, options.input_name);
   choose_database_mode(options);
 }
 

@@ -172,6 +172,16 @@ TEST(ModuleFolders, AModuleNameIsCompiledAsTheInput) {
   EXPECT_EQ("bNode 1.3.6.1.2.1.900.1\n", oids(box, {"bNode"}));
   result = box.run(with_mibdirs({"B-MIB"}, "one:two"));
   EXPECT_EQ(from_file, database(box));
+  // The name typed at the prompt, with the variable's folders.
+  Invocation prompted = with_mibdirs({}, "one:two");
+  prompted.stdin_text = "B-MIB\n";
+  result = box.run(prompted);
+  EXPECT_EQ(
+      "Enter the name of input ASN.1 file, CR for default.\n"
+      "ENTER - ASN.1 FILE (CR=ASN.1)> ",
+      result.out);
+  EXPECT_EQ(banner() + kCreating + kDone, result.err);
+  EXPECT_EQ(from_file, database(box));
 
   result = box.run(with_args({"-check", "-verbose", "-I", "one:two", "B-MIB"}));
   EXPECT_EQ(0u, result.err.find(banner() + "Importing module A-MIB from 'one/A-MIB.txt'\n" +
