@@ -156,6 +156,10 @@ void write_usage() {
 // "Too many files". The arguments are walked as parse_options walks them,
 // an option's argument passed over.
 bool asks_which(int argc, char** argv) {
+  bool any = false;
+  for (int i = 1; i < argc && !any; ++i)
+    any = argv[i][0] == '-' && argv[i][1] == 'w';
+  if (!any) return false;
   for (int i = 1; i < argc; ++i) {
     const OptionPrefix* option = find_option(argv[i]);
     if (option == nullptr) continue;

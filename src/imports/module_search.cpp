@@ -178,29 +178,40 @@ void add_by_file_name(ModuleSearch& search, std::size_t d, const std::string& mo
   }
 }
 
+// A folder looked up more often than this (-m ALL, a long list of -m)
+// gets its modules in the order of their names, for a lookup by halves; a
+// run that looks for a few modules walks the listing instead of sorting it.
+constexpr unsigned kWalkedLookups = 16;
+
 // The positions in the folder's listing of the modules named `module`, in
 // the order of their entries.
-std::pair<const std::uint32_t*, const std::uint32_t*> modules_named(FolderHeaders& folder,
-                                                                    std::string_view module) {
+std::vector<std::uint32_t> modules_named(FolderHeaders& folder, std::string_view module) {
   const FolderIndex& listing = folder.headers;
+  auto name_of = [&listing](std::uint32_t at) { return listing.name(listing.modules[at]); };
+  std::vector<std::uint32_t> found;
+  if (!folder.named_order_made && ++folder.lookups <= kWalkedLookups) {
+    const FolderIndex::Module* first = listing.modules.data();
+    const FolderIndex::Module* end = first + listing.modules.size();
+    for (const FolderIndex::Module* m = first; m != end; ++m)
+      if (m->name_size == module.size() && listing.name(*m) == module)
+        found.push_back(static_cast<std::uint32_t>(m - first));
+    return found;
+  }
   std::vector<std::uint32_t>& order = folder.named_order;
   if (!folder.named_order_made) {
     order.resize(listing.modules.size());
     for (std::size_t i = 0; i < order.size(); ++i)
       order[i] = static_cast<std::uint32_t>(i);
-    std::stable_sort(order.begin(), order.end(), [&listing](std::uint32_t a, std::uint32_t b) {
-      return listing.name(listing.modules[a]) < listing.name(listing.modules[b]);
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return name_of(a) < name_of(b); });
     folder.named_order_made = true;
   }
-  auto name_of = [&listing](std::uint32_t at) { return listing.name(listing.modules[at]); };
-  auto first =
+  auto at =
       std::lower_bound(order.begin(), order.end(), module,
-                       [&](std::uint32_t at, std::string_view m) { return name_of(at) < m; });
-  auto last = first;
-  while (last != order.end() && name_of(*last) == module)
-    ++last;
-  return {order.data() + (first - order.begin()), order.data() + (last - order.begin())};
+                       [&](std::uint32_t m, std::string_view name) { return name_of(m) < name; });
+  for (; at != order.end() && name_of(*at) == module; ++at)
+    found.push_back(*at);
+  return found;
 }
 
 // The candidates of folder d by header, from its listing. False when its
@@ -209,9 +220,8 @@ bool add_by_header(ModuleSearch& search, std::size_t d, const std::string& modul
                    std::vector<Candidate>& candidates, const std::vector<std::string>& read) {
   const FolderIndex& listing = search.folders[d].headers;
   std::size_t last_entry = listing.entries.size();
-  auto named = modules_named(search.folders[d], module);
-  for (const std::uint32_t* at = named.first; at != named.second; ++at) {
-    const FolderIndex::Module& m = listing.modules[*at];
+  for (std::uint32_t at : modules_named(search.folders[d], module)) {
+    const FolderIndex::Module& m = listing.modules[at];
     // The first module of that name in each file.
     if (m.entry == last_entry) continue;
     last_entry = m.entry;

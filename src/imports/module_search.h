@@ -57,9 +57,10 @@ struct FolderHeaders {
   std::size_t listing_bytes = 0;
   FolderIndex headers;
   // The modules of `headers` in byte order of their names (then in the
-  // order of the entries), made when a module is first looked for by its
-  // header: a search for each of thousands of modules (-m ALL) must not
-  // walk the whole listing each time.
+  // order of the entries), made once the folder has been searched for a
+  // few modules by their headers: a search for each of thousands of
+  // modules (-m ALL) must not walk the whole listing each time.
+  unsigned lookups = 0;
   bool named_order_made = false;
   std::vector<std::uint32_t> named_order;
 };
