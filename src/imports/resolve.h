@@ -1,8 +1,8 @@
-// With module folders and -m, before the passes: finds the modules that the input
-// imports and does not define itself, then what those import, and so on,
-// and lays out the files to compile with the input, every module before
-// the modules that import from it, and inside an import cycle after the
-// modules whose types it uses.
+// With module folders and -m, before the passes: finds the modules that
+// the input imports and does not define itself, then what those import,
+// and so on, and lays out the files to compile with the input, every
+// module before the modules that import from it, and inside an import
+// cycle after the modules whose types it uses.
 #pragma once
 
 namespace telvane {
