@@ -287,23 +287,6 @@ void start_listing(ModuleSearch& search, bool trust_index) {
   search.folders_of.clear();
 }
 
-// Fills search.folders_of from the listings of all folders.
-void make_catalogue(ModuleSearch& search) {
-  search.folders_of.clear();
-  for (std::size_t d = 0; d < search.folders.size(); ++d) {
-    const FolderIndex& listing = search.folders[d].headers;
-    auto add = [&search, d](std::string_view name) {
-      std::vector<std::uint32_t>& folders = search.folders_of[name];
-      if (folders.empty() || folders.back() != d) folders.push_back(static_cast<std::uint32_t>(d));
-    };
-    for (const FolderIndex::Entry& e : listing.entries)
-      add(listing.name(e));
-    for (const FolderIndex::Module& m : listing.modules)
-      add(listing.name(m));
-  }
-  search.catalogued = true;
-}
-
 // The folders that may hold `module`, in dirs order: with the catalogue,
 // those with an entry named for it or a module of its name, and those that
 // could not be listed (searched by file name alone); else all.
@@ -332,6 +315,25 @@ std::vector<std::uint32_t> folders_to_search(const ModuleSearch& search,
 }
 
 }  // namespace
+
+void catalogue_folders(ModuleSearch& search) {
+  if (search.folders.size() != search.dirs.size()) start_listing(search, true);
+  for (std::size_t d = 0; d < search.dirs.size(); ++d)
+    folder_listed(search, d);
+  search.folders_of.clear();
+  for (std::size_t d = 0; d < search.folders.size(); ++d) {
+    const FolderIndex& listing = search.folders[d].headers;
+    auto add = [&search, d](std::string_view name) {
+      std::vector<std::uint32_t>& folders = search.folders_of[name];
+      if (folders.empty() || folders.back() != d) folders.push_back(static_cast<std::uint32_t>(d));
+    };
+    for (const FolderIndex::Entry& e : listing.entries)
+      add(listing.name(e));
+    for (const FolderIndex::Module& m : listing.modules)
+      add(listing.name(m));
+  }
+  search.catalogued = true;
+}
 
 const ScannedModule* ModuleFile::find(const std::string& module) const {
   for (const ScannedModule& m : modules)
@@ -404,40 +406,49 @@ ModuleChoice find_module(ModuleSearch& search, const std::string& module) {
 
 std::vector<ListedModule> list_modules(ModuleSearch& search) {
   if (search.folders.size() != search.dirs.size()) start_listing(search, true);
-  // The best file so far of each module, and its folder; the names are
-  // views into the folders' listings, which stay as they are meanwhile.
+  // The best file so far of each module, and its folder: views into the
+  // folders' listings, which stay as they are meanwhile. Most modules are
+  // met once; the dates are compared only where a folder holds a module
+  // twice.
   struct Best {
     std::size_t folder;
-    Candidate file;
+    std::string_view file;
+    std::string_view date;
+  };
+  auto later = [](const Best& a, const Best& b) {
+    std::string a_key = date_key(a.date), b_key = date_key(b.date);
+    return a_key != b_key ? a_key > b_key : a.file < b.file;
   };
   std::unordered_map<std::string_view, Best> best;
   for (std::size_t d = 0; d < search.dirs.size(); ++d) {
     const FolderIndex& listing = folder_listed(search, d).headers;
+    best.reserve(best.size() + listing.modules.size());
     for (const FolderIndex::Entry& e : listing.entries) {
       std::string_view file_name = listing.name(e);
       if (!is_plain_file_name(file_name)) continue;
       for (std::size_t i = e.first_module; i < e.first_module + e.module_count; ++i) {
         const FolderIndex::Module& m = listing.modules[i];
         std::string_view name = listing.name(m);
-        if (listing.find(e, name) != &m || needs_no_file(std::string(name))) continue;
-        std::string date(listing.date(m));
-        Candidate file{std::string(file_name), date, date_key(date), -1};
-        auto known = best.find(name);
-        if (known == best.end())
-          best.emplace(name, Best{d, std::move(file)});
-        else if (known->second.folder == d && preferred(file, known->second.file))
-          known->second.file = std::move(file);
+        if (e.module_count > 1 && listing.find(e, name) != &m) continue;
+        Best file{d, file_name, listing.date(m)};
+        auto known = best.try_emplace(name, file);
+        if (!known.second && known.first->second.folder == d && later(file, known.first->second))
+          known.first->second = file;
       }
     }
   }
-  make_catalogue(search);
-  std::vector<ListedModule> modules;
-  modules.reserve(best.size());
+  std::vector<std::pair<std::string_view, const Best*>> names;
+  names.reserve(best.size());
   for (const auto& [name, b] : best)
-    modules.push_back(
-        ListedModule{std::string(name), join(search.dirs[b.folder], b.file.name), b.file.date});
-  std::sort(modules.begin(), modules.end(),
-            [](const ListedModule& a, const ListedModule& b) { return a.name < b.name; });
+    if (!needs_no_file(std::string(name))) names.emplace_back(name, &b);
+  std::sort(names.begin(), names.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<ListedModule> modules;
+  modules.reserve(names.size());
+  for (const auto& [name, b] : names)
+    modules.push_back(ListedModule{std::string(name),
+                                   join(search.dirs[b->folder], std::string(b->file)),
+                                   std::string(b->date)});
   return modules;
 }
 

@@ -81,7 +81,7 @@ struct ModuleSearch {
   // holds its module).
   std::vector<FolderHeaders> folders;
   bool trust_index = true;
-  // Once every folder is listed (list_modules): the folders, in dirs order,
+  // Once every folder is listed (catalogue_folders): the folders, in dirs order,
   // that have an entry or a module of each name, so that a search for each
   // of thousands of modules looks only where one can be. The names are
   // views into the listings; gone with them when the folders are listed
@@ -140,6 +140,12 @@ ModuleChoice find_module(ModuleSearch& search, const std::string& module);
 // in place shows as the index has it until its folder changes (find_module,
 // which reads the file, sees the change at once).
 std::vector<ListedModule> list_modules(ModuleSearch& search);
+
+// Lists every folder and notes which of them hold an entry or a module of
+// each name, so that the searches after it (thousands, for -m ALL) look
+// only in those folders and in the ones that could not be listed. It finds
+// what the search without it finds.
+void catalogue_folders(ModuleSearch& search);
 
 // The index in search.files of the file that holds `module`, or -1.
 inline int find_module_file(ModuleSearch& search, const std::string& module) {

@@ -281,7 +281,9 @@ int take_input_module(Resolver& r) {
 // taken for another module is still taken from its own file). The input's
 // modules stay the input's.
 void add_all_modules(Resolver& r) {
-  for (const ListedModule& listed : list_modules(r.search)) {
+  std::vector<ListedModule> all = list_modules(r.search);
+  catalogue_folders(r.search);
+  for (const ListedModule& listed : all) {
     auto owned = r.owner.find(listed.name);
     if (owned != r.owner.end() && owned->second == kInputNode) continue;
     ModuleChoice choice = find_module(r.search, listed.name);

@@ -448,10 +448,10 @@ TEST(ModuleList, EveryModuleOnceFromTheFirstFolderThatHoldsIt) {
   }
 }
 
-// After the listing the search looks only in the folders that hold an
-// entry or a module of the name: it finds what a search without the
-// listing finds, passed-over files and all.
-TEST(ModuleList, TheSearchAfterTheListingFindsTheSame) {
+// With the catalogue the search looks only in the folders that hold an
+// entry or a module of the name: it finds what a search without it finds,
+// passed-over files and all.
+TEST(ModuleList, TheSearchWithTheCatalogueFindsTheSame) {
   ListedFolders f;
   auto found = [&f](ModuleSearch& search, const std::string& module) {
     ModuleChoice choice = find_module(search, module);
@@ -463,7 +463,7 @@ TEST(ModuleList, TheSearchAfterTheListingFindsTheSame) {
   };
   ModuleSearch listed;
   listed.dirs = f.dirs;
-  list_modules(listed);
+  catalogue_folders(listed);
   ASSERT_TRUE(listed.catalogued);
   for (const char* module : {"A-MIB", "B-MIB", "C-MIB", "D-MIB", "X-MIB", "Y-MIB", "Z-MIB",
                              "NOPE-MIB", "SNMPv2-SMI", "../f1/a"}) {
