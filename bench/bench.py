@@ -26,7 +26,11 @@ every folder, telvane with and without its module index against smilint
 and snmptranslate given the same folders (--loop-only runs that section
 alone). The -big section compiles generated modules of 10,000, 30,000 and 100,000
 objects with -big, for time, peak memory and instructions (--big-only runs
-that section alone). A separate section times telvane-show: a database of 5,000 objects, loaded and asked
+that section alone). The -m ALL section compiles every module of the public
+corpus, and of a generated vendor tree of 3,000 modules, into one database
+in one run with -big, against snmptranslate -m ALL -Tp over the same
+folders, and asks each database for its temperatures (--tree-only runs that
+section alone). A separate section times telvane-show: a database of 5,000 objects, loaded and asked
 each command, and gen-4900's database with its companion, asked for one object and for an
 instance both ways (--show-only runs that section alone).
 
@@ -36,7 +40,7 @@ Usage: python3 bench/bench.py [--runs N] [--quick] [--corpus DIR] [--largest N]
                               [--baseline PATH] [--passes] [--no-instructions]
                               [--instructions-only] [--jobs N] [--genmib PATH]
                               [--show-only] [--loop-files N] [--loop-rounds N]
-                              [--loop-only] [--big-only]
+                              [--loop-only] [--big-only] [--tree-only]
 The exit status is 0 when every checked target passes, 1 otherwise.
 """
 import argparse
@@ -1315,6 +1319,150 @@ def bench_big(binary, bench_dir, runs, work_dir, with_instructions):
     return ok
 
 
+# ---------------------------------------------------------------------------
+# -m ALL: one database of a whole tree of modules in one run. Every module of
+# the public corpus, and of a generated vendor tree of 3,000 modules, is
+# compiled with -big into one database, paired with snmptranslate loading
+# every module of the same folders (-m ALL -Tp); then the database is asked
+# for its temperatures, as a user of the tree asks it.
+
+TREE_VENDORS = 15
+TREE_MODULES = 200  # per vendor: 3,000 modules, and each vendor's SMI and TC
+# The module that the runs name as their input: any module of the folders.
+TREE_INPUT = "IF-MIB"
+TREE_QUERY = "*Temperature*"
+# The query's answer beyond the program's start, median ms.
+TREE_QUERY_MAX_MS = 20.0
+
+
+def tree_cases(bench_dir, corpus):
+    """(label, folders) of the trees compiled whole: the public corpus, and
+    the generated tree with a folder of the public modules it imports (the
+    SMI modules, which snmptranslate needs as files, IF-MIB and what that
+    imports). Without the corpus, neither can be compared."""
+    public = [os.path.join(corpus, d) for d in ("ietf", "iana", "net-snmp")
+              if os.path.isdir(os.path.join(corpus, d))]
+    if not public:
+        return []
+    folders = generate.vendor_tree(os.path.join(bench_dir, "all-tree"), TREE_VENDORS,
+                                   TREE_MODULES, temperatures=True)
+    sample = os.path.join(folders[0], sorted(os.listdir(folders[0]))[0])
+    modules = CorpusModules(corpus)
+    needed = modules.needed_files(sample, public)
+    needed += [f for f in modules.needed_files(modules.find(TREE_INPUT, public), public)
+               if f not in needed]
+    needed.append(modules.find(TREE_INPUT, public))
+    shared = os.path.join(bench_dir, "all-tree-public")
+    shutil.rmtree(shared, ignore_errors=True)
+    os.makedirs(shared)
+    for f in needed:
+        shutil.copyfile(f, os.path.join(shared, os.path.basename(f)))
+    return [("public corpus", public),
+            ("generated tree of %d modules" % (TREE_VENDORS * TREE_MODULES), folders + [shared])]
+
+
+def bench_tree(binary, show, bench_dir, corpus, runs, work_dir):
+    """Times telvane -big -m ALL against snmptranslate -m ALL -Tp over each
+    tree of tree_cases, in turn, and the query of each database; prints a
+    table and the PASS/FAIL lines: telvane's median below snmptranslate's,
+    and the query within TREE_QUERY_MAX_MS beyond telvane-show's start.
+    True when every check passes (or a tool is missing: skipped)."""
+    os.makedirs(work_dir, exist_ok=True)
+    os.chdir(work_dir)
+    cases = tree_cases(bench_dir, corpus)
+    if not cases:
+        print()
+        print("SKIP  -m ALL: no corpus (%s) for the public modules" % corpus)
+        return True
+    snmptranslate = shutil.which("snmptranslate")
+    out_path = os.path.join(work_dir, "tree.out")
+    err_path = os.path.join(work_dir, "tree.err")
+    env = dict(os.environ)
+    runs = max(runs, 5)
+    rows = []
+    ok = True
+    for label, folders in cases:
+        path = ":".join(folders)
+        db = os.path.join(work_dir, "tree-%d.mdb" % len(rows))
+        commands = {"telvane": [binary, "-big", "-I", path, "-m", "ALL", "-out", db, TREE_INPUT]}
+        if snmptranslate:
+            commands["snmptranslate"] = [snmptranslate, "-M", path, "-m", "ALL", "-Tp"]
+        log("Measuring -m ALL over the %s (%d runs each) ..." % (label, runs))
+        times = {tool: [] for tool in commands}
+        first = None
+        for run in range(runs + 1):  # the first round makes the module indexes
+            for tool, argv in in_turn(commands.items(), run):
+                wall, _, status = run_once(argv, env, out_path, err_path)
+                # Status 1: no VORN-MIB; the database is written all the same.
+                if tool == "telvane" and (not os.WIFEXITED(status) or os.WEXITSTATUS(status) > 1
+                                          or not os.path.isfile(db)):
+                    with open(err_path, errors="replace") as err:
+                        print("FAIL  telvane -m ALL over the %s: %s" % (label, err.read().strip()))
+                    return False
+                if run == 0 and tool == "telvane":
+                    first = wall
+                if run > 0:
+                    times[tool].append(wall)
+        _, records, _, _ = generate.read_database(db)
+        row = {"label": label, "files": sum(len(os.listdir(f)) for f in folders),
+               "objects": len(records), "first": first,
+               "telvane": statistics.median(times["telvane"]),
+               "snmptranslate": (statistics.median(times["snmptranslate"])
+                                 if snmptranslate else None)}
+        row.update(query_times(show, db, runs, work_dir))
+        rows.append(row)
+
+    print()
+    print("-m ALL: one run of telvane -big -m ALL (after one run that makes the module indexes) "
+          "against snmptranslate -m ALL -Tp, in turn, medians of %d runs; then telvane-show find "
+          "'%s' on the database" % (runs, TREE_QUERY))
+    print("%-32s %6s %8s %10s %10s %10s %8s %8s %8s %7s" % (
+        "folders", "files", "objects", "first s", "telvane s", "snmptr. s", "ratio", "find ms",
+        "start ms", "found"))
+    for r in rows:
+        peer = r["snmptranslate"]
+        print("%-32s %6d %8d %10.3f %10.3f %10s %8s %8.2f %8.2f %7d" % (
+            r["label"], r["files"], r["objects"], r["first"], r["telvane"],
+            "%.3f" % peer if peer else "-", "%.3f" % (r["telvane"] / peer) if peer else "-",
+            r["find"], r["start"], r["found"]))
+    for r in rows:
+        if r["snmptranslate"]:
+            ratio = r["telvane"] / r["snmptranslate"]
+            ok &= check("telvane -big -m ALL / snmptranslate -m ALL -Tp, %s" % r["label"], ratio,
+                        1.0, ratio < 1.0)
+        else:
+            print("SKIP  telvane / snmptranslate over the %s: snmptranslate is not installed"
+                  % r["label"])
+        beyond = r["find"] - r["start"]
+        ok &= check("telvane-show find '%s' beyond its start, %s, median ms" % (TREE_QUERY,
+                                                                              r["label"]),
+                    beyond, TREE_QUERY_MAX_MS, beyond <= TREE_QUERY_MAX_MS)
+    return ok
+
+
+def query_times(show, db, runs, work_dir):
+    """The median wall times of telvane-show find TREE_QUERY on `db` and of
+    its start (check of a database without records), in turn, in ms; and
+    how many names the query found."""
+    empty = os.path.join(work_dir, "tree-empty.mdb")
+    with open(empty, "w") as out:
+        out.write(generate.empty_database(db))
+    commands = {"find": [show, "-f", db, "find", TREE_QUERY], "start": [show, "-f", empty, "check"]}
+    out_path = os.path.join(work_dir, "query.out")
+    err_path = os.path.join(work_dir, "query.err")
+    times = {key: [] for key in commands}
+    runs = max(runs, 21)
+    for run in range(runs + 1):
+        for key, argv in in_turn(commands.items(), run):
+            wall, _, _ = run_once(argv, dict(os.environ), out_path, err_path)
+            if run > 0:
+                times[key].append(wall)
+    found = len(subprocess.run(commands["find"], stdout=subprocess.PIPE,
+                               universal_newlines=True).stdout.splitlines())
+    return {"find": statistics.median(times["find"]) * 1e3,
+            "start": statistics.median(times["start"]) * 1e3, "found": found}
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--runs", type=int, default=11, help="measured runs per tool and input")
@@ -1351,6 +1499,8 @@ def main():
                     help="measured passes of the loop (0: no loop)")
     ap.add_argument("--loop-only", action="store_true", help="only the loop section")
     ap.add_argument("--big-only", action="store_true", help="only the -big section")
+    ap.add_argument("--tree-only", action="store_true",
+                    help="only the -m ALL section (whole trees in one run)")
     a = ap.parse_args()
     if a.quick:
         a.runs, a.largest, a.batch_rounds, a.empty_runs, a.loop_rounds = 3, 0, 0, 21, 0
@@ -1366,6 +1516,8 @@ def main():
     # The module indexes of the runs with -I stay with the benchmark, out of
     # the user's cache (the loop gives its own).
     os.environ["TELVANE_CACHE_DIR"] = os.path.join(bench_dir, "cache")
+    # Every run names its folders itself; none come from the user's setup.
+    os.environ.pop("TELVANE_MIBDIRS", None)
     inputs = make_inputs(os.path.join(bench_dir, "inputs"))
     genmib = make_genmib(os.path.join(bench_dir, "inputs"), os.path.abspath(a.genmib))
     if a.show_only:
@@ -1377,6 +1529,14 @@ def main():
             os.environ["TMP"] = os.path.abspath(a.tmp)
             work_dir = os.path.join(os.path.abspath(a.tmp), "telvane-bench")
         ok = bench_big(binary, bench_dir, a.runs, work_dir, not a.no_instructions)
+        return 0 if ok else 1
+    if a.tree_only:
+        work_dir = os.path.join(bench_dir, "work")
+        if a.tmp:
+            os.environ["TMP"] = os.path.abspath(a.tmp)
+            work_dir = os.path.join(os.path.abspath(a.tmp), "telvane-bench")
+        ok = bench_tree(binary, os.path.join(build_dir, "telvane-show"), bench_dir,
+                        os.path.abspath(a.corpus), a.runs, work_dir)
         return 0 if ok else 1
     if a.loop_only:
         work_dir = os.path.join(bench_dir, "work")
@@ -1461,6 +1621,8 @@ def main():
     if a.loop_rounds > 0:
         ok &= bench_loop(binary, bench_dir, corpus, a.loop_files, a.loop_rounds, work_dir)
     ok &= bench_big(binary, bench_dir, a.runs, work_dir, not a.no_instructions)
+    ok &= bench_tree(binary, os.path.join(build_dir, "telvane-show"), bench_dir, corpus, a.runs,
+                     work_dir)
     ok &= bench_show(os.path.join(build_dir, "telvane-show"), binary, inputs, bench_dir, a.runs)
     return 0 if ok else 1
 

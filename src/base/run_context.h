@@ -32,16 +32,29 @@ struct Options {
   bool big = false;
   // -full: the companion of the database is written beside it.
   bool full = false;
-  // -I: the directories searched for imported modules, in order; -m: the
-  // modules compiled ahead of the input besides those it imports.
+  // -I: the directories searched for imported modules, in order, then the
+  // readable folders of TELVANE_MIBDIRS; -m: the modules compiled ahead of
+  // the input besides those it imports, and -m ALL (all_modules): every
+  // module of the folders.
   std::vector<std::string> import_dirs;
   std::vector<std::string> extra_modules;
+  bool all_modules = false;
+  // -which: nothing is compiled; the module names (the arguments that are
+  // no options) are looked up in the folders, or every module is listed.
+  bool which = false;
+  std::vector<std::string> which_modules;
+  // The input names no file and the folders are searched for a module of
+  // that name; the module search puts its file in input_name before the
+  // passes (imports/resolve.h).
+  bool input_is_module = false;
   std::string input_name;
   std::string output_name;
   bool database_mode = false;
 
   // Whether imported modules are looked for at all.
-  bool searches_imports() const { return !import_dirs.empty() || !extra_modules.empty(); }
+  bool searches_imports() const {
+    return !import_dirs.empty() || !extra_modules.empty() || all_modules;
+  }
 };
 
 // The ten work files, in the order in which they are removed.

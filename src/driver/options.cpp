@@ -1,8 +1,15 @@
 // The command line: banner, options, usage text and the input-name prompt.
 #include "driver/options.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "base/companion_format.h"
 #include "base/database_format.h"
@@ -12,6 +19,7 @@
 #include "base/reader.h"
 #include "base/run_context.h"
 #include "base/writer.h"
+#include "imports/module_folders.h"
 #include "imports/module_search.h"
 
 namespace telvane::driver {
@@ -38,6 +46,8 @@ const char* const kUsageLines[] = {
     "-V2        Instantiate SNMP-V2 branches in root directory.\n",
     "-I dir     Search dir for the modules that the input imports.\n",
     "-m module  Also compile module, found in the -I directories.\n",
+    "-m ALL     Also compile every module of the -I directories.\n",
+    "-which     Show the file that holds each module named, or all.\n",
     "-big       Lift the capacities, for output not bound for VORN.\n",
     "-full      Also write the companion file (.mdf) beside the database.\n",
     "-help      Print this help message.\n",
@@ -66,16 +76,24 @@ void check_input_name(const std::string& name) {
   if (!open_ahead(name)) fail(failures::kInputFile, name);
 }
 
-// -out NAME, -I DIR and -m MODULE: what the argument after the option is.
+// -m's word for every module of the folders, as the peers spell it.
+constexpr const char* kAllModules = "ALL";
+
+// -out NAME, -I DIRS and -m MODULE: what the argument after the option is.
+// Under -which nothing is written, so the -out name is not tried.
 void take_output_name(Options& options, const char* name) {
   options.output_name = name;
-  check_output_name(options.output_name);
+  if (!options.which) check_output_name(options.output_name);
 }
-void take_import_dir(Options& options, const char* dir) {
-  options.import_dirs.emplace_back(dir);
+void take_import_dir(Options& options, const char* dirs) {
+  for (std::string& dir : imports::split_folder_list(dirs))
+    options.import_dirs.push_back(std::move(dir));
 }
 void take_module(Options& options, const char* module) {
-  options.extra_modules.emplace_back(module);
+  if (std::strcmp(module, kAllModules) == 0)
+    options.all_modules = true;
+  else
+    options.extra_modules.emplace_back(module);
 }
 
 // An option is known by the first characters of its argument: -verbose, -vx
@@ -101,6 +119,7 @@ constexpr OptionPrefix kOptionPrefixes[] = {
     {"-p", &Options::pedantic, nullptr, nullptr},
     {"-b", &Options::big, nullptr, nullptr},
     {"-f", &Options::full, nullptr, nullptr},
+    {"-w", &Options::which, nullptr, nullptr},
     {"-o", nullptr, take_output_name, "!? - No output file specified.\n"},
     {"-I", nullptr, take_import_dir, "!? - No import directory specified.\n"},
     {"-m", nullptr, take_module, "!? - No module specified.\n"},
@@ -141,6 +160,43 @@ void write_usage() {
     std::fputs(line, stderr);
 }
 
+// Whether -which is among the options, wherever it stands: with it, the
+// arguments that are no options are module names, so a second one is not
+// "Too many files". The arguments are walked as parse_options walks them,
+// an option's argument passed over.
+bool asks_which(int argc, char** argv) {
+  bool any = false;
+  for (int i = 1; i < argc && !any; ++i)
+    any = argv[i][0] == '-' && argv[i][1] == 'w';
+  if (!any) return false;
+  for (int i = 1; i < argc; ++i) {
+    const OptionPrefix* option = find_option(argv[i]);
+    if (option == nullptr) continue;
+    if (option->flag == &Options::which) return true;
+    if (option->flag == nullptr) ++i;
+  }
+  return false;
+}
+
+// Whether nothing at all stands at `path` (not even a broken link): then an
+// input name may name a module instead.
+bool nothing_named(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+// The folders of TELVANE_MIBDIRS follow those of -I; -verbose names the
+// ones that cannot be read, which are left out.
+void add_environment_folders(Options& options) {
+  std::vector<std::string> skipped;
+  for (std::string& dir : imports::folders_from_environment(skipped))
+    options.import_dirs.push_back(std::move(dir));
+  if (options.verbose)
+    for (const std::string& dir : skipped)
+      std::fprintf(stderr, "Module folder of %s not read: '%s'\n", imports::kMibDirsVariable,
+                   dir.c_str());
+}
+
 }  // namespace
 
 void write_banner() {
@@ -157,6 +213,7 @@ void parse_options(int argc, char** argv, Options& options) {
     write_usage();
     fatal(-1, "%s", "");
   }
+  options.which = asks_which(argc, argv);
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     const OptionPrefix* option = find_option(arg);
@@ -165,22 +222,35 @@ void parse_options(int argc, char** argv, Options& options) {
     } else if (option != nullptr) {
       if (i + 1 >= argc) command_line_error(option->missing, program);
       option->take(options, argv[++i]);
+    } else if (options.which) {
+      options.which_modules.emplace_back(arg);
     } else if (options.input_name.empty()) {
       options.input_name = arg;
     } else {
       command_line_error("!? - Too many files specified.\n", program);
     }
   }
-  if (options.input_name.empty()) command_line_error("!? - No input file specified.\n", program);
-  check_input_name(options.input_name);
-  for (const std::string& dir : options.import_dirs)
-    if (!imports::directory_readable(dir))
-      fatal(1, "!? - Cannot read directory '%s' - Exiting.\n", dir.c_str());
+  if (options.input_name.empty() && !options.which)
+    command_line_error("!? - No input file specified.\n", program);
+  // The -I folders must all be readable; those of the variable need not.
+  std::size_t given_dirs = options.import_dirs.size();
+  add_environment_folders(options);
+  // An input that names nothing may name a module of the folders.
+  if (!options.which) {
+    if (!options.import_dirs.empty() && nothing_named(options.input_name))
+      options.input_is_module = true;
+    else
+      check_input_name(options.input_name);
+  }
+  for (std::size_t d = 0; d < given_dirs; ++d)
+    if (!imports::directory_readable(options.import_dirs[d]))
+      fatal(1, "!? - Cannot read directory '%s' - Exiting.\n", options.import_dirs[d].c_str());
+  if (options.which) return;
   // -m names a module of the -I directories; without any, there is
   // nowhere to look.
-  if (!options.extra_modules.empty() && options.import_dirs.empty())
+  if ((!options.extra_modules.empty() || options.all_modules) && options.import_dirs.empty())
     fatal(1, "!? - No import directory (-I) given to find module '%s' - Exiting.\n",
-          options.extra_modules.front().c_str());
+          options.extra_modules.empty() ? kAllModules : options.extra_modules.front().c_str());
   if (options.geninc || options.types || options.check) return;
   choose_database_mode(options);
 }
@@ -210,7 +280,13 @@ void prompt_for_options(Options& options) {
   std::fputs("ENTER - ASN.1 FILE (CR=ASN.1)> ", stdout);
   std::fflush(stdout);
   options.input_name = prompt_input_name();
-  if (!path_exists(options.input_name)) fail(failures::kPromptedName, options.input_name);
+  // The folders of TELVANE_MIBDIRS hold for a prompted run too: the name
+  // typed may then name a module of them.
+  add_environment_folders(options);
+  if (!options.import_dirs.empty() && nothing_named(options.input_name))
+    options.input_is_module = true;
+  else if (!path_exists(options.input_name))
+    fail(failures::kPromptedName, options.input_name);
   choose_database_mode(options);
 }
 
