@@ -14,6 +14,7 @@
 #include "base/char_class.h"
 #include "base/diagnostics.h"
 #include "base/reader.h"
+#include "base/root_row.h"
 #include "base/run_context.h"
 #include "base/smi_arcs.h"
 #include "normalise/token_reader.h"
@@ -27,9 +28,6 @@ namespace {
 
 // The closing token must come within this many tokens of the "{".
 constexpr size_t kMostValueTokens = 128;
-
-// What the import table knows the root by.
-constexpr std::string_view kInternet = "internet";
 
 struct Component {
   std::string_view name;  // empty for a bare number
