@@ -89,7 +89,7 @@ Place named_place(const RunContext& run, std::string_view name) {
 }
 
 bool is_above_root(const Place& place) {
-  return place.name == "iso" || place.name == "org" || place.name == "dod";
+  return is_above_internet(place.name);
 }
 
 // Writes the line of the arc `c` below `place` and moves there. A named arc
@@ -155,7 +155,8 @@ void place_components(ObjectPass& pass, std::string_view first,
   const Component& object = components[last];
   // A child of internet is given by the root lines, and internet is the
   // root itself: nothing to write.
-  if (!wrote_arcs && (place.is_root() || (place.name == "dod" && object.number == 1))) {
+  if (!wrote_arcs && (place.is_root() || (place.name == kInternetArc->parent &&
+                                          object.number == kInternetArc->number))) {
     reset_object_decl(pass.decl);
     return;
   }
