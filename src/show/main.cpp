@@ -12,6 +12,7 @@
 #include "base/companion_format.h"
 #include "base/database_format.h"
 #include "base/escaped_bytes.h"
+#include "base/version.h"
 #include "base/writer.h"
 #include "show/commands.h"
 #include "show/companion_reader.h"
@@ -19,10 +20,6 @@
 #include "show/definitions.h"
 #include "show/json.h"
 #include "show/object_tree.h"
-
-#ifndef TELVANE_VERSION
-#define TELVANE_VERSION "unknown"
-#endif
 
 namespace {
 
@@ -173,7 +170,7 @@ int parse_command_line(int argc, char** argv, Command& command) {
     std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") return print_text(kHelp);
     if (arg == "--version")
-      return print_text(std::string(kProgram) + " (Telvane) " + TELVANE_VERSION + "\n");
+      return print_text(std::string(kProgram) + " (Telvane) " + std::string(kVersion) + "\n");
     if (arg == "-f") {
       if (i + 1 >= argc) return usage_error("-f needs a FILE");
       // One database per run: a second -f would silently replace the first.
