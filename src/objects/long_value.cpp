@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/char_class.h"
+#include "base/decimal.h"
 #include "base/diagnostics.h"
 #include "base/reader.h"
 #include "base/root_row.h"

@@ -2,13 +2,13 @@
 #include "show/commands.h"
 
 #include <algorithm>
-#include <charconv>
 #include <utility>
 #include <vector>
 
 #include "base/char_class.h"
 #include "base/companion_format.h"
 #include "base/database_format.h"
+#include "base/decimal.h"
 #include "base/escaped_bytes.h"
 #include "show/definitions.h"
 #include "show/instances.h"
@@ -50,12 +50,9 @@ void write_view(Writer& out, std::string_view text) {
   write_escaped(out, text);
 }
 
-// Room for the digits of an int and its sign.
-constexpr size_t kIntChars = 12;
-
 void write_int(Writer& out, int value) {
-  char digits[kIntChars];
-  char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  char digits[kDecimalChars<int>];
+  char* end = write_decimal(digits, value);
   // Byte by byte: a handful of them.
   for (const char* c = digits; c != end; ++c)
     out.put(*c);

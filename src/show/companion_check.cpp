@@ -13,6 +13,7 @@
 
 #include "base/char_class.h"
 #include "base/companion_format.h"
+#include "base/decimal.h"
 
 namespace telvane::show {
 
