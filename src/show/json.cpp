@@ -8,8 +8,8 @@
 
 #include "base/database_format.h"
 #include "base/decimal.h"
-#include "show/commands.h"
 #include "show/definitions.h"
+#include "show/targets.h"
 
 namespace telvane::show {
 
