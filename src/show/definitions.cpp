@@ -249,7 +249,10 @@ void append_json_revisions(const CompanionFields& fields, std::string& json, boo
   bool any = false;
   for (const CompanionField& f : fields.list) {
     if (f.key == kKeyRevision) {
-      if (!any) json_key(json, first, "revisions"), json += '[';
+      if (!any) {
+        json_key(json, first, "revisions");
+        json += '[';
+      }
       json += any ? "}, {\"date\": " : "{\"date\": ";
       any = true;
       append_json_string(f.value, json);

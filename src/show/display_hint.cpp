@@ -89,7 +89,10 @@ bool read_octet_hint(std::string_view hint, std::vector<HintPart>& parts) {
   size_t i = 0;
   while (i < hint.size()) {
     HintPart part;
-    if (hint[i] == '*') part.repeat = true, ++i;
+    if (hint[i] == '*') {
+      part.repeat = true;
+      ++i;
+    }
     size_t digits = leading_digits(hint.substr(i));
     long long octets = decimal_value(hint.substr(i, digits), kMostOctets);
     if (octets <= 0) return false;

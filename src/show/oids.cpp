@@ -278,9 +278,12 @@ void append_oid_key(const ObjectTree& tree, Node node, std::string& keys, size_t
     std::memcpy(data + at, bytes, kKeyBytes);
   };
   size_t at = numbers_at;
-  if (first != nullptr)
-    for (long long n : *first)
-      put(at, n), at += kKeyBytes;
+  if (first != nullptr) {
+    for (long long n : *first) {
+      put(at, n);
+      at += kKeyBytes;
+    }
+  }
   // The chain from the node up, written from the end of the key back.
   at = keys.size();
   int r = node.row;
