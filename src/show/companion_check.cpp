@@ -12,6 +12,7 @@
 #endif
 
 #include "base/char_class.h"
+#include "base/checksum.h"
 #include "base/companion_format.h"
 #include "base/decimal.h"
 
@@ -22,9 +23,10 @@ namespace {
 using Kind = CompanionRecord::Kind;
 
 // The tag without its version, to tell a newer companion from a broken one.
-constexpr std::string_view kTagWithoutVersion = "telvane companion ";
+constexpr std::string_view kTagWithoutVersion =
+    kCompanionTag.substr(0, kCompanionTag.rfind(' ') + 1);
 // The checksum of the database line: checksum_hex's digits.
-constexpr size_t kChecksumDigits = 16;
+constexpr size_t kChecksumDigits = Checksum::kHexDigits;
 
 std::string shown(std::string_view text) {
   return quote_bytes(text, text.size());
