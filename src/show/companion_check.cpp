@@ -174,8 +174,8 @@ constexpr Header kHeaders[] = {
     {kRecordType, Kind::kType, 2},
 };
 
-// The header of a record, when `line` is one: its kind and words. A line
-// A header names a module, and for a definition a name besides.
+// The header of a record, when `line` is one: its kind and words. A
+// header names a module, and for a definition a name besides.
 bool read_header(std::string_view line, Kind& kind, std::string_view& module,
                  std::string_view& name) {
   for (const Header& h : kHeaders) {

@@ -1,6 +1,6 @@
 // The companion's records of the tree's rows: found by row and by name,
-// and their fields written for describe and the JSON export from one
-// table of the fields this reader knows.
+// and their fields written for describe and the JSON export from the
+// tables of the fields this reader knows.
 #include "show/definitions.h"
 
 #include <algorithm>

@@ -116,7 +116,7 @@ std::string first_element(std::string_view instance) {
 }
 
 // oid of a name, or a name and numbers, followed by an instance written by
-// its values: "OID" lines as print_oids writes them. False when no cut of
+// its values: the "NAME OID" lines of print_oids. False when no cut of
 // `text` leads with a name; else `any` tells whether a line was written,
 // and `why` why not.
 bool symbolic_oids(const ObjectTree& tree, const Companion& companion, const std::string& text,
