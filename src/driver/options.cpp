@@ -18,6 +18,7 @@
 #include "base/output_file.h"
 #include "base/reader.h"
 #include "base/run_context.h"
+#include "base/version.h"
 #include "base/writer.h"
 #include "imports/module_folders.h"
 #include "imports/module_search.h"
@@ -201,7 +202,7 @@ void add_environment_folders(Options& options) {
 
 void write_banner() {
   std::fputs(kRuleLine, stderr);
-  std::fputs("Telvane V4.3 : VORN MIB Data Compiler\n", stderr);
+  std::fputs("Telvane V" TELVANE_VERSION_TEXT " : VORN MIB Data Compiler\n", stderr);
   std::fputs(kRuleLine, stderr);
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/char_class.h"
+#include "base/decimal.h"
 #include "base/diagnostics.h"
 #include "base/file_failures.h"
 #include "base/reader.h"
