@@ -18,6 +18,8 @@
 #include "base/smi_arcs.h"
 #include "normalise/token_reader.h"
 #include "objects/object_decl.h"
+#include "objects/object_lines.h"
+#include "objects/object_pass.h"
 #include "objects/root_lines.h"
 #include "tables/module_table.h"
 

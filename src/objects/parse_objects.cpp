@@ -15,6 +15,8 @@
 #include "normalise/token_reader.h"
 #include "objects/assignment.h"
 #include "objects/object_decl.h"
+#include "objects/object_lines.h"
+#include "objects/object_pass.h"
 #include "objects/pulled_lines.h"
 #include "objects/root_lines.h"
 #include "objects/standard_nodes.h"
@@ -334,9 +336,7 @@ void dispatch_keyword(ObjectPass& pass, Keyword keyword) {
 void dispatch(ObjectPass& pass, const normalise::Token& token) {
   Keyword keyword = keyword_of(token.text());
   if (keyword == Keyword::kImports) {
-    // What a module compiled whole imports from a pulled-in one is needed.
-    bool needs_names = pass.writes_whole && pass.run.sources.pulled_in();
-    tables::read_import_clause(pass.run, pass.in, needs_names ? &pass.needed_names : nullptr);
+    tables::read_import_clause(pass.run, pass.in, imported_names_needed(pass));
   } else if (token.starts_with('{')) {
     skip_block(pass.in);
   } else {
@@ -355,7 +355,7 @@ void parse_objects(RunContext& run, const std::string& fm5_path, const std::stri
   progress(run, "Parsing objects.\n");
 
   write_root_lines(run, out);
-  ObjectPass pass{run, in, out, ObjectDecl(), StandardNodeUse(), {}, true, {}, {}};
+  ObjectPass pass{run, in, out};
   // Each file of a compilation starts with the seeded import table and no
   // declaration in hand, as it would alone.
   SourceMap& map = run.sources;

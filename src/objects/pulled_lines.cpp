@@ -13,20 +13,37 @@
 #include "base/name_index.h"
 #include "base/run_context.h"
 #include "base/writer.h"
-#include "objects/object_decl.h"
+#include "objects/object_lines.h"
+#include "objects/object_pass.h"
 #include "objects/standard_nodes.h"
 #include "tables/module_table.h"
 
 namespace telvane::objects {
 
 void start_file_lines(ObjectPass& pass, bool input) {
-  pass.writes_whole = input;
+  pass.pulled.writes_whole = input;
 }
 
 void start_module_lines(ObjectPass& pass) {
   RunContext& run = pass.run;
   const SourceMap& map = run.sources;
-  pass.writes_whole = !map.pulled_in() || tables::compiled_whole(run, run.modules.current_module);
+  pass.pulled.writes_whole =
+      !map.pulled_in() || tables::compiled_whole(run, run.modules.current_module);
+}
+
+void hold_line(ObjectPass& pass, std::string_view name, int type, int access,
+               std::string_view parent, int number, int uid, int parent_uid) {
+  pass.pulled.held.push_back(HeldLine{std::string(name), type, access, std::string(parent), number,
+                                      uid, parent_uid, pass.run.modules.current_module});
+}
+
+void note_needed_parent(ObjectPass& pass, std::string_view parent) {
+  if (pass.run.sources.pulled_in()) pass.pulled.needed_names.emplace_back(parent);
+}
+
+std::vector<std::string>* imported_names_needed(ObjectPass& pass) {
+  bool needed = pass.pulled.writes_whole && pass.run.sources.pulled_in();
+  return needed ? &pass.pulled.needed_names : nullptr;
 }
 
 namespace {
@@ -80,9 +97,9 @@ std::vector<bool> needed_lines(const std::vector<HeldLine>& held,
 
 void write_needed_lines(ObjectPass& pass) {
   RunContext& run = pass.run;
-  std::vector<HeldLine>& held = pass.held_lines;
-  std::vector<bool> kept = needed_lines(held, pass.needed_names);
-  pass.needed_names.clear();
+  std::vector<HeldLine>& held = pass.pulled.held;
+  std::vector<bool> kept = needed_lines(held, pass.pulled.needed_names);
+  pass.pulled.needed_names.clear();
 
   // One count per module uid; with -big there may be more than the slots.
   size_t modules = static_cast<size_t>(run.modules.current_module) + 1;
