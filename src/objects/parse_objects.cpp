@@ -147,15 +147,6 @@ void start_declaration(ObjectPass& pass, std::string_view name, std::uint8_t typ
   pass.decl.refines = refines;
 }
 
-// The buffered text up to just past its last white-space byte: the tokens
-// that lie whole in the buffer. Empty when no white space is buffered.
-std::string_view whole_tokens(std::string_view buffered) {
-  size_t end = buffered.size();
-  while (end > 0 && !is_space(static_cast<unsigned char>(buffered[end - 1])))
-    --end;
-  return buffered.substr(0, end);
-}
-
 // The start of the first token of `text` that begins with "}", or npos.
 // `text` starts between two tokens, and a token starts after white space,
 // past the NUL bytes that the token reader skips.
@@ -177,7 +168,7 @@ size_t find_closing_token(std::string_view text) {
 // usual.
 void skip_block(Reader& in) {
   for (;;) {
-    std::string_view text = whole_tokens(in.buffered());
+    std::string_view text = normalise::whole_tokens(in.buffered());
     if (text.empty()) {
       normalise::Token token;
       if (normalise::read_token(in, token) != 0 || token.starts_with('}')) return;
