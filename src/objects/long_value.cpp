@@ -92,8 +92,19 @@ Place named_place(const RunContext& run, std::string_view name) {
                tables::parent_module_uid(run, lookup.c_str())};
 }
 
+// iso, org and dod: the arcs on the way from the top of the tree down to
+// internet, which is the root.
 bool is_above_root(const Place& place) {
-  return place.name == "iso" || place.name == "org" || place.name == "dod";
+  for (const SmiArc* arc = smi_arc(kInternet); arc != nullptr && !arc->parent.empty();
+       arc = smi_arc(arc->parent))
+    if (arc->parent == place.name) return true;
+  return false;
+}
+
+// Whether the arc numbered `number` below `place` is internet itself.
+bool is_internet_below(const Place& place, int number) {
+  const SmiArc* arc = smi_arc_below(place.name, number);
+  return arc != nullptr && arc->name == kInternet;
 }
 
 // Writes the line of the arc `c` below `place` and moves there. A named arc
@@ -159,7 +170,7 @@ void place_components(ObjectPass& pass, std::string_view first,
   const Component& object = components[last];
   // A child of internet is given by the root lines, and internet is the
   // root itself: nothing to write.
-  if (!wrote_arcs && (place.is_root() || (place.name == "dod" && object.number == 1))) {
+  if (!wrote_arcs && (place.is_root() || is_internet_below(place, object.number))) {
     reset_object_decl(pass.decl);
     return;
   }
