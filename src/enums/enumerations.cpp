@@ -179,6 +179,52 @@ void write_builtin_enumerations(RunContext& run, Writer& index, Writer& values) 
   if (map.is_pulled_in(at.segment) || map.followed(at.segment)) run.enum_total += count;
 }
 
+// The value item being read, name(number): its text so far after an
+// opening double quote, whether the parentheses of its number are open, and
+// whether a name of the enumeration was cut.
+struct ValueItem {
+  std::string text = "\"";
+  bool in_parens = false;
+  bool cut = false;
+
+  // Drops what was read of the item; the next character starts a new one.
+  void abandon() {
+    text = "\"";
+    in_parens = false;
+  }
+  void open_number() {
+    text.push_back('(');
+    in_parens = true;
+  }
+  // Inside the parentheses only digits belong, and a '-' right after the
+  // '(' as a sign; anything else abandons the item.
+  void add_number_char(int c) {
+    if (is_digit(c) || (c == '-' && text.back() == '('))
+      text.push_back(static_cast<char>(c));
+    else
+      abandon();
+  }
+  // The name part is cut at kMaxValueName characters.
+  void add_name_char(int c) {
+    if (text.size() - 1 >= kMaxValueName)
+      cut = true;
+    else
+      text.push_back(static_cast<char>(c));
+  }
+  // The ")" that completes the item: it is written as one value line when
+  // there is a value file. Returns the number of lines written.
+  int close(Writer* values) {
+    text += ")\"";
+    int written = 0;
+    if (values != nullptr) {
+      write_value_line(*values, text);
+      written = 1;
+    }
+    abandon();
+    return written;
+  }
+};
+
 // Reads the items of an enumeration, from just after its "{" up to the
 // closing "}", and writes each complete item name(number) as one value
 // line. An item is abandoned by a line feed inside it or by anything but
@@ -187,9 +233,7 @@ void write_builtin_enumerations(RunContext& run, Writer& index, Writer& values) 
 // lines written, or 0 when the input ends first. Without `values` the items
 // are read and not written (and the result is 0).
 int read_enum_values(RunContext& run, Reader& in, Writer* values) {
-  std::string item = "\"";
-  bool in_parens = false;
-  bool cut = false;
+  ValueItem item;
   int count = 0;
   for (;;) {
     int c = in.get();
@@ -198,37 +242,22 @@ int read_enum_values(RunContext& run, Reader& in, Writer* values) {
       return 0;
     }
     if (c == '\n') {
-      item = "\"";
-      in_parens = false;
+      item.abandon();
     } else if (c == '(') {
-      item.push_back('(');
-      in_parens = true;
-    } else if (c == ')' && in_parens) {
-      item += ")\"";
-      if (values != nullptr) {
-        write_value_line(*values, item);
-        ++count;
-      }
-      item = "\"";
-      in_parens = false;
+      item.open_number();
+    } else if (c == ')' && item.in_parens) {
+      count += item.close(values);
     } else if (c == '}') {
-      if (cut)
+      if (item.cut)
         report_at_line(run, DiagnosticKind::ERROR, in,
                        "!? - NOTE: Truncated enum value (Near line: %ld)\n");
       return count;
     } else if (is_blank(c) || c == ',') {
       // Separators between and inside items.
-    } else if (in_parens) {
-      if (is_digit(c) || (c == '-' && item.back() == '(')) {
-        item.push_back(static_cast<char>(c));
-      } else {
-        item = "\"";
-        in_parens = false;
-      }
-    } else if (item.size() - 1 >= kMaxValueName) {
-      cut = true;
+    } else if (item.in_parens) {
+      item.add_number_char(c);
     } else {
-      item.push_back(static_cast<char>(c));
+      item.add_name_char(c);
     }
   }
 }
