@@ -390,15 +390,29 @@ void index_enumerated_syntax(EnumPass& pass, std::string_view syntax) {
     write_index_row(pass.index, entry.enum_index, entry.enum_count, pass.object_name);
 }
 
+// token[0] is "{". After SYNTAX INTEGER the values belong to the current
+// object (a refinement's values pass as ordinary tokens); after
+// X ::= INTEGER they are the values of the type X. False when the brace
+// follows neither: the token goes on to the syntax rule.
+bool read_integer_enumeration(EnumPass& pass) {
+  const TokenHistory& h = pass.run.history;
+  if (!token_is(h[1], "INTEGER")) return false;
+  if (token_is(h[2], "SYNTAX")) {
+    if (!pass.refining) read_inline_enumeration(pass);
+    return true;
+  }
+  if (!token_is(h[2], "::=")) return false;
+  std::string type_name(h[3]);
+  read_named_enumeration(pass.run, type_name, pass.in, pass.values);
+  return true;
+}
+
 // Applies the first rule that matches the newest tokens of the history;
 // `word` is what token[0] is. A rule whose later tokens do not match leaves
-// the token to the rule after it, the syntax rule last.
+// the token to the rule after it, the syntax rule last. This is the pass's
+// one dispatcher.
 void apply_rules(EnumPass& pass, Word word) {
   TokenHistory& h = pass.run.history;
-  if (word == Word::kRefiningHead)
-    pass.refining = true;
-  else if (word == Word::kAssignment)
-    pass.refining = false;
   switch (word) {
     case Word::kIdentifier:
       if (!token_is(h[1], "OBJECT")) break;
@@ -421,24 +435,18 @@ void apply_rules(EnumPass& pass, Word word) {
       return;
     }
     case Word::kOpenBrace:
-      if (!token_is(h[1], "INTEGER")) break;
-      if (token_is(h[2], "SYNTAX")) {
-        // A refinement's values pass as ordinary tokens.
-        if (!pass.refining) read_inline_enumeration(pass);
-        return;
-      }
-      if (token_is(h[2], "::=")) {
-        std::string type_name(h[3]);
-        read_named_enumeration(pass.run, type_name, pass.in, pass.values);
-        return;
-      }
+      if (read_integer_enumeration(pass)) return;
       break;
     case Word::kPlainSyntax:
       return;
+    case Word::kRefiningHead:
+      pass.refining = true;
+      break;
+    case Word::kAssignment:
+      pass.refining = false;
+      break;
     case Word::kOther:
     case Word::kImports:
-    case Word::kRefiningHead:
-    case Word::kAssignment:
       break;
   }
   if (token_is(h[1], "SYNTAX") && !pass.refining) index_enumerated_syntax(pass, h[0]);
