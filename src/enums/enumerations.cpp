@@ -146,7 +146,7 @@ void write_index_row(Writer& index, int first, int count, std::string_view name)
 }
 
 // Writes the four built-in blocks: EntryStatus, RowStatus, TruthValue and
-// mcCurrentMIB (the modules of the input, ROOT-MIB first). enum_total
+// mcCurrentMIB (the modules of the compilation, ROOT-MIB first). enum_total
 // starts from 0 here, whatever it held.
 void write_builtin_enumerations(RunContext& run, Writer& index, Writer& values) {
   run.enum_total = 0;
@@ -286,7 +286,8 @@ bool read_and_push_word(RunContext& run, Reader& in, std::string& word) {
 
 // Called at X ::= TEXTUAL-CONVENTION. The search for SYNTAX runs on past
 // the convention until a SYNTAX comes. Words are compared whole, even those
-// too long for the history.
+// too long for the history. Result: -1 when the input ends before a SYNTAX,
+// else 0.
 int read_text_convention_enumeration(RunContext& run, const std::string& name, Reader& in,
                                      Writer& values) {
   std::string word;
@@ -341,8 +342,9 @@ bool object_keeps_values(EnumPass& pass) {
   return tables::compiled_whole(run, pass.module);
 }
 
-// token[0] is "{" after SYNTAX INTEGER: the values belong to the current
-// object and get their own index row.
+// token[0] is the "{" of the current object's own values (after SYNTAX
+// INTEGER, or after an enumerated type): they get their own index row, or
+// are read and dropped when the object keeps no values.
 void read_inline_enumeration(EnumPass& pass) {
   if (!object_keeps_values(pass)) {
     read_enum_values(pass.run, pass.in, nullptr);

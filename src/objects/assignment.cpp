@@ -51,7 +51,9 @@ bool parse_object_number(std::string_view word, int& number) {
   return true;
 }
 
-// NAME DEFINITIONS ::= BEGIN: the module becomes the current one.
+// NAME DEFINITIONS ::= BEGIN: the module becomes the current one, with no
+// declaration in hand and no arc written yet; its lines are written whole
+// or held back, as the module is compiled.
 void handle_module_header(ObjectPass& pass) {
   RunContext& run = pass.run;
   const char* module = run.history.c_str(2);

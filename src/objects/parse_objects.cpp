@@ -1,6 +1,7 @@
 // The object pass: reacts to the declaration keywords of fm5, collects the
 // declaration in hand and hands every "::=" to the assignment handling,
-// which writes the object lines of the work file str.
+// which writes the object lines of the work file str (a trap's row is
+// written here).
 #include "objects/parse_objects.h"
 
 #include <string_view>
@@ -31,8 +32,8 @@ namespace {
 
 using normalise::token_is;
 
-// Heads whose name stands right before the keyword and that declare a node
-// without a value.
+// Heads whose name stands right before the keyword and that declare a
+// branch: a node without a syntax of its own.
 constexpr std::string_view kBranchMacros[] = {
     "MODULE-IDENTITY",   "MODULE-COMPLIANCE",  "OBJECT-GROUP",      "OBJECT-IDENTITY",
     "NOTIFICATION-TYPE", "NOTIFICATION-GROUP", "AGENT-CAPABILITIES"};
@@ -136,8 +137,9 @@ void report_if_not_clear(ObjectPass& pass) {
     report_at_line(pass.run, DiagnosticKind::QUIET_WARNING, pass.in, kObscureDeclarationNote);
 }
 
-// Starts a new declaration: `type` is BRANCH for nodes without a value and
-// UNKNOWN for OBJECT-TYPE, whose SYNTAX fills it in.
+// Starts a new declaration: `type` is BRANCH for nodes without a syntax and
+// UNKNOWN for OBJECT-TYPE, whose SYNTAX fills it in; `refines` for a
+// compliance or capabilities statement.
 void start_declaration(ObjectPass& pass, std::string_view name, std::uint8_t type,
                        bool refines = false) {
   pass.decl.name = name;
@@ -189,9 +191,10 @@ void skip_block(Reader& in) {
 
 // An SMIv1 trap: its tokens up to and including its "::=" are passed over
 // (it never reaches the assignment handling), keeping the word after the
-// first ENTERPRISE. A trap of an enterprise, followed by its number, is
-// then a row where SMIv2 places it, ENTERPRISE.0.NUMBER, below an arc
-// "ENTERPRISE.0" that belongs to the enterprise's module.
+// first ENTERPRISE. A trap of an enterprise (not one of the generic traps
+// of snmp), followed by its number, is then a row where SMIv2 places it,
+// ENTERPRISE.0.NUMBER, below an arc "ENTERPRISE.0" that belongs to the
+// enterprise's module.
 void handle_trap(ObjectPass& pass) {
   RunContext& run = pass.run;
   Reader& in = pass.in;
@@ -232,7 +235,8 @@ void handle_trap(ObjectPass& pass) {
 }
 
 // Drops the remains of a quoted description: white space, then a pair of
-// double quotes. Anything else is left for the token reader.
+// double quotes. Anything else is left for the token reader. A description
+// after the number of a value is odd, and quietly noted.
 void skip_description(ObjectPass& pass) {
   Reader& in = pass.in;
   if (pass.decl.number != -1)
@@ -248,7 +252,8 @@ void skip_description(ObjectPass& pass) {
 }
 
 // Only the listed spellings change the access; "READ-CREATE" and the words
-// for no access leave it as it is.
+// for no access leave it as it is, and so does every clause of a
+// refinement.
 void read_access(ObjectPass& pass) {
   normalise::Token token;
   normalise::read_token(pass.in, token);
@@ -266,7 +271,7 @@ void read_access(ObjectPass& pass) {
 
 // Only the first word of the syntax counts (OCTET of OCTET STRING); the
 // word never enters the history, so "SYNTAX OBJECT IDENTIFIER" cannot pass
-// for a branch head.
+// for a branch head. A refinement's syntax is read and changes nothing.
 void read_syntax(ObjectPass& pass) {
   RunContext& run = pass.run;
   ObjectDecl& decl = pass.decl;
@@ -324,6 +329,8 @@ void dispatch_keyword(ObjectPass& pass, Keyword keyword) {
   }
 }
 
+// One token of fm5: an IMPORTS clause and a brace block are read whole and
+// never enter the history; any other token enters it and meets the rules.
 void dispatch(ObjectPass& pass, const normalise::Token& token) {
   Keyword keyword = keyword_of(token.text());
   if (keyword == Keyword::kImports) {
