@@ -20,6 +20,8 @@
 #include "base/smi_arcs.h"
 #include "normalise/token_reader.h"
 #include "objects/object_decl.h"
+#include "objects/object_lines.h"
+#include "objects/object_pass.h"
 #include "objects/root_lines.h"
 #include "tables/module_table.h"
 
@@ -89,6 +91,8 @@ Place named_place(const RunContext& run, std::string_view name) {
                tables::parent_module_uid(run, lookup.c_str())};
 }
 
+// iso, org and dod: the arcs on the way from the top of the tree down to
+// internet, which is the root.
 bool is_above_root(const Place& place) {
   return is_above_internet(place.name);
 }
