@@ -51,6 +51,8 @@ const char* const kUsageLines[] = {
     "-which     Show the file that holds each module named, or all.\n",
     "-big       Lift the capacities, for output not bound for VORN.\n",
     "-full      Also write the companion file (.mdf) beside the database.\n",
+    "-d         Keep the work files and print their directory.\n",
+    "-out file  Write the database to file instead of vorn.mdb.\n",
     "-help      Print this help message.\n",
     "\n",
 };
