@@ -51,6 +51,8 @@ const char* const kUsageLines[] = {
     "-which     Show the file that holds each module named, or all.\n",
     "-big       Lift the capacities, for output not bound for VORN.\n",
     "-full      Also write the companion file (.mdf) beside the database.\n",
+    "-d         Keep the work files and print their directory.\n",
+    "-out file  Write the database to file instead of vorn.mdb.\n",
     "-help      Print this help message.\n",
     "\n",
 };
@@ -73,8 +75,14 @@ void check_output_name(const std::string& name) {
 // The input must open for reading. A directory or a FIFO cannot be read as
 // a file (a FIFO would also block the run), so both count as unopenable.
 // The file stays open for the first pass, which reads what was checked.
+// "Cannot open" alone does not tell why a directory, which plainly exists,
+// is refused, so a second line says what it is.
 void check_input_name(const std::string& name) {
-  if (!open_ahead(name)) fail(failures::kInputFile, name);
+  if (open_ahead(name)) return;
+  struct stat info;
+  if (stat(name.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) fail(failures::kInputFile, name);
+  std::fprintf(stderr, failures::kInputFile.message, name.c_str());
+  fatal(failures::kInputFile.status, "'%s' is a directory, not a MIB file.\n", name.c_str());
 }
 
 // -m's word for every module of the folders, as the peers spell it.
