@@ -212,7 +212,9 @@ std::pair<int, int> token_range(const Checker& c, const ModuleRef& ref) {
   return {first, last};
 }
 
-void check_unused_imports(Checker& c, const ModuleRef& ref) {
+// An import that names nothing of its module is reported as that, not as
+// unused too.
+void check_unused_imports(Checker& c, const ModuleRef& ref, const std::set<int>& undefined) {
   const smi::Model& m = c.model();
   std::unordered_set<int> import_tokens;
   for (const smi::Import& import : ref.mod().imports) {
@@ -226,7 +228,9 @@ void check_unused_imports(Checker& c, const ModuleRef& ref) {
   std::unordered_set<std::string_view> reported;
   for (const smi::Import& import : ref.mod().imports) {
     std::string_view name = import.name.text();
-    if (used.count(name) != 0 || !reported.insert(name).second) continue;
+    if (used.count(name) != 0 || undefined.count(import.name.token) != 0 ||
+        !reported.insert(name).second)
+      continue;
     c.add(Code::kUnusedImport, import.name.token,
           quoted(name) + " is imported from " + quoted(import.module.text()) + " but never used",
           "remove it from the IMPORTS clause");
@@ -321,6 +325,7 @@ void check_imports(Checker& c) {
   Resolver& r = c.resolver();
   for (const ModuleRef& ref : checked_modules(c)) {
     std::set<std::string_view> missing;
+    std::set<int> undefined;
     for (const smi::Import& import : ref.mod().imports) {
       std::string_view module = import.module.text();
       std::string_view name = import.name.text();
@@ -338,6 +343,7 @@ void check_imports(Checker& c) {
         for_each_standard_name([&](const StandardName& n) {
           if (n.module == module) nearest.offer(n.name);
         });
+        undefined.insert(import.name.token);
         c.add(Code::kImportNotDefined, import.name.token,
               quoted(name) + " is not defined in " + quoted(module),
               home != nullptr ? "it is defined in " + std::string(home->module) : nearest.hint());
@@ -353,11 +359,13 @@ void check_imports(Checker& c) {
             nearest.offer(f.ref.model().definitions[static_cast<size_t>(d)].name.text());
           hint = nearest.hint();
         }
+        undefined.insert(import.name.token);
         c.add(Code::kImportNotDefined, import.name.token,
               quoted(name) + " is not defined in " + quoted(module), hint);
       }
     }
-    if (c.wants_style()) check_unused_imports(c, ref);
+    // A quoted text left open swallows the names that the module uses.
+    if (c.wants_style() && !c.has_open_text()) check_unused_imports(c, ref, undefined);
   }
 }
 

@@ -160,22 +160,29 @@ void check_sequence(Checker& c, const ModuleRef& ref, const smi::Definition& row
   for (size_t i = 0; i < columns.size(); ++i)
     column_at.emplace(m.definitions[static_cast<size_t>(columns[i].definition)].name.text(), i);
   std::vector<bool> listed(columns.size(), false);
+  for (const smi::SequenceMember& member : sequence.syntax.members) {
+    auto at = column_at.find(member.name.text());
+    if (at != column_at.end()) listed[at->second] = true;
+  }
   size_t next = 0;
   bool order_reported = false;
   for (const smi::SequenceMember& member : sequence.syntax.members) {
     std::string_view name = member.name.text();
     auto at = column_at.find(name);
     if (at == column_at.end()) {
+      // A misspelt member names a column that is listed nowhere else: the
+      // one finding says both.
       NearestName nearest(name);
-      for (const Children::Child& col : columns)
-        nearest.offer(m.definitions[static_cast<size_t>(col.definition)].name.text());
+      for (size_t i = 0; i < columns.size(); ++i)
+        if (!listed[i])
+          nearest.offer(m.definitions[static_cast<size_t>(columns[i].definition)].name.text());
+      if (nearest.found()) listed[column_at[nearest.best()]] = true;
       c.add(Code::kSequenceMember, member.name.token,
             quoted(name) + " of " + quoted(sequence.name.text()) + " is no column of row " +
                 quoted(row.name.text()),
             nearest.hint());
       continue;
     }
-    listed[at->second] = true;
     if (at->second < next && !order_reported) {
       order_reported = true;
       c.add(Code::kSequenceOrder, member.name.token,

@@ -19,11 +19,15 @@ constexpr std::int64_t kInteger32High = 2147483647LL;
 constexpr std::int64_t kUnsigned32High = 4294967295LL;
 constexpr std::int64_t kLongestString = 65535;
 
-// The first token of tokens `first` to `last` whose text holds `text`, or
-// `first`: where a limit of a range stands (the reader joins its words).
+// The first token after the first "(" of tokens `first` to `last` whose
+// text holds `text`, or `first`: where a limit of a range stands (the
+// reader joins its words into one text).
 int token_holding(const smi::Model& m, int first, int last, std::string_view text) {
+  int t = first;
+  while (t <= last && m.token_text(t) != "(")
+    ++t;
   if (!text.empty())
-    for (int t = first; t <= last; ++t)
+    for (; t <= last; ++t)
       if (!m.is_quoted(t) && m.token_text(t).find(text) != std::string_view::npos) return t;
   return first;
 }

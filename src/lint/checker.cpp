@@ -58,7 +58,8 @@ bool Checker::past_open_text(int token) const {
 }
 
 void Checker::add_at(Code code, long line, long column, std::string message, std::string hint) {
-  if (open_text_line_ > 0 && line > open_text_line_ && !is_character_code(code)) return;
+  if (open_text_line_ > 0 && (line == 0 || line > open_text_line_) && !is_character_code(code))
+    return;
   const CodeInfo& info = code_info(code);
   Finding f;
   f.line = line;
@@ -93,6 +94,11 @@ void Checker::add_after(Code code, int token, std::string message, std::string h
     return;
   }
   smi::TextEnd end = m.end_of(token);
+  if (end.line <= 0 || end.column <= 0) {
+    // Where the token ends is not known (a quoted text never closed).
+    add(code, token, std::move(message), std::move(hint));
+    return;
+  }
   add_at(code, file_.sources->place(end.line).line, end.column, std::move(message),
          std::move(hint));
 }

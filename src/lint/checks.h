@@ -42,6 +42,7 @@ class Checker {
   // checked.
   bool past_open_text(int token) const;
   void set_open_text_line(long line) { open_text_line_ = line; }
+  bool has_open_text() const { return open_text_line_ > 0; }
   // Whether a stray character or a typographic quote was found on `line`:
   // the passes read it as a blank, and what reading then stumbles on there
   // is the same mistake.
