@@ -126,7 +126,21 @@ InputResult Checking::check(size_t index) {
   keep_reported(found.findings);
   if (o_.verbose) check_pulled_in(result);
   result.files.push_back(std::move(found));
+  release_done(file);
   return result;
+}
+
+// What is checked needs its reading no more; nor does a module pulled in
+// that will not be checked (no -verbose, and no input).
+void Checking::release_done(lint::LoadedFile& input) {
+  if (input.readable) input.release_reading();
+  for (; released_up_to_ < library_.files().size(); ++released_up_to_) {
+    lint::LoadedFile& file = *library_.files()[released_up_to_];
+    if (&file == &input || !file.readable || file.released()) continue;
+    FileId id;
+    bool is_input = file_id(file.path, id) && inputs_.count(id) != 0;
+    if (!is_input) file.release_reading();
+  }
 }
 
 // Each module pulled in so far, once, with its findings (which count
@@ -143,6 +157,7 @@ void Checking::check_pulled_in(InputResult& result) {
     if (file->readable) found.findings = lint::check_file(resolver_, *file, o_.pedantic);
     keep_reported(found.findings);
     result.files.push_back(std::move(found));
+    if (file->readable) library_.files()[i]->release_reading();
   }
 }
 

@@ -45,6 +45,7 @@ class Checking {
 
  private:
   void check_pulled_in(InputResult& result);
+  void release_done(lint::LoadedFile& input);
   void keep_reported(std::vector<lint::Finding>& findings) const;
 
   const lint::LintOptions& o_;
@@ -52,6 +53,7 @@ class Checking {
   lint::Resolver resolver_;
   std::set<FileId> inputs_;
   std::set<const lint::LoadedFile*> reported_;
+  size_t released_up_to_ = 0;  // the files read before it are released where they may be
 };
 
 // The work files of the five text passes as files in memory, for as long

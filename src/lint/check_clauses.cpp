@@ -212,7 +212,7 @@ void check_module_identity(Checker& c, const ModuleRef& ref) {
   int identities = 0;
   for (int d : mod.definitions) {
     const smi::Definition& def = m.definitions[static_cast<size_t>(d)];
-    if (def.implicit) continue;
+    if (def.implicit || c.ignored(d)) continue;
     if (first < 0) first = d;
     if (def.kind != smi::Kind::kModuleIdentity) continue;
     if (++identities == 1 && first != d) {

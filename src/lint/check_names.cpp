@@ -319,11 +319,26 @@ void check_oids(Checker& c, const ModuleRef& ref) {
   });
 }
 
+// Reports an IMPORTS clause that lost a FROM before a module's name, once;
+// true when it did. (Where a macro follows the name, reading took the name
+// for a definition: check_syntax reports that.)
+bool lost_from(Checker& c, const ModuleRef& ref) {
+  for (const smi::Import& import : ref.mod().imports) {
+    if (!names_a_module(import.name.text())) continue;
+    c.add(Code::kSyntaxError, import.name.token, "syntax error at " + c.text(import.name.token),
+          "expected 'FROM' before it");
+    c.set_imports_broken(ref.module);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void check_imports(Checker& c) {
   Resolver& r = c.resolver();
   for (const ModuleRef& ref : checked_modules(c)) {
+    if (imports_broken(c, ref) || lost_from(c, ref)) continue;
     std::set<std::string_view> missing;
     std::set<int> undefined;
     for (const smi::Import& import : ref.mod().imports) {

@@ -124,6 +124,22 @@ void check_unknown_macros(Checker& c) {
   }
 }
 
+// An IMPORTS clause cut at a module's name, which stands where FROM should
+// precede it: reading took the name for a definition (a macro followed
+// it). That definition is none; what it spans is passed over. Returns its
+// last token but one.
+int missing_from(Checker& c, int token) {
+  const smi::Model& m = c.model();
+  c.add(Code::kSyntaxError, token, "syntax error at " + c.text(token), "expected 'FROM' before it");
+  c.set_imports_broken(module_of_token(m, token));
+  for (size_t d = 0; d < m.definitions.size(); ++d) {
+    if (m.definitions[d].first_token != token) continue;
+    c.ignore_definition(static_cast<int>(d));
+    return m.definitions[d].last_token + 1;
+  }
+  return token;
+}
+
 }  // namespace
 
 void check_syntax(Checker& c) {
@@ -133,11 +149,25 @@ void check_syntax(Checker& c) {
     return;
   }
   std::set<int> reported;
+  int passed_up_to = -1;
+  const smi::Stop* before = nullptr;
   for (const smi::Stop& s : m.stops) {
-    if (c.past_open_text(s.token) || !reported.insert(s.token).second) continue;
+    // Where reading went on after a stop, it may stop again at once (a
+    // clause skipped to the next definition, which ends the one in hand):
+    // that is the same mistake.
+    bool follows = before != nullptr && before->resumed == s.token && before->token != s.token;
+    before = &s;
+    if (follows || s.token <= passed_up_to || c.past_open_text(s.token) ||
+        !reported.insert(s.token).second)
+      continue;
     if (s.token < static_cast<int>(m.tokens.size()) &&
         c.has_stray_character(c.file().line_of(s.token)))
       continue;
+    if (s.expected == "';'" && s.token < static_cast<int>(m.tokens.size()) &&
+        names_a_module(m.token_text(s.token))) {
+      passed_up_to = missing_from(c, s.token);
+      continue;
+    }
     if (s.expected == "'END'") {
       const smi::Module& mod = m.modules[static_cast<size_t>(module_of_token(m, s.token - 1))];
       c.add_after(Code::kMissingEnd, s.token - 1,

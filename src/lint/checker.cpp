@@ -129,7 +129,23 @@ bool is_smiv2(const ModuleRef& ref) {
   return v2 && !v1;
 }
 
+bool Checker::ignored(int d) const {
+  return std::find(ignored_.begin(), ignored_.end(), d) != ignored_.end();
+}
+
+bool names_a_module(std::string_view name) {
+  constexpr std::string_view kSuffix = "-MIB";
+  return is_smi_module(name) ||
+         (name.size() > kSuffix.size() && name.substr(name.size() - kSuffix.size()) == kSuffix &&
+          name[0] >= 'A' && name[0] <= 'Z');
+}
+
+bool Checker::imports_marked_broken(int module) const {
+  return std::find(imports_broken_.begin(), imports_broken_.end(), module) != imports_broken_.end();
+}
+
 bool imports_broken(const Checker& c, const ModuleRef& ref) {
+  if (c.imports_marked_broken(ref.module)) return true;
   const smi::Module& mod = ref.mod();
   int start = mod.name.token;
   int first = static_cast<int>(c.model().tokens.size());
@@ -147,6 +163,7 @@ bool imports_broken(const Checker& c, const ModuleRef& ref) {
 
 std::vector<Finding> check_file(Resolver& resolver, const LoadedFile& file, bool style) {
   std::vector<Finding> findings;
+  if (file.released()) return findings;  // checked already
   Checker c(resolver, file, style, findings);
   check_characters(c);
   // What a stopped reading left in the model is not the whole module.

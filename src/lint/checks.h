@@ -48,6 +48,16 @@ class Checker {
   // is the same mistake.
   bool has_stray_character(long line) const;
 
+  // A definition that is none: what a module name, cut from its IMPORTS
+  // clause, seemed to start. No check looks at it.
+  void ignore_definition(int d) { ignored_.push_back(d); }
+  bool ignored(int d) const;
+
+  // A module whose IMPORTS clause lost a FROM: the names it takes are not
+  // known, so none is checked.
+  void set_imports_broken(int module) { imports_broken_.push_back(module); }
+  bool imports_marked_broken(int module) const;
+
   // The token's text, escaped for a message.
   std::string text(int token) const;
 
@@ -59,10 +69,16 @@ class Checker {
   std::vector<bool> broken_;
   long open_text_line_ = 0;
   std::vector<long> stray_lines_;
+  std::vector<int> imports_broken_;
+  std::vector<int> ignored_;
 };
 
 // The text of `name` escaped and in single quotes, for a message.
 std::string quoted(std::string_view name);
+
+// Whether a word of IMPORTS names a module rather than what it imports:
+// one of the SMI's modules, or a name in capitals that ends in "-MIB".
+bool names_a_module(std::string_view name);
 
 // The modules of the file that are checked: not the SMI's own, whose text
 // the compiler never reads, and none when the file has no module header.
@@ -86,7 +102,7 @@ void for_each_checked_definition(const Checker& c, const ModuleRef& ref, Visit&&
   const smi::Model& m = c.model();
   for (int d : ref.mod().definitions) {
     const smi::Definition& def = m.definitions[static_cast<size_t>(d)];
-    if (def.implicit || c.broken(d) || c.past_open_text(def.first_token)) continue;
+    if (def.implicit || c.broken(d) || c.ignored(d) || c.past_open_text(def.first_token)) continue;
     visit(d, def);
   }
 }

@@ -58,6 +58,14 @@ int LoadedFile::module_named(std::string_view name) const {
   return -1;
 }
 
+void LoadedFile::release_reading() {
+  released_ = true;
+  std::vector<smi::SmiToken>().swap(model.tokens);
+  std::vector<smi::Stop>().swap(model.stops);
+  std::vector<smi::NameUse>().swap(model.uses);
+  sources.reset();
+}
+
 long LoadedFile::line_of(int token) const {
   return sources->place(model.tokens[static_cast<size_t>(token)].line).line;
 }

@@ -28,10 +28,23 @@ struct LoadedFile {
   std::unique_ptr<smi::SourceFiles> sources;
   smi::Model model;
 
+  // Gives back what only the file's own check reads: its tokens, the
+  // places where reading stopped, the names used and where, and its bytes.
+  // What the checks of the files that import it read (its modules and
+  // their definitions, with their names and values) stays. A file is
+  // checked at most once, so this follows its check, or its reading when
+  // it is not to be checked; without it a run over thousands of files
+  // would hold all of them at once.
+  void release_reading();
+  bool released() const { return released_; }
+
   // The module of the model named `name`, or -1.
   int module_named(std::string_view name) const;
   // The line in the file of token `token`.
   long line_of(int token) const;
+
+ private:
+  bool released_ = false;
 };
 
 // Reads `path` with the work files of `work` (a directory of the lint's
