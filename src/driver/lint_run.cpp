@@ -115,15 +115,20 @@ InputResult Checking::check(size_t index) {
   lint::LoadedFile& file = library_.load(path);
   lint::FileFindings found;
   found.path = path;
-  if (!file.readable) {
+  auto known = checked_.find(&file);
+  if (known != checked_.end()) {
+    // A file given twice (under two names, perhaps) is reported twice.
+    found.findings = known->second;
+  } else if (!file.readable) {
     lint::Finding f;
     f.code = lint::code_info(lint::Code::kUnreadableFile).id;
     f.message = "cannot read the file: " + file.failure;
     found.findings.push_back(f);
   } else {
     found.findings = lint::check_file(resolver_, file, o_.pedantic);
+    keep_reported(found.findings);
+    checked_.emplace(&file, found.findings);
   }
-  keep_reported(found.findings);
   if (o_.verbose) check_pulled_in(result);
   result.files.push_back(std::move(found));
   release_done(file);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -337,6 +338,9 @@ std::vector<InputResult> check_in_workers(const lint::LintOptions& options, int 
     }
     pid_t pid = fork();
     if (pid == 0) {
+      // A parent that went away makes the next write fail: the worker then
+      // stops and removes its work directory.
+      std::signal(SIGPIPE, SIG_IGN);
       ::close(ends[0]);
       for (const Worker& other : workers)
         if (other.fd >= 0) ::close(other.fd);

@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -53,6 +54,7 @@ class Checking {
   lint::Resolver resolver_;
   std::set<FileId> inputs_;
   std::set<const lint::LoadedFile*> reported_;
+  std::map<const lint::LoadedFile*, std::vector<lint::Finding>> checked_;
   size_t released_up_to_ = 0;  // the files read before it are released where they may be
 };
 

@@ -113,6 +113,15 @@ TEST(Lint, WritesItsFindingsAloneAndExitsWithTheErrorCount) {
   RunResult clean = lint(box, {"GOOD-MIB.mib"});
   EXPECT_EQ(clean.out, "");
   EXPECT_EQ(clean.status, 0);
+
+  // A file given twice is reported twice, also under another name.
+  RunResult twice = lint(box, {"BAD-MIB.mib", "./BAD-MIB.mib"});
+  std::string again = kBadFindings;
+  for (size_t at = again.find("BAD-MIB"); at != std::string::npos;
+       at = again.find("BAD-MIB", at + 9))
+    again.replace(at, 7, "./BAD-MIB");
+  EXPECT_EQ(twice.out, kBadFindings + again);
+  EXPECT_EQ(twice.status, 4);
 }
 
 TEST(Lint, AFileThatCannotBeReadIsAnErrorAndTheOthersAreStillChecked) {
