@@ -71,7 +71,7 @@ class Report {
     }
   }
 
-  int finish() {
+  int write_end() {
     if (o_.format == lint::Format::kJson) lint::write_json(out_, kept_, totals_);
     if (o_.format == lint::Format::kSarif) lint::write_sarif(out_, kept_);
     out_.close();
@@ -108,7 +108,7 @@ Checking::Checking(const lint::LintOptions& options, const WorkPaths& work)
 
 Checking::~Checking() = default;
 
-InputResult Checking::check(size_t index) {
+InputResult Checking::check_input(size_t index) {
   const std::string& path = o_.files[index];
   InputResult result;
   result.input = index;
@@ -183,7 +183,7 @@ int run_lint(const lint::LintOptions& options) {
     Report report(options);
     for (InputResult& result : results)
       report.take(std::move(result));
-    return report.finish();
+    return report.write_end();
   }
   // One work directory for the whole run; the passes of each file
   // overwrite the files of the one before.
@@ -196,8 +196,8 @@ int run_lint(const lint::LintOptions& options) {
     Checking checking(options, work.work);
     Report report(options);
     for (size_t i = 0; i < options.files.size(); ++i)
-      report.take(checking.check(i));
-    status = report.finish();
+      report.take(checking.check_input(i));
+    status = report.write_end();
   }
   remove_work_files(work);
   return status;

@@ -175,7 +175,7 @@ void work(const lint::LintOptions& options, size_t first, size_t last, int fd) {
     Checking checking(options, work.work);
     for (size_t i = first; i < last; ++i) {
       Encoder record;
-      encode(checking.check(i), record);
+      encode(checking.check_input(i), record);
       std::uint32_t size = static_cast<std::uint32_t>(record.bytes().size());
       std::string framed(reinterpret_cast<const char*>(&size), sizeof size);
       framed += record.bytes();

@@ -42,7 +42,7 @@ class Checking {
   Checking(const Checking&) = delete;
   Checking& operator=(const Checking&) = delete;
 
-  InputResult check(size_t index);
+  InputResult check_input(size_t index);
 
  private:
   void check_pulled_in(InputResult& result);

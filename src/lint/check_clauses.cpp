@@ -57,13 +57,10 @@ bool has_clause(const smi::Model& m, const smi::Definition& d, smi::Sym clause) 
   return false;
 }
 
-const char* kind_text(const smi::Definition& d) {
-  return d.macro.present() ? nullptr : "definition";
-}
-
+// "OBJECT-TYPE 'ifIndex'": the macro that a definition is written with,
+// and its name.
 std::string what(const smi::Definition& d) {
-  const char* text = kind_text(d);
-  return (text != nullptr ? std::string(text) : std::string(d.macro.text())) + " " +
+  return (d.macro.present() ? std::string(d.macro.text()) : std::string("definition")) + " " +
          quoted(d.name.text());
 }
 
