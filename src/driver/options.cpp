@@ -212,11 +212,11 @@ bool nothing_named(const std::string& path) {
 
 // The folders of TELVANE_MIBDIRS follow those of -I; -verbose names the
 // ones that cannot be read, which are left out.
-void add_environment_folders(Options& options) {
+void add_environment_folders(std::vector<std::string>& import_dirs, bool verbose) {
   std::vector<std::string> skipped;
   for (std::string& dir : imports::folders_from_environment(skipped))
-    options.import_dirs.push_back(std::move(dir));
-  if (options.verbose)
+    import_dirs.push_back(std::move(dir));
+  if (verbose)
     for (const std::string& dir : skipped)
       std::fprintf(stderr, "Module folder of %s not read: '%s'\n", imports::kMibDirsVariable,
                    dir.c_str());
@@ -263,7 +263,7 @@ void parse_options(int argc, char** argv, Options& options) {
     command_line_error("!? - No input file specified.\n", program);
   // The -I folders must all be readable; those of the variable need not.
   std::size_t given_dirs = options.import_dirs.size();
-  add_environment_folders(options);
+  add_environment_folders(options.import_dirs, options.verbose);
   // An input that names nothing may name a module of the folders.
   if (!options.which) {
     if (!options.import_dirs.empty() && nothing_named(options.input_name))
@@ -311,7 +311,7 @@ void prompt_for_options(Options& options) {
   options.input_name = prompt_input_name();
   // The folders of TELVANE_MIBDIRS hold for a prompted run too: the name
   // typed may then name a module of them.
-  add_environment_folders(options);
+  add_environment_folders(options.import_dirs, options.verbose);
   if (!options.import_dirs.empty() && nothing_named(options.input_name))
     options.input_is_module = true;
   else if (!path_exists(options.input_name))
@@ -405,9 +405,7 @@ void parse_lint_options(int argc, char** argv, lint::LintOptions& options) {
     if (!imports::directory_readable(dir))
       fatal(1, "!? - Cannot read directory '%s' - Exiting.\n", dir.c_str());
   // The folders of TELVANE_MIBDIRS follow those of -I, as for a compilation.
-  std::vector<std::string> skipped;
-  for (std::string& dir : imports::folders_from_environment(skipped))
-    options.import_dirs.push_back(std::move(dir));
+  add_environment_folders(options.import_dirs, options.verbose);
 }
 
 }  // namespace telvane::driver

@@ -295,6 +295,13 @@ TEST(Lint, AnImportedModulesFindingsShowOnceUnderVerboseAndCountNothing) {
   // Without -I the imports are taken on trust.
   RunResult alone = lint(box, {"A-MIB.mib"});
   EXPECT_EQ(alone.out, "");
+  // The folders of TELVANE_MIBDIRS are searched as those of -I are; one that
+  // cannot be read is left out, and said under -verbose.
+  const std::vector<EnvChange> folders = {{"TELVANE_MIBDIRS", std::string("nodir:mibs")}};
+  RunResult from_variable = lint(box, {"-verbose", "A-MIB.mib"}, folders);
+  EXPECT_EQ(from_variable.out, other + a);
+  EXPECT_EQ(from_variable.err, "Module folder of TELVANE_MIBDIRS not read: 'nodir'\n");
+  EXPECT_EQ(lint(box, {"A-MIB.mib"}, folders).err, "");
 }
 
 // Worker processes take runs of the inputs: the report is the same as from
