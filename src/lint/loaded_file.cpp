@@ -40,16 +40,6 @@ bool open_as_file(const std::string& path, size_t& size, std::string& failure) {
   return true;
 }
 
-// The five text passes over the file alone, keeping its quoted texts.
-void run_text_passes(RunContext& run) {
-  const WorkPaths& w = run.work;
-  normalise::strip_major_comments(run, run.options.input_name, w[WorkFile::fm1]);
-  normalise::blank_quoted_text(run, w[WorkFile::fm1], w[WorkFile::fm2]);
-  normalise::strip_inline_comments(run, w[WorkFile::fm2], w[WorkFile::fm3]);
-  normalise::extract_module_bodies(run, w[WorkFile::fm3], w[WorkFile::fm4]);
-  normalise::space_tokens(run, w[WorkFile::fm4], w[WorkFile::fm5]);
-}
-
 }  // namespace
 
 int LoadedFile::module_named(std::string_view name) const {
@@ -89,7 +79,7 @@ std::unique_ptr<LoadedFile> load_file(const std::string& path, const WorkPaths& 
   // holds.
   try {
     UnwindOnFatal unwind;
-    run_text_passes(run);
+    normalise::run_text_passes(run);
     file->sources = std::make_unique<smi::SourceFiles>(run.sources, path);
     smi::read_definitions(run, *file->sources, file->model, smi::Columns::kAll);
   } catch (const FatalExit&) {

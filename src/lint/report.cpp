@@ -96,16 +96,9 @@ std::string uri_of(std::string_view path) {
   return uri;
 }
 
+// SARIF has no level "style"; its "note" is the nearest.
 const char* sarif_level(Severity severity) {
-  switch (severity) {
-    case Severity::kError:
-      return "error";
-    case Severity::kWarning:
-      return "warning";
-    case Severity::kStyle:
-      return "note";
-  }
-  return "error";
+  return severity == Severity::kStyle ? "note" : severity_name(severity);
 }
 
 std::string text_of(const Finding& f) {
