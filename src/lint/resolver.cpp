@@ -12,38 +12,6 @@ bool is_type_definition(const smi::Definition& d) {
   return d.kind == smi::Kind::kTextualConvention || d.kind == smi::Kind::kType;
 }
 
-void add_limits(std::string_view text, std::vector<smi::Limit>& limits) {
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t bar = text.find('|', start);
-    std::string_view piece = text.substr(start, bar == std::string_view::npos ? bar : bar - start);
-    size_t dots = piece.find("..");
-    if (dots == std::string_view::npos)
-      limits.push_back(smi::Limit{piece, std::string_view()});
-    else
-      limits.push_back(smi::Limit{piece.substr(0, dots), piece.substr(dots + 2)});
-    if (bar == std::string_view::npos) break;
-    start = bar + 1;
-  }
-}
-
-// "label number label number ...".
-void add_named(std::string_view text, std::vector<smi::NamedNumber>& named) {
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t blank = text.find(' ', start);
-    if (blank == std::string_view::npos) break;
-    size_t next = text.find(' ', blank + 1);
-    smi::NamedNumber item;
-    item.label = smi::Word{text.substr(start, blank - start), 0};
-    item.number = smi::Word{
-        text.substr(blank + 1, next == std::string_view::npos ? next : next - blank - 1), 0};
-    named.push_back(item);
-    if (next == std::string_view::npos) break;
-    start = next + 1;
-  }
-}
-
 std::string_view base_of(const smi::Syntax& s, smi::Language language) {
   switch (s.built_in) {
     case smi::BuiltIn::kInteger:
@@ -118,9 +86,9 @@ void Resolver::take_standard(const smi::StandardType& t, TypeFacts& f) {
   auto placed = standard_facts_.try_emplace(&t);
   StandardFacts& parsed = placed.first->second;
   if (placed.second) {
-    add_limits(t.sizes, parsed.sizes);
-    add_limits(t.ranges, parsed.ranges);
-    add_named(t.named, parsed.named);
+    smi::add_limits(t.sizes, parsed.sizes);
+    smi::add_limits(t.ranges, parsed.ranges);
+    smi::add_named(t.named, parsed.named);
   }
   if (f.sizes == nullptr && !parsed.sizes.empty()) f.sizes = &parsed.sizes;
   if (f.ranges == nullptr && !parsed.ranges.empty()) f.ranges = &parsed.ranges;
