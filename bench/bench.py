@@ -1281,7 +1281,7 @@ def bench_big(binary, bench_dir, runs, work_dir, with_instructions):
         instructions = None
         if with_instructions and shutil.which("valgrind"):
             log("Counting the instructions of telvane -big on %d objects ..." % objects)
-            instructions = count_instructions(argv, env, os.path.join(work_dir, "callgrind.big"))
+            instructions, _ = count_instructions(argv, env, os.path.join(work_dir, "callgrind.big"))
         rows.append({"objects": objects, "size": size, "wall": statistics.median(walls),
                      "fastest": min(walls), "cpu": statistics.median(cpus), "peak": peak,
                      "instructions": instructions})
