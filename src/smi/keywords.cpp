@@ -83,71 +83,75 @@ constexpr SymText kSymTexts[] = {
     {Sym::kCreationRequires, "CREATION-REQUIRES"},
 };
 
-constexpr size_t kLongest = 18;
-constexpr int kMostOfOneLength = 12;
+// The words in capitals, found by a hash of their length and three of
+// their bytes in a table of open addressing: a name that is no word of the
+// grammar mostly meets an empty slot at once, a word its own slot.
+constexpr size_t kSlots = 256;  // a power of two, well above the words' count
 
-// The words in capitals by their length, for classify.
+constexpr size_t slot_of(std::string_view word) {
+  size_t n = word.size();
+  unsigned h = static_cast<unsigned>(n) * 31u + static_cast<unsigned char>(word[0]) * 7u +
+               static_cast<unsigned char>(word[n / 2]) * 3u +
+               static_cast<unsigned char>(word[n - 1]);
+  return h & (kSlots - 1);
+}
+
 struct WordTable {
-  struct OfLength {
-    std::string_view words[kMostOfOneLength];
-    Sym syms[kMostOfOneLength];
-    int count = 0;
+  struct Slot {
+    std::string_view word;  // empty when the slot is free
+    Sym sym = Sym::kWord;
   };
-  std::array<OfLength, kLongest + 1> by_length;
-  std::array<std::string_view, static_cast<size_t>(Sym::kCount)> texts;
+  std::array<Slot, kSlots> slots{};
+  std::array<std::string_view, static_cast<size_t>(Sym::kCount)> texts{};
 
-  WordTable() {
+  constexpr WordTable() {
     for (const SymText& entry : kSymTexts) {
       texts[static_cast<size_t>(entry.sym)] = entry.text;
       if (entry.text[0] < 'A' || entry.text[0] > 'Z') continue;
-      OfLength& same = by_length[entry.text.size()];
-      same.words[same.count] = entry.text;
-      same.syms[same.count++] = entry.sym;
+      size_t at = slot_of(entry.text);
+      while (!slots[at].word.empty())
+        at = (at + 1) & (kSlots - 1);
+      slots[at].word = entry.text;
+      slots[at].sym = entry.sym;
     }
   }
 };
 
-const WordTable& word_table() {
-  static const WordTable kTable;
-  return kTable;
-}
+constexpr WordTable kTable;
+
+// The signs of one byte.
+constexpr std::array<Sym, 256> kSigns = [] {
+  std::array<Sym, 256> signs{};
+  for (Sym& sign : signs)
+    sign = Sym::kWord;
+  signs['{'] = Sym::kOpenBrace;
+  signs['}'] = Sym::kCloseBrace;
+  signs['('] = Sym::kOpenParen;
+  signs[')'] = Sym::kCloseParen;
+  signs[','] = Sym::kComma;
+  signs[';'] = Sym::kSemicolon;
+  signs['"'] = Sym::kQuote;
+  return signs;
+}();
 
 }  // namespace
 
-// A word in capitals is looked for among those of its length.
+Sym classify_sign(unsigned char sign) {
+  return kSigns[sign];
+}
+
 Sym classify_word(std::string_view text) {
-  char first = text[0];
-  if (text.size() == 1) {
-    switch (first) {
-      case '{':
-        return Sym::kOpenBrace;
-      case '}':
-        return Sym::kCloseBrace;
-      case '(':
-        return Sym::kOpenParen;
-      case ')':
-        return Sym::kCloseParen;
-      case ',':
-        return Sym::kComma;
-      case ';':
-        return Sym::kSemicolon;
-      case '"':
-        return Sym::kQuote;
-      default:
-        return Sym::kWord;
-    }
-  }
-  if (first == ':')
+  if (text[0] == ':')
     return text == "::=" ? Sym::kAssign : text == ":=" ? Sym::kAssignShort : Sym::kWord;
-  if (first < 'A' || first > 'Z' || text.size() > kLongest) return Sym::kWord;
-  const WordTable::OfLength& same = word_table().by_length[text.size()];
-  for (int i = 0; i < same.count; ++i)
-    if (same.words[i][0] == first && same.words[i] == text) return same.syms[i];
-  return Sym::kWord;
+  for (size_t at = slot_of(text);; at = (at + 1) & (kSlots - 1)) {
+    const WordTable::Slot& slot = kTable.slots[at];
+    if (slot.word.empty()) return Sym::kWord;
+    if (slot.word == text) return slot.sym;
+  }
 }
 
 std::string_view sym_text(Sym sym) {
-  return word_table().texts[static_cast<size_t>(sym)];
+  return kTable.texts[static_cast<size_t>(sym)];
 }
 
 Kind macro_kind(Sym macro) {

@@ -89,7 +89,10 @@ enum class Sym : std::uint8_t {
   kCount
 };
 
-// The sym of a word in capitals or of a sign (see classify).
+// The sym of a sign of one byte (kWord for any other byte), and of a word
+// of two bytes or more that starts with a capital or a colon (see
+// classify).
+Sym classify_sign(unsigned char sign);
 Sym classify_word(std::string_view text);
 
 // The sym of a token's text (kWord for any word that is none of them).
@@ -99,9 +102,9 @@ Sym classify_word(std::string_view text);
 inline Sym classify(std::string_view text) {
   if (text.empty()) return Sym::kWord;
   unsigned char first = static_cast<unsigned char>(text[0]);
-  if (first >= 'a' && first <= 'z') return Sym::kWord;
-  if (first >= '0' && first <= '9') return Sym::kWord;
-  return classify_word(text);
+  if (text.size() == 1) return classify_sign(first);
+  if ((first >= 'A' && first <= 'Z') || first == ':') return classify_word(text);
+  return Sym::kWord;
 }
 
 // The text of a sym (empty for kWord), for what a reader expected.

@@ -39,78 +39,86 @@ std::int32_t line_feeds_in(std::string_view text) {
 // there (a module body of 4 GB is far beyond what the passes compile).
 constexpr size_t kCharsMax = 0xffffffffu;
 
-// Gives each quoted-text token the text kept for it: the k-th pair of
+// The tokens as they are read, a quoted text's pair of quotes as one. Each
+// quoted text is given the text kept for it as it comes: the k-th pair of
 // quotes of a line takes the k-th text opened on that line.
-void match_quoted_texts(const QuotedTexts& quoted, Model& model) {
-  const std::vector<QuotedText>& kept = quoted.texts;
-  size_t first_of_line = 0;
-  long line = -1;
-  size_t nth = 0;
-  for (SmiToken& token : model.tokens) {
-    if ((token.flags & kQuotedText) == 0) continue;
-    if (token.line != line) {
-      line = token.line;
-      nth = 0;
-      while (first_of_line < kept.size() && kept[first_of_line].line < line)
-        ++first_of_line;
-    }
-    size_t at = first_of_line + nth++;
-    if (at >= kept.size() || kept[at].line != line) continue;
-    token.text = static_cast<std::uint32_t>(model.texts.size());
-    std::string_view text = quoted.text(at);
-    model.text_lines.push_back(TextLines{token.line, token.line + line_feeds_in(text)});
-    model.texts.push_back(text);
-  }
-  model.text_ends.resize(model.texts.size());
-}
-
-// The tokens as they are read, a quoted text's pair of quotes as one.
 class TokenList {
  public:
-  TokenList(Model& model, size_t capacity) : model_(model) {
+  TokenList(Model& model, const QuotedTexts& quoted, size_t capacity)
+      : model_(model), kept_(quoted), room_(capacity) {
     model.tokens.reserve(capacity / 2 + 1);
     model.chars.reset(new char[capacity + 1]);
-    room_ = capacity;
+    chars_ = model.chars.get();
+    model.texts.reserve(quoted.texts.size());
+    model.text_lines.reserve(quoted.texts.size());
   }
 
   // False when the characters are full.
   bool add(std::string_view text, long line) {
-    bool quote = text.size() == 1 && text[0] == '"';
-    if (quote && quote_open_ && model_.tokens.back().line == line) {
+    size_t size = text.size();
+    bool quote = size == 1 && text[0] == '"';
+    if (quote && quote_open_ && quote_line_ == line) {
       quote_open_ = false;
       return true;
     }
-    if (model_.chars_size + text.size() > room_) return false;
+    if (used_ + size > room_) return false;
     SmiToken t;
     t.line = static_cast<std::int32_t>(line);
-    t.size = static_cast<std::uint16_t>(text.size());
+    t.size = static_cast<std::uint16_t>(size);
     Sym sym = classify(text);
     t.sym = static_cast<std::uint8_t>(sym);
     t.flags = sym_flags(sym);
     if (quote) {
       t.text = kNoText;
+      quote_line_ = line;
     } else {
-      t.text = static_cast<std::uint32_t>(model_.chars_size);
-      copy_bytes(model_.chars.get() + model_.chars_size, text.data(), text.size());
-      model_.chars_size += text.size();
+      t.text = static_cast<std::uint32_t>(used_);
+      copy_bytes(chars_ + used_, text.data(), size);
+      used_ += size;
     }
+    if ((t.flags & kQuotedText) != 0) match_quoted_text(t);
     quote_open_ = quote;
     model_.tokens.push_back(t);
     return true;
   }
 
+  void finish() {
+    model_.chars_size = used_;
+    model_.text_ends.resize(model_.texts.size());
+  }
+
  private:
+  void match_quoted_text(SmiToken& token) {
+    const std::vector<QuotedText>& kept = kept_.texts;
+    if (token.line != match_line_) {
+      match_line_ = token.line;
+      nth_ = 0;
+      while (first_of_line_ < kept.size() && kept[first_of_line_].line < match_line_)
+        ++first_of_line_;
+    }
+    size_t at = first_of_line_ + nth_++;
+    if (at >= kept.size() || kept[at].line != match_line_) return;
+    token.text = static_cast<std::uint32_t>(model_.texts.size());
+    std::string_view text = kept_.text(at);
+    model_.text_lines.push_back(TextLines{token.line, token.line + line_feeds_in(text)});
+    model_.texts.push_back(text);
+  }
+
   Model& model_;
+  const QuotedTexts& kept_;
+  // The characters of the words, kept here while they are read (a byte
+  // written through a pointer could be any field of the model).
+  char* chars_;
+  size_t used_ = 0;
   size_t room_;
   bool quote_open_ = false;  // the last token is the first quote of a pair
+  long quote_line_ = 0;      // the line of the last quote
+  // The line of the last quoted text matched, the first text kept for that
+  // line, and how many of its texts are taken.
+  long match_line_ = -1;
+  size_t first_of_line_ = 0;
+  size_t nth_ = 0;
 };
-
-long line_feeds_in(const char* p, const char* end) {
-  long count = 0;
-  for (; p != end; ++p)
-    count += *p == '\n';
-  return count;
-}
 
 // Whether the white-space byte that read_token took after a token was a
 // line feed: the reader steps back over it and reads it again.
@@ -119,46 +127,62 @@ bool ended_by_line_feed(Reader& in) {
   return in.get() == '\n';
 }
 
+// The next token of `in` with the line it stands on: found where it lies
+// in the reader's buffer, with the white space before it and the byte that
+// ends it, as the token reader finds it; a token that the end of the
+// buffer cuts, or one longer than a token keeps, is read by read_token
+// itself. False at the end of input: a token that the reader delivers with
+// the end of input is not read (fm5 ends with a line feed, so none is
+// lost; the passes do the same).
+bool next_token(Reader& in, normalise::Token& token, std::string_view& text, long& line,
+                bool& feed) {
+  std::string_view buffered = in.buffered();
+  const char* start = buffered.data();
+  const char* end = start + buffered.size();
+  const char* p = start;
+  while (p != end && kBeforeToken[static_cast<unsigned char>(*p)]) {
+    line += *p == '\n';
+    ++p;
+  }
+  if (p != end) {
+    const char* stop = find_space(p, end);
+    size_t size = static_cast<size_t>(stop - p);
+    if (stop != end && size <= normalise::kTokenKeep) {
+      text = std::string_view(p, size);
+      feed = *stop == '\n';
+      in.skip(static_cast<size_t>(stop + 1 - start));
+      return true;
+    }
+  }
+  in.skip(static_cast<size_t>(p - start));
+  if (!in.take_while(kBeforeToken,
+                     [&line](const char* q, size_t n) { line += count_newlines(q, q + n); }))
+    return false;
+  if (normalise::read_token(in, token) != 0) return false;
+  text = token.text();
+  feed = ended_by_line_feed(in);
+  return true;
+}
+
 }  // namespace
 
-// Most tokens lie in the reader's buffer with the white space before them
-// and the byte that ends them: they are found there by the token reader's
-// own search, and the line feeds among those bytes counted. A token that
-// the end of the buffer cuts is read by read_token.
 void read_tokens(const std::string& fm5_path, const QuotedTexts& quoted, Model& model) {
   Reader in;
   open_or_exit(in, fm5_path, failures::kWorkFileInput);
   in.skip_line_count();  // counted here, over the white space only
   // Room for as many tokens and characters as the file could hold: pages
   // that none comes to are never touched, and nothing is moved.
-  struct stat info;
   size_t size = 0;
-  if (stat(fm5_path.c_str(), &info) == 0 && info.st_size > 0)
-    size = std::min(static_cast<size_t>(info.st_size), kCharsMax);
-  TokenList list(model, size);
+  if (in.is_regular() && in.regular_size() > 0)
+    size = std::min(static_cast<size_t>(in.regular_size()), kCharsMax);
+  TokenList list(model, quoted, size);
   long line = 1;
   normalise::Token token;
-  for (;;) {
-    std::string_view text;
-    size_t taken;
-    if (normalise::find_buffered_token(in, text, taken)) {
-      const char* start = in.buffered().data();
-      line += line_feeds_in(start, text.data());
-      bool feed = text.data()[text.size()] == '\n';
-      if (!list.add(text, line)) break;
-      in.skip(taken);
-      line += feed;
-      continue;
-    }
-    // A token that the reader delivers with the end of input is not read:
-    // fm5 ends with a line feed, so none is lost (the passes do the same).
-    if (!in.take_while(kBeforeToken,
-                       [&line](const char* p, size_t n) { line += line_feeds_in(p, p + n); }))
-      break;
-    if (normalise::read_token(in, token) != 0 || !list.add(token.text(), line)) break;
-    if (ended_by_line_feed(in)) ++line;
-  }
-  match_quoted_texts(quoted, model);
+  std::string_view text;
+  bool feed = false;
+  while (next_token(in, token, text, line, feed) && list.add(text, line))
+    line += feed;
+  list.finish();
 }
 
 namespace {
