@@ -3,6 +3,7 @@
 // the indentation that the first pass takes from its lines.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +15,8 @@ namespace telvane::smi {
 struct SourceFile {
   std::string path;
   long first_line = 1;  // its first line in the work files
-  std::string bytes;
+  // Its bytes, which the SourceFiles that hold it keep.
+  std::string_view bytes;
   std::vector<size_t> line_starts;  // the offset of each of its lines
 };
 
@@ -23,6 +25,9 @@ class SourceFiles {
   // The files of `map`, or `input` alone when nothing is pulled in. A file
   // that cannot be read any more holds no lines: its tokens get no column.
   SourceFiles(const SourceMap& map, const std::string& input);
+  ~SourceFiles();
+  SourceFiles(const SourceFiles&) = delete;
+  SourceFiles& operator=(const SourceFiles&) = delete;
 
   int count() const { return static_cast<int>(files_.size()); }
   const SourceFile& file(int segment) const { return files_[static_cast<size_t>(segment)]; }
@@ -34,7 +39,11 @@ class SourceFiles {
   std::string_view line_text(const NotePlace& at) const;
 
  private:
+  // Where the bytes of one file are kept: mapped, or read into memory.
+  struct Storage;
+
   std::vector<SourceFile> files_;
+  std::vector<std::unique_ptr<Storage>> storage_;
 };
 
 }  // namespace telvane::smi
