@@ -27,6 +27,7 @@
 #include "base/output_file.h"
 #include "base/run_context.h"
 #include "base/writer.h"
+#include "smi/companion_out.h"
 #include "smi/model.h"
 #include "smi/read_definitions.h"
 #include "smi/resolve.h"
@@ -101,62 +102,6 @@ void read_database(const std::string& path, WrittenDatabase& db) {
   }
 }
 
-// Whether byte `c` is written escaped, in a field and in a header line (where
-// a blank is escaped too).
-constexpr bool escaped_in_field(int c) {
-  return c < 0x20 || c > 0x7e || c == '\\';
-}
-constexpr bool escaped_in_header(int c) {
-  return escaped_in_field(c) || c == ' ';
-}
-
-// The first byte of [p, end) that is written escaped, eight bytes a step:
-// the candidates are the bytes below the limit (0x20, or 0x21 in a header),
-// from 0x7f up, and the backslash.
-template <bool kInHeader>
-const char* find_escaped(const char* p, const char* end) {
-  constexpr std::uint64_t kBytes = 0x0101010101010101u;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-  auto zero_bytes = [](std::uint64_t y) { return (y - kBytes) & ~y & kHighBits; };
-  return find_first(
-      p, end,
-      [zero_bytes](std::uint64_t x) {
-        std::uint64_t below = (x - kBytes * (kInHeader ? 0x21 : 0x20)) & ~x & kHighBits;
-        return below | (x & kHighBits) | zero_bytes(x ^ (kBytes * 0x7f)) |
-               zero_bytes(x ^ (kBytes * '\\'));
-      },
-      [](int c) { return kInHeader ? escaped_in_header(c) : escaped_in_field(c); });
-}
-
-// Writes `text` escaped as escape_companion_text escapes it, a run of
-// plain bytes at a time.
-template <bool kInHeader>
-void put_escaped(Writer& out, std::string_view text) {
-  const char* p = text.data();
-  const char* end = p + text.size();
-  while (p != end) {
-    const char* run_end = find_escaped<kInHeader>(p, end);
-    out.write(p, static_cast<size_t>(run_end - p));
-    if (run_end == end) return;
-    if (*run_end == '\n') {
-      out.write("\\n", 2);
-    } else {
-      std::string escaped;
-      escape_companion_text(escaped, std::string_view(run_end, 1), kInHeader);
-      out.write(escaped);
-    }
-    p = run_end + 1;
-  }
-}
-
-// Writes a number in decimal.
-void put_number(Writer& out, long value) {
-  char digits[24];
-  auto done = std::to_chars(digits, digits + sizeof digits, value);
-  for (const char* p = digits; p != done.ptr; ++p)
-    out.put(*p);
-}
-
 // Writes the companion's records.
 class CompanionWriter {
  public:
@@ -170,7 +115,7 @@ class CompanionWriter {
     out_.put('\n');
     put(kCompanionDatabase);
     out_.put(' ');
-    put_number(out_, static_cast<long>(db_.bytes.size()));
+    out_.number(static_cast<long>(db_.bytes.size()));
     out_.put(' ');
     put(checksum_hex(db_.bytes));
     out_.put('\n');
@@ -178,8 +123,9 @@ class CompanionWriter {
       write_module(static_cast<int>(i));
     put(kCompanionEnd);
     out_.put(' ');
-    put_number(out_, records_);
+    out_.number(records_);
     out_.put('\n');
+    out_.flush();
   }
 
  private:
@@ -209,12 +155,12 @@ class CompanionWriter {
     }
   }
 
-  void put(std::string_view text) { out_.write(text.data(), text.size()); }
+  void put(std::string_view text) { out_.put(text); }
   void field(std::string_view key, std::string_view value) {
     put(key);
     if (!value.empty()) {
       out_.put(' ');
-      put_escaped<false>(out_, value);
+      out_.escaped<false>(value);
     }
     out_.put('\n');
   }
@@ -229,7 +175,7 @@ class CompanionWriter {
     out_.put(' ');
     long line = m_.tokens[static_cast<size_t>(word.token)].line;
     TextAsWritten(word.text(), line, sources_).write([this](std::string_view piece) {
-      put_escaped<false>(out_, piece);
+      out_.escaped<false>(piece);
     });
     out_.put('\n');
   }
@@ -237,10 +183,10 @@ class CompanionWriter {
               bool named = true) {
     put(record);
     out_.put(' ');
-    put_escaped<true>(out_, module);
+    out_.escaped<true>(module);
     if (named) {
       out_.put(' ');
-      put_escaped<true>(out_, name);
+      out_.escaped<true>(name);
     }
     out_.put('\n');
     ++records_;
@@ -249,7 +195,7 @@ class CompanionWriter {
     if (token < 0) return;
     put(kKeyLine);
     out_.put(' ');
-    put_number(out_, sources_.place(m_.tokens[static_cast<size_t>(token)].line).line);
+    out_.number(sources_.place(m_.tokens[static_cast<size_t>(token)].line).line);
     out_.put('\n');
   }
 
@@ -332,9 +278,9 @@ class CompanionWriter {
     for (const NamedNumber& n : *facts.named) {
       put(key);
       out_.put(' ');
-      put_escaped<false>(out_, n.label.text());
+      out_.escaped<false>(n.label.text());
       out_.put(' ');
-      put_escaped<false>(out_, n.number.text());
+      out_.escaped<false>(n.number.text());
       out_.put('\n');
     }
   }
@@ -344,10 +290,10 @@ class CompanionWriter {
     out_.put(' ');
     for (size_t i = 0; i < limits.size(); ++i) {
       if (i > 0) out_.put('|');
-      put_escaped<false>(out_, limits[i].low);
+      out_.escaped<false>(limits[i].low);
       if (limits[i].high.empty()) continue;
       put("..");
-      put_escaped<false>(out_, limits[i].high);
+      out_.escaped<false>(limits[i].high);
     }
     out_.put('\n');
   }
@@ -359,7 +305,7 @@ class CompanionWriter {
     return spelled(m_, first, last);
   }
 
-  Writer& out_;
+  CompanionOut out_;
   Model& m_;
   const SourceFiles& sources_;
   const WrittenDatabase& db_;
