@@ -11,9 +11,28 @@
 #include <memory>
 #include <string_view>
 
+#include "base/bytes.h"
 #include "base/writer.h"
 
 namespace telvane::smi {
+
+// Which bytes are written as they are, in a field ([0]) and in a header
+// line ([1], where a blank is escaped too).
+struct PlainBytes {
+  bool plain[2][256];
+};
+
+constexpr PlainBytes make_plain_bytes() {
+  PlainBytes bytes{};
+  for (int c = 0; c < 256; ++c) {
+    bool in_field = c >= 0x20 && c <= 0x7e && c != '\\';
+    bytes.plain[0][c] = in_field;
+    bytes.plain[1][c] = in_field && c != ' ';
+  }
+  return bytes;
+}
+
+inline constexpr PlainBytes kPlainBytes = make_plain_bytes();
 
 class CompanionOut {
  public:
@@ -52,6 +71,50 @@ class CompanionOut {
       size -= piece;
     }
   }
+  // A field line: `key`, and when `value` is not empty a blank and
+  // `value` escaped; then a line feed.
+  void field(std::string_view key, std::string_view value) {
+    size_t need = key.size() + 2 + kWidest * value.size();
+    if (static_cast<size_t>(end_ - next_) < need) {
+      flush();
+      if (need > kSize) {
+        put(key);
+        if (!value.empty()) put(' ');
+        escaped<false>(value);
+        put('\n');
+        return;
+      }
+    }
+    copy_bytes(next_, key.data(), key.size());
+    next_ += key.size();
+    if (!value.empty()) {
+      *next_++ = ' ';
+      next_ = escape_piece<false>(next_, value.data(), value.size());
+    }
+    *next_++ = '\n';
+  }
+  // A field line whose value, of `size` bytes before escaping, comes in
+  // pieces: `pieces(piece)` calls piece(std::string_view) for each. The
+  // blank after the key is written even when the value is empty.
+  template <typename Pieces>
+  void field_in_pieces(std::string_view key, size_t size, Pieces&& pieces) {
+    size_t need = key.size() + 2 + kWidest * size;
+    if (static_cast<size_t>(end_ - next_) < need) flush();
+    if (need > kSize) {
+      put(key);
+      put(' ');
+      pieces([this](std::string_view piece) { escaped<false>(piece); });
+      put('\n');
+      return;
+    }
+    copy_bytes(next_, key.data(), key.size());
+    next_ += key.size();
+    *next_++ = ' ';
+    pieces([this](std::string_view piece) {
+      next_ = escape_piece<false>(next_, piece.data(), piece.size());
+    });
+    *next_++ = '\n';
+  }
   // A number in decimal.
   void number(long value);
   // Hands what is gathered to the writer.
@@ -75,36 +138,53 @@ class CompanionOut {
     std::uint64_t backslash = (y - kBytes) & ~y;
     return (control | high | backslash) & kHighBits;
   }
-  static bool plain(int c, bool in_header) {
-    return c >= (in_header ? 0x21 : 0x20) && c <= 0x7e && c != '\\';
-  }
   // Writes the escape of byte `c` at `to`; returns the end of it.
   static char* escape_byte(char* to, unsigned char c);
 
   // Writes the `size` bytes at `from`, escaped, at `to`; returns the end.
+  // Words of eight bytes that need no escape are copied whole; so is the
+  // last word of a text that needed none so far, overlapping the one
+  // before it, where the text does not end on a word.
   template <bool kInHeader>
   static char* escape_piece(char* to, const char* from, size_t size) {
     const char* end = from + size;
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    while (end - from >= 8) {
+    if (size >= 8) {
+      char* to_start = to;
       std::uint64_t x;
-      std::memcpy(&x, from, 8);
-      if (escape_candidates<kInHeader>(x) == 0) {
+      for (; end - from >= 8; from += 8, to += 8) {
+        std::memcpy(&x, from, 8);
+        if (escape_candidates<kInHeader>(x) != 0) break;
         std::memcpy(to, &x, 8);
-        to += 8;
-        from += 8;
-        continue;
       }
-      for (const char* stop = from + 8; from != stop; ++from)
-        to = put_byte(to, static_cast<unsigned char>(*from), kInHeader);
+      if (from == end) return to;
+      if (end - from < 8) {
+        std::memcpy(&x, end - 8, 8);
+        if (escape_candidates<kInHeader>(x) == 0) {
+          std::memcpy(to_start + size - 8, &x, 8);
+          return to_start + size;
+        }
+      }
+      while (end - from >= 8) {
+        std::memcpy(&x, from, 8);
+        if (escape_candidates<kInHeader>(x) == 0) {
+          std::memcpy(to, &x, 8);
+          to += 8;
+          from += 8;
+          continue;
+        }
+        for (const char* stop = from + 8; from != stop; ++from)
+          to = put_byte<kInHeader>(to, static_cast<unsigned char>(*from));
+      }
     }
 #endif
     for (; from != end; ++from)
-      to = put_byte(to, static_cast<unsigned char>(*from), kInHeader);
+      to = put_byte<kInHeader>(to, static_cast<unsigned char>(*from));
     return to;
   }
-  static char* put_byte(char* to, unsigned char c, bool in_header) {
-    if (plain(c, in_header)) {
+  template <bool kInHeader>
+  static char* put_byte(char* to, unsigned char c) {
+    if (kPlainBytes.plain[kInHeader][c]) {
       *to = static_cast<char>(c);
       return to + 1;
     }

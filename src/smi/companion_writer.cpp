@@ -156,14 +156,7 @@ class CompanionWriter {
   }
 
   void put(std::string_view text) { out_.put(text); }
-  void field(std::string_view key, std::string_view value) {
-    put(key);
-    if (!value.empty()) {
-      out_.put(' ');
-      out_.escaped<false>(value);
-    }
-    out_.put('\n');
-  }
+  void field(std::string_view key, std::string_view value) { out_.field(key, value); }
   // A word of a clause; a quoted text as its author wrote it.
   void field(std::string_view key, const Word& word) {
     if (!word.present()) return;
@@ -171,13 +164,9 @@ class CompanionWriter {
       field(key, word.text());
       return;
     }
-    put(key);
-    out_.put(' ');
     long line = m_.tokens[static_cast<size_t>(word.token)].line;
-    TextAsWritten(word.text(), line, sources_).write([this](std::string_view piece) {
-      out_.escaped<false>(piece);
-    });
-    out_.put('\n');
+    TextAsWritten text(word.text(), line, sources_);
+    out_.field_in_pieces(key, text.size(), [&text](auto&& piece) { text.write(piece); });
   }
   void header(std::string_view record, std::string_view module, std::string_view name,
               bool named = true) {
@@ -246,7 +235,7 @@ class CompanionWriter {
     if (c.defval.present())
       field(kKeyDefval, c.defval_last >= c.defval.token
                             ? spelled_span(c.defval.token, c.defval_last)
-                            : std::string());
+                            : std::string_view());
     field(kKeyDescription, d.description);
     field(kKeyReference, d.reference);
     for (const IndexItem& item : c.index) {
@@ -300,9 +289,12 @@ class CompanionWriter {
 
   // The tokens of the spans written as the source spells them, given their
   // columns first.
-  std::string spelled_span(int first, int last) {
+  std::string_view spelled_span(int first, int last) {
     place_token_lines(sources_, m_, first, last);
-    return spelled(m_, first, last);
+    if (first == last && !m_.is_quoted(first)) return m_.token_text(first);
+    spelled_.clear();
+    append_spelled(spelled_, m_, first, last);
+    return spelled_;
   }
 
   CompanionOut out_;
@@ -312,6 +304,7 @@ class CompanionWriter {
   TypeResolver types_;
   std::vector<std::uint8_t> marks_;                       // by definition
   std::vector<std::vector<std::string_view>> unmatched_;  // by module
+  std::string spelled_;                                   // the last span spelled
   long records_ = 0;
 };
 

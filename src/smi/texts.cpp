@@ -1,6 +1,9 @@
 // Quoted texts as written.
 #include "smi/texts.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "base/char_class.h"
 
 namespace telvane::smi {
@@ -26,11 +29,36 @@ void append_folded(std::string& out, std::string_view text) {
 
 namespace {
 
+// The white space that `text` starts with. Indentation is mostly blanks,
+// passed eight at a time.
 std::string_view leading_space(std::string_view text) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (end - p >= 8) {
+    std::uint64_t x;
+    std::memcpy(&x, p, 8);
+    if (x != 0x2020202020202020u) break;
+    p += 8;
+  }
+  while (p != end && is_space(static_cast<unsigned char>(*p)))
+    ++p;
+  return text.substr(0, static_cast<size_t>(p - text.data()));
+}
+
+// How many bytes `a` and `b` share from their start.
+size_t common_start(std::string_view a, std::string_view b) {
+  size_t most = a.size() < b.size() ? a.size() : b.size();
   size_t n = 0;
-  while (n < text.size() && is_space(static_cast<unsigned char>(text[n])))
+  while (most - n >= 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a.data() + n, 8);
+    std::memcpy(&y, b.data() + n, 8);
+    if (x != y) break;
+    n += 8;
+  }
+  while (n < most && a[n] == b[n])
     ++n;
-  return text.substr(0, n);
+  return n;
 }
 
 std::string_view without_carriage_return(std::string_view part) {
@@ -57,18 +85,22 @@ void TextAsWritten::add(std::string_view lead, std::string_view part) {
 // One walk over the lines: their pieces and the indentation that they
 // share; write() puts the pieces together.
 TextAsWritten::TextAsWritten(std::string_view text, long line, const SourceFiles& sources) {
-  if (text.find('\n') == std::string_view::npos) {
+  const char* start = text.data();
+  const char* end = start + text.size();
+  const char* feed =
+      text.empty() ? nullptr : static_cast<const char*>(std::memchr(start, '\n', text.size()));
+  if (feed == nullptr) {
     add(std::string_view(), text);  // a text of one line stays as it is
+    size_ = text.size();
     return;
   }
-  size_t start = 0;
   std::string_view common;
   bool none_yet = true;
   for (long k = 0;; ++k) {
-    size_t end = text.find('\n', start);
-    bool last = end == std::string_view::npos;
+    bool last = feed == nullptr;
+    const char* line_end = last ? end : feed;
     std::string_view part =
-        without_carriage_return(text.substr(start, (last ? text.size() : end) - start));
+        without_carriage_return(std::string_view(start, static_cast<size_t>(line_end - start)));
     // The quote pass keeps a line from its first byte that is not white
     // space, so a line of white space keeps at most a carriage return.
     bool blank = leading_space(part).size() == part.size();
@@ -80,19 +112,18 @@ TextAsWritten::TextAsWritten(std::string_view text, long line, const SourceFiles
         common = lead;
         none_yet = false;
       } else {
-        size_t n = 0;
-        while (n < common.size() && n < lead.size() && common[n] == lead[n])
-          ++n;
-        common = common.substr(0, n);
+        common = common.substr(0, common_start(common, lead));
       }
     }
     // A last line of white space is the indentation of the closing quote.
     if (last && blank && k > 0) break;
     add(lead, part);
     if (last) break;
-    start = end + 1;
+    start = feed + 1;
+    feed = static_cast<const char*>(std::memchr(start, '\n', static_cast<size_t>(end - start)));
   }
   common_ = common.size();
+  write([this](std::string_view piece) { size_ += piece.size(); });
 }
 
 std::string TextAsWritten::str() const {
@@ -105,6 +136,11 @@ std::string spelled(const Model& m, int first, int last) {
   if (first == last && !m.is_quoted(first)) return std::string(m.token_text(first));
   std::string out;
   out.reserve(64);
+  append_spelled(out, m, first, last);
+  return out;
+}
+
+void append_spelled(std::string& out, const Model& m, int first, int last) {
   for (int i = first; i <= last; ++i) {
     const SmiToken& t = m.tokens[static_cast<size_t>(i)];
     if (i > first) {
@@ -120,7 +156,6 @@ std::string spelled(const Model& m, int first, int last) {
       out.append(m.token_text(i));
     }
   }
-  return out;
 }
 
 }  // namespace telvane::smi

@@ -45,6 +45,8 @@ class TextAsWritten {
   }
 
   std::string str() const;
+  // The number of bytes that write() hands over.
+  size_t size() const { return size_; }
 
  private:
   // A line of the text: the leading white space of its source line (none
@@ -64,6 +66,7 @@ class TextAsWritten {
   LinePieces* lines_ = inline_;
   size_t count_ = 0;   // the lines written: a last line of white space is left out
   size_t common_ = 0;  // the length of the indentation that the lines share
+  size_t size_ = 0;
 };
 
 // Tokens `first` to `last` of `m` as the source spells them, white space
@@ -71,5 +74,7 @@ class TextAsWritten {
 // (or a line break) between them, none where they touch; a quoted text in
 // its quotes. How a SYNTAX or a DEFVAL is shown as written.
 std::string spelled(const Model& m, int first, int last);
+// The same, appended to `out`.
+void append_spelled(std::string& out, const Model& m, int first, int last);
 
 }  // namespace telvane::smi
