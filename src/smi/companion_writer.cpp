@@ -28,6 +28,7 @@
 #include "base/run_context.h"
 #include "base/writer.h"
 #include "smi/companion_out.h"
+#include "smi/file_bytes.h"
 #include "smi/model.h"
 #include "smi/read_definitions.h"
 #include "smi/resolve.h"
@@ -48,20 +49,16 @@ std::string_view kind_word(Kind kind) {
 // The database as written: its bytes, for the digest, and the rows that
 // its object records hold, by their module's uid, in the database's order.
 struct WrittenDatabase {
-  std::string bytes;
+  FileBytes file;
+  std::string_view bytes;
   std::unordered_map<int, std::vector<std::string_view>> rows_of;
 };
 
-void read_whole_file(const std::string& path, std::string& bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) fail(failures::kWorkFileInput, path);
-  char block[1 << 16];
-  size_t got;
-  while ((got = std::fread(block, 1, sizeof block, f)) > 0)
-    bytes.append(block, got);
-  bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) fail(failures::kReadError, path);
+void read_whole_file(const std::string& path, WrittenDatabase& db) {
+  FileBytes::Result result = db.file.load(path);
+  if (result == FileBytes::Result::kCannotOpen) fail(failures::kWorkFileInput, path);
+  if (result == FileBytes::Result::kReadError) fail(failures::kReadError, path);
+  db.bytes = db.file.bytes();
 }
 
 // A plain decimal number of the database, 0 for anything else.
@@ -77,7 +74,7 @@ long number_of(std::string_view token) {
 // The header line, the three counts, then eight tokens a record: number
 // name parent_uid uid flags type access parent, each followed by a blank.
 void read_database(const std::string& path, WrittenDatabase& db) {
-  read_whole_file(path, db.bytes);
+  read_whole_file(path, db);
   std::string_view text(db.bytes);
   size_t at = text.find('\n');
   at = at == std::string_view::npos ? text.size() : at + 1;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/source_map.h"
+#include "smi/file_bytes.h"
 
 namespace telvane::smi {
 
@@ -25,7 +26,6 @@ class SourceFiles {
   // The files of `map`, or `input` alone when nothing is pulled in. A file
   // that cannot be read any more holds no lines: its tokens get no column.
   SourceFiles(const SourceMap& map, const std::string& input);
-  ~SourceFiles();
   SourceFiles(const SourceFiles&) = delete;
   SourceFiles& operator=(const SourceFiles&) = delete;
 
@@ -39,11 +39,8 @@ class SourceFiles {
   std::string_view line_text(const NotePlace& at) const;
 
  private:
-  // Where the bytes of one file are kept: mapped, or read into memory.
-  struct Storage;
-
   std::vector<SourceFile> files_;
-  std::vector<std::unique_ptr<Storage>> storage_;
+  std::vector<std::unique_ptr<FileBytes>> storage_;  // the bytes of each file
 };
 
 }  // namespace telvane::smi
