@@ -285,10 +285,10 @@ class CompanionWriter {
   }
 
   // The tokens of the spans written as the source spells them, given their
-  // columns first.
+  // columns first. A single word is spelled as it is, without them.
   std::string_view spelled_span(int first, int last) {
-    place_token_lines(sources_, m_, first, last);
     if (first == last && !m_.is_quoted(first)) return m_.token_text(first);
+    place_token_lines(sources_, m_, first, last);
     spelled_.clear();
     append_spelled(spelled_, m_, first, last);
     return spelled_;

@@ -53,7 +53,63 @@ class TokenList {
     model.text_lines.reserve(quoted.texts.size());
   }
 
-  // False when the characters are full.
+  // Takes the tokens that lie whole in [p, end) together with the byte
+  // that ends them, as the token reader finds them, counting the line feeds
+  // on `line`. Returns where it stopped: at `end`, or at the start of a
+  // token that `end` cuts or that is longer than a token keeps; nullptr
+  // when the characters are full.
+  const char* take_buffered(const char* p, const char* end, long& line) {
+    // The state of the loop lives in locals: the bytes it writes could be
+    // any field of the model or of this list.
+    long at_line = line;
+    size_t used = used_;
+    bool quote_open = quote_open_;
+    long quote_line = quote_line_;
+    const char* stopped = end;
+    for (;;) {
+      while (p != end && kBeforeToken[static_cast<unsigned char>(*p)]) {
+        at_line += *p == '\n';
+        ++p;
+      }
+      if (p == end) break;
+      const char* stop = find_space(p, end);
+      size_t size = static_cast<size_t>(stop - p);
+      if (stop == end || size > normalise::kTokenKeep) {
+        stopped = p;
+        break;
+      }
+      bool quote = size == 1 && *p == '"';
+      if (quote && quote_open && quote_line == at_line) {
+        quote_open = false;
+      } else {
+        if (used + size > room_) {
+          stopped = nullptr;
+          break;
+        }
+        SmiToken t = make_token(std::string_view(p, size), at_line);
+        if (quote) {
+          quote_line = at_line;
+          match_quoted_text(t);
+        } else {
+          t.text = static_cast<std::uint32_t>(used);
+          copy_bytes(chars_ + used, p, size);
+          used += size;
+        }
+        quote_open = quote;
+        model_.tokens.push_back(t);
+      }
+      at_line += *stop == '\n';
+      p = stop + 1;
+    }
+    line = at_line;
+    used_ = used;
+    quote_open_ = quote_open;
+    quote_line_ = quote_line;
+    return stopped;
+  }
+
+  // The same for one token that read_token put together. False when the
+  // characters are full.
   bool add(std::string_view text, long line) {
     size_t size = text.size();
     bool quote = size == 1 && text[0] == '"';
@@ -62,21 +118,15 @@ class TokenList {
       return true;
     }
     if (used_ + size > room_) return false;
-    SmiToken t;
-    t.line = static_cast<std::int32_t>(line);
-    t.size = static_cast<std::uint16_t>(size);
-    Sym sym = classify(text);
-    t.sym = static_cast<std::uint8_t>(sym);
-    t.flags = sym_flags(sym);
+    SmiToken t = make_token(text, line);
     if (quote) {
-      t.text = kNoText;
       quote_line_ = line;
+      match_quoted_text(t);
     } else {
       t.text = static_cast<std::uint32_t>(used_);
       copy_bytes(chars_ + used_, text.data(), size);
       used_ += size;
     }
-    if ((t.flags & kQuotedText) != 0) match_quoted_text(t);
     quote_open_ = quote;
     model_.tokens.push_back(t);
     return true;
@@ -88,7 +138,18 @@ class TokenList {
   }
 
  private:
-  void match_quoted_text(SmiToken& token) {
+  static SmiToken make_token(std::string_view text, long line) {
+    SmiToken t;
+    t.line = static_cast<std::int32_t>(line);
+    t.size = static_cast<std::uint16_t>(text.size());
+    Sym sym = classify(text);
+    t.sym = static_cast<std::uint8_t>(sym);
+    t.flags = sym_flags(sym);
+    t.text = kNoText;
+    return t;
+  }
+
+  [[gnu::noinline]] void match_quoted_text(SmiToken& token) {
     const std::vector<QuotedText>& kept = kept_.texts;
     if (token.line != match_line_) {
       match_line_ = token.line;
@@ -106,9 +167,7 @@ class TokenList {
 
   Model& model_;
   const QuotedTexts& kept_;
-  // The characters of the words, kept here while they are read (a byte
-  // written through a pointer could be any field of the model).
-  char* chars_;
+  char* chars_;  // the characters of the words, one after the other
   size_t used_ = 0;
   size_t room_;
   bool quote_open_ = false;  // the last token is the first quote of a pair
@@ -127,40 +186,18 @@ bool ended_by_line_feed(Reader& in) {
   return in.get() == '\n';
 }
 
-// The next token of `in` with the line it stands on: found where it lies
-// in the reader's buffer, with the white space before it and the byte that
-// ends it, as the token reader finds it; a token that the end of the
-// buffer cuts, or one longer than a token keeps, is read by read_token
-// itself. False at the end of input: a token that the reader delivers with
-// the end of input is not read (fm5 ends with a line feed, so none is
-// lost; the passes do the same).
-bool next_token(Reader& in, normalise::Token& token, std::string_view& text, long& line,
-                bool& feed) {
-  std::string_view buffered = in.buffered();
-  const char* start = buffered.data();
-  const char* end = start + buffered.size();
-  const char* p = start;
-  while (p != end && kBeforeToken[static_cast<unsigned char>(*p)]) {
-    line += *p == '\n';
-    ++p;
-  }
-  if (p != end) {
-    const char* stop = find_space(p, end);
-    size_t size = static_cast<size_t>(stop - p);
-    if (stop != end && size <= normalise::kTokenKeep) {
-      text = std::string_view(p, size);
-      feed = *stop == '\n';
-      in.skip(static_cast<size_t>(stop + 1 - start));
-      return true;
-    }
-  }
-  in.skip(static_cast<size_t>(p - start));
+// A token that the end of the reader's buffer cuts, or one longer than a
+// token keeps: read by read_token itself, after the white space before it.
+// False at the end of input, or when the characters are full: a token that
+// the reader delivers with the end of input is not read (fm5 ends with a
+// line feed, so none is lost; the passes do the same).
+[[gnu::noinline]] bool read_cut_token(Reader& in, TokenList& list, long& line) {
   if (!in.take_while(kBeforeToken,
                      [&line](const char* q, size_t n) { line += count_newlines(q, q + n); }))
     return false;
-  if (normalise::read_token(in, token) != 0) return false;
-  text = token.text();
-  feed = ended_by_line_feed(in);
+  normalise::Token token;
+  if (normalise::read_token(in, token) != 0 || !list.add(token.text(), line)) return false;
+  if (ended_by_line_feed(in)) ++line;
   return true;
 }
 
@@ -177,11 +214,14 @@ void read_tokens(const std::string& fm5_path, const QuotedTexts& quoted, Model& 
     size = std::min(static_cast<size_t>(in.regular_size()), kCharsMax);
   TokenList list(model, quoted, size);
   long line = 1;
-  normalise::Token token;
-  std::string_view text;
-  bool feed = false;
-  while (next_token(in, token, text, line, feed) && list.add(text, line))
-    line += feed;
+  for (;;) {
+    std::string_view buffered = in.buffered();
+    const char* stopped =
+        list.take_buffered(buffered.data(), buffered.data() + buffered.size(), line);
+    if (stopped == nullptr) break;
+    in.skip(static_cast<size_t>(stopped - buffered.data()));
+    if (!read_cut_token(in, list, line)) break;
+  }
   list.finish();
 }
 
