@@ -317,10 +317,28 @@ void write_file_whole(const std::string& path, const std::function<void(Writer&)
   if (!file.commit()) fail(failures::kDatabase, path);
 }
 
+// What one -full run reads: the sources and the model that points into
+// them.
+struct Reading {
+  Reading(const SourceMap& map, const std::string& input) : sources(map, input) {}
+  SourceFiles sources;
+  Model model;
+};
+
 void write_companion(RunContext& run, const std::string& database_path) {
   progress(run, "Writing the companion file.\n");
-  SourceFiles sources(run.sources, run.options.input_name);
-  Model model;
+  // The reading is kept until the next one or the end of the process, as
+  // the passes' tables are: the model is made of many small blocks, and
+  // handing them back one by one would cost the run a good part of what
+  // reading them did. A process runs one compilation; one that runs more
+  // (a fuzzer) keeps only the last reading.
+  static Reading* last_reading = nullptr;
+  delete last_reading;
+  last_reading = nullptr;
+  auto* reading = new Reading(run.sources, run.options.input_name);
+  last_reading = reading;
+  const SourceFiles& sources = reading->sources;
+  Model& model = reading->model;
   read_definitions(run, sources, model, Columns::kOnDemand);
   WrittenDatabase db;
   read_database(database_path, db);
