@@ -210,7 +210,7 @@ void GrammarReader::read_assignment() {
 
 // NAME KEYWORD clauses ::= value.
 void GrammarReader::read_macro_definition(Kind kind) {
-  Definition d;
+  Definition& d = start_definition();
   d.kind = kind;
   d.first_token = here();
   d.name = take_word();
@@ -235,7 +235,7 @@ void GrammarReader::read_macro_definition(Kind kind) {
     if (!read_clause(d, in_part, revision)) skip_unknown_clause();
   }
   d.last_token = here() - 1;
-  commit(d);
+  commit_last();
 }
 
 // A word where a clause keyword should stand: reading goes on at the next
@@ -250,7 +250,7 @@ void GrammarReader::skip_unknown_clause() {
 
 // NAME OBJECT IDENTIFIER ::= value.
 void GrammarReader::read_oid_definition() {
-  Definition d;
+  Definition& d = start_definition();
   d.kind = Kind::kNode;
   d.first_token = here();
   d.name = take_word();
@@ -264,12 +264,12 @@ void GrammarReader::read_oid_definition() {
     skip_to_next_definition();
   }
   d.last_token = here() - 1;
-  commit(d);
+  commit_last();
 }
 
 // Name ::= TEXTUAL-CONVENTION ... or Name ::= type.
 void GrammarReader::read_type_definition() {
-  Definition d;
+  Definition& d = start_definition();
   d.first_token = here();
   d.name = take_word();
   ++pos_;  // ::=
@@ -285,7 +285,7 @@ void GrammarReader::read_type_definition() {
     }
   }
   d.last_token = here() - 1;
-  commit(d);
+  commit_last();
 }
 
 // The clauses of a textual convention, SYNTAX last.
@@ -306,7 +306,7 @@ void GrammarReader::read_textual_convention(Definition& d) {
 // module pass ends the module at the macro's END, so this reader does too:
 // the END is left for the module.
 void GrammarReader::read_macro_body() {
-  Definition d;
+  Definition& d = start_definition();
   d.kind = Kind::kMacro;
   d.first_token = here();
   d.name = take_word();
@@ -314,7 +314,7 @@ void GrammarReader::read_macro_body() {
   while (!at_end() && !at(Sym::kEnd))
     ++pos_;
   d.last_token = here() - 1;
-  commit(d);
+  commit_last();
 }
 
 // NAME TYPE ::= value, a value of a type that is no macro, or a word where
@@ -329,7 +329,7 @@ void GrammarReader::read_other_value() {
     skip_to_next_definition();
     return;
   }
-  Definition d;
+  Definition& d = start_definition();
   d.kind = Kind::kValue;
   d.first_token = static_cast<int>(start);
   d.name = take_word();
@@ -339,7 +339,7 @@ void GrammarReader::read_other_value() {
   else if (!at_end() && !definition_starts_at(0))
     ++pos_;
   d.last_token = here() - 1;
-  commit(d);
+  commit_last();
 }
 
 // The clause at the reading position, into `d`. False when the word there
@@ -519,7 +519,14 @@ void GrammarReader::read_value(Definition& d) {
 // Adds the definition to the model and its module. The first definition of
 // a name is the one found by name, unless it was only an arc of a value.
 int GrammarReader::commit(Definition& d) {
-  int index = static_cast<int>(m_.definitions.size());
+  m_.definitions.push_back(std::move(d));
+  return commit_last();
+}
+
+// The same for the definition read in place, the last of the model's.
+int GrammarReader::commit_last() {
+  int index = static_cast<int>(m_.definitions.size()) - 1;
+  Definition& d = m_.definitions.back();
   d.module = module_;
   Module& mod = m_.modules[static_cast<size_t>(module_)];
   auto placed = mod.by_name.emplace(d.name.text(), index);
@@ -528,8 +535,7 @@ int GrammarReader::commit(Definition& d) {
     placed.first->second = index;
   mod.definitions.push_back(index);
   if (d.kind == Kind::kModuleIdentity && mod.identity < 0) mod.identity = index;
-  m_.definitions.push_back(std::move(d));
-  if (!m_.definitions.back().implicit) add_implicit_arcs(index);
+  if (!d.implicit) add_implicit_arcs(index);
   return index;
 }
 

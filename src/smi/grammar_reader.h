@@ -95,6 +95,10 @@ class GrammarReader {
   void read_refining_clause(Sym keyword);
   void skip_unknown_clause();
   void read_value(Definition& d);
+  // A definition is read in place, at the end of the model's list, and
+  // then committed.
+  Definition& start_definition() { return m_.definitions.emplace_back(); }
+  int commit_last();
   int commit(Definition& d);
   void add_implicit_arcs(int definition);
 
