@@ -16,24 +16,6 @@
 
 namespace telvane::smi {
 
-// Which bytes are written as they are, in a field ([0]) and in a header
-// line ([1], where a blank is escaped too).
-struct PlainBytes {
-  bool plain[2][256];
-};
-
-constexpr PlainBytes make_plain_bytes() {
-  PlainBytes bytes{};
-  for (int c = 0; c < 256; ++c) {
-    bool in_field = c >= 0x20 && c <= 0x7e && c != '\\';
-    bytes.plain[0][c] = in_field;
-    bytes.plain[1][c] = in_field && c != ' ';
-  }
-  return bytes;
-}
-
-inline constexpr PlainBytes kPlainBytes = make_plain_bytes();
-
 class CompanionOut {
  public:
   explicit CompanionOut(Writer& out);
@@ -52,7 +34,7 @@ class CompanionOut {
         return;
       }
     }
-    std::memcpy(next_, text.data(), text.size());
+    copy_bytes(next_, text.data(), text.size());
     next_ += text.size();
   }
   // `text` escaped as escape_companion_text escapes it: in a header line
@@ -74,16 +56,12 @@ class CompanionOut {
   // A field line: `key`, and when `value` is not empty a blank and
   // `value` escaped; then a line feed.
   void field(std::string_view key, std::string_view value) {
-    size_t need = key.size() + 2 + kWidest * value.size();
-    if (static_cast<size_t>(end_ - next_) < need) {
-      flush();
-      if (need > kSize) {
-        put(key);
-        if (!value.empty()) put(' ');
-        escaped<false>(value);
-        put('\n');
-        return;
-      }
+    if (!room_for(key.size() + 2 + kWidest * value.size())) {
+      put(key);
+      if (!value.empty()) put(' ');
+      escaped<false>(value);
+      put('\n');
+      return;
     }
     copy_bytes(next_, key.data(), key.size());
     next_ += key.size();
@@ -93,14 +71,36 @@ class CompanionOut {
     }
     *next_++ = '\n';
   }
+  // A header line: `record` and `module`, and with `named` `name`, each
+  // after a blank and escaped as names in a header are; then a line feed.
+  void header(std::string_view record, std::string_view module, std::string_view name, bool named) {
+    if (!room_for(record.size() + 3 + kWidest * (module.size() + name.size()))) {
+      put(record);
+      put(' ');
+      escaped<true>(module);
+      if (named) {
+        put(' ');
+        escaped<true>(name);
+      }
+      put('\n');
+      return;
+    }
+    copy_bytes(next_, record.data(), record.size());
+    next_ += record.size();
+    *next_++ = ' ';
+    next_ = escape_piece<true>(next_, module.data(), module.size());
+    if (named) {
+      *next_++ = ' ';
+      next_ = escape_piece<true>(next_, name.data(), name.size());
+    }
+    *next_++ = '\n';
+  }
   // A field line whose value, of `size` bytes before escaping, comes in
   // pieces: `pieces(piece)` calls piece(std::string_view) for each. The
   // blank after the key is written even when the value is empty.
   template <typename Pieces>
   void field_in_pieces(std::string_view key, size_t size, Pieces&& pieces) {
-    size_t need = key.size() + 2 + kWidest * size;
-    if (static_cast<size_t>(end_ - next_) < need) flush();
-    if (need > kSize) {
+    if (!room_for(key.size() + 2 + kWidest * size)) {
       put(key);
       put(' ');
       pieces([this](std::string_view piece) { escaped<false>(piece); });
@@ -125,6 +125,14 @@ class CompanionOut {
   static constexpr size_t kWidest = 4;  // "\xHH"
   static constexpr size_t kPiece = 1024;
 
+  // Whether the buffer has room for `need` bytes, once it is flushed when
+  // it must be; false when no buffer would.
+  bool room_for(size_t need) {
+    if (static_cast<size_t>(end_ - next_) >= need) return true;
+    flush();
+    return need <= kSize;
+  }
+
   // In a word of eight bytes read as a little-endian number: nonzero when
   // one of them may need an escape (a byte below 0x20, or below 0x21 in a
   // header; one from 0x7f up; a backslash), zero exactly when none does.
@@ -138,58 +146,55 @@ class CompanionOut {
     std::uint64_t backslash = (y - kBytes) & ~y;
     return (control | high | backslash) & kHighBits;
   }
-  // Writes the escape of byte `c` at `to`; returns the end of it.
-  static char* escape_byte(char* to, unsigned char c);
+
+  // The 1 to 16 bytes at `p` as two words of eight, read in loads that may
+  // overlap; below eight bytes the rest of a word is filled with a byte
+  // that needs no escape. The words need one exactly when the bytes do.
+  template <bool kInHeader>
+  static bool short_needs_escape(const char* p, size_t size) {
+    constexpr std::uint64_t kFill = 0x6161616161616161u;  // "aaaaaaaa"
+    std::uint64_t head, tail;
+    if (size >= 8) {
+      std::memcpy(&head, p, 8);
+      std::memcpy(&tail, p + size - 8, 8);
+      return (escape_candidates<kInHeader>(head) | escape_candidates<kInHeader>(tail)) != 0;
+    }
+    if (size >= 4) {
+      std::uint32_t a, b;
+      std::memcpy(&a, p, 4);
+      std::memcpy(&b, p + size - 4, 4);
+      head = a | std::uint64_t{b} << 32;
+    } else if (size >= 2) {
+      std::uint16_t a, b;
+      std::memcpy(&a, p, 2);
+      std::memcpy(&b, p + size - 2, 2);
+      head = a | std::uint64_t{b} << 16 | (kFill << 32);
+    } else {
+      head = static_cast<unsigned char>(*p) | (kFill << 8);
+    }
+    return escape_candidates<kInHeader>(head) != 0;
+  }
 
   // Writes the `size` bytes at `from`, escaped, at `to`; returns the end.
-  // Words of eight bytes that need no escape are copied whole; so is the
-  // last word of a text that needed none so far, overlapping the one
-  // before it, where the text does not end on a word.
+  // A text of up to sixteen bytes that needs no escape (nearly every name
+  // and word) is copied here; any other goes to escape_text.
   template <bool kInHeader>
   static char* escape_piece(char* to, const char* from, size_t size) {
-    const char* end = from + size;
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    if (size >= 8) {
-      char* to_start = to;
-      std::uint64_t x;
-      for (; end - from >= 8; from += 8, to += 8) {
-        std::memcpy(&x, from, 8);
-        if (escape_candidates<kInHeader>(x) != 0) break;
-        std::memcpy(to, &x, 8);
-      }
-      if (from == end) return to;
-      if (end - from < 8) {
-        std::memcpy(&x, end - 8, 8);
-        if (escape_candidates<kInHeader>(x) == 0) {
-          std::memcpy(to_start + size - 8, &x, 8);
-          return to_start + size;
-        }
-      }
-      while (end - from >= 8) {
-        std::memcpy(&x, from, 8);
-        if (escape_candidates<kInHeader>(x) == 0) {
-          std::memcpy(to, &x, 8);
-          to += 8;
-          from += 8;
-          continue;
-        }
-        for (const char* stop = from + 8; from != stop; ++from)
-          to = put_byte<kInHeader>(to, static_cast<unsigned char>(*from));
+    if (size <= 16) {
+      if (size == 0) return to;
+      if (!short_needs_escape<kInHeader>(from, size)) {
+        copy_bytes(to, from, size);
+        return to + size;
       }
     }
 #endif
-    for (; from != end; ++from)
-      to = put_byte<kInHeader>(to, static_cast<unsigned char>(*from));
-    return to;
+    return escape_text(to, from, size, kInHeader);
   }
-  template <bool kInHeader>
-  static char* put_byte(char* to, unsigned char c) {
-    if (kPlainBytes.plain[kInHeader][c]) {
-      *to = static_cast<char>(c);
-      return to + 1;
-    }
-    return escape_byte(to, c);
-  }
+  // The same for any text: words of eight bytes that need no escape are
+  // copied whole, and so is the last word of a text that needed none so
+  // far, overlapping the one before it; the other bytes one by one.
+  static char* escape_text(char* to, const char* from, size_t size, bool in_header);
 
   Writer& out_;
   std::unique_ptr<char[]> buffer_;

@@ -167,14 +167,7 @@ class CompanionWriter {
   }
   void header(std::string_view record, std::string_view module, std::string_view name,
               bool named = true) {
-    put(record);
-    out_.put(' ');
-    out_.escaped<true>(module);
-    if (named) {
-      out_.put(' ');
-      out_.escaped<true>(name);
-    }
-    out_.put('\n');
+    out_.header(record, module, name, named);
     ++records_;
   }
   void line_of(int token) {
