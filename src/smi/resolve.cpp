@@ -12,12 +12,32 @@ bool is_type_definition(const Definition& d) {
   return d.kind == Kind::kTextualConvention || d.kind == Kind::kType;
 }
 
-// The definition that `d`'s value hangs it from, in its own module.
-const Definition* parent_of(const Model& m, const Definition& d) {
-  if (d.value.empty() || !d.value.front().name.present()) return nullptr;
-  int parent = m.find(d.module, d.value.front().name.text());
-  return parent < 0 ? nullptr : &m.definitions[static_cast<size_t>(parent)];
-}
+// The definitions that values hang their objects from, found by name in
+// their modules. The columns of a row follow one another, so the last name
+// asked for is kept.
+class Parents {
+ public:
+  explicit Parents(const Model& m) : m_(m) {}
+
+  // The definition that `d`'s value hangs it from, in its own module.
+  const Definition* of(const Definition& d) {
+    if (d.value.empty() || !d.value.front().name.present()) return nullptr;
+    std::string_view name = d.value.front().name.text();
+    if (d.module != last_module_ || name != last_name_) {
+      last_module_ = d.module;
+      last_name_ = name;
+      int parent = m_.find(d.module, name);
+      last_ = parent < 0 ? nullptr : &m_.definitions[static_cast<size_t>(parent)];
+    }
+    return last_;
+  }
+
+ private:
+  const Model& m_;
+  int last_module_ = -1;
+  std::string_view last_name_;
+  const Definition* last_ = nullptr;
+};
 
 bool names_sequence_type(const Model& m, const Definition& d) {
   if (d.syntax.built_in != BuiltIn::kReference) return false;
@@ -85,11 +105,12 @@ void take_restrictions(const Syntax& s, TypeFacts& f) {
 // OBJECT-TYPE's parent is looked up once.
 void resolve_kinds(Model& m) {
   std::vector<const Definition*> parents(m.definitions.size(), nullptr);
+  Parents parent_of(m);
   for (size_t i = 0; i < m.definitions.size(); ++i) {
     Definition& d = m.definitions[i];
     if (d.kind != Kind::kScalar) continue;
     if (d.syntax.built_in == BuiltIn::kSequenceOf) d.kind = Kind::kTable;
-    parents[i] = parent_of(m, d);
+    parents[i] = parent_of.of(d);
   }
   for (size_t i = 0; i < m.definitions.size(); ++i) {
     Definition& d = m.definitions[i];

@@ -24,7 +24,7 @@ constexpr size_t kShortList = 4;
 
 bool is_base_name(std::string_view word) {
   for (std::string_view name : kBaseNames)
-    if (word == name) return true;
+    if (name.size() == word.size() && name[0] == word[0] && name == word) return true;
   return false;
 }
 

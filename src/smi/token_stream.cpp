@@ -12,6 +12,7 @@
 #include "base/file_failures.h"
 #include "base/reader.h"
 #include "normalise/token_reader.h"
+#include "smi/byte_masks.h"
 #include "smi/keywords.h"
 
 namespace telvane::smi {
@@ -55,20 +56,50 @@ class TokenList {
 
   // Takes the tokens that lie whole in [p, end) together with the byte
   // that ends them, as the token reader finds them, counting the line feeds
-  // on `line`. Returns where it stopped: at `end`, or at the start of a
-  // token that `end` cuts or that is longer than a token keeps; nullptr
-  // when the characters are full.
+  // on `line`; `p` stands where no token is under way (after the white
+  // space that ended one). Returns where it stopped: at `end`, or at the
+  // start of a token that `end` cuts or that is longer than a token keeps;
+  // nullptr when the characters are full.
+  //
+  // A block of 64 bytes is taken at a time, from the masks of its white
+  // space and line feeds: each token that starts in it and ends in it is
+  // found by the lowest bits of two masks. A token that the block cuts is
+  // taken with the next block, which starts at it; one longer than a
+  // block, or a block that holds a NUL (which is white space only before a
+  // token), is read byte by byte, as are the last bytes of the buffer.
   const char* take_buffered(const char* p, const char* end, long& line) {
     // The state of the loop lives in locals: the bytes it writes could be
     // any field of the model or of this list.
-    long at_line = line;
-    size_t used = used_;
-    bool quote_open = quote_open_;
-    long quote_line = quote_line_;
+    Run run{line, used_, quote_open_, quote_line_};
     const char* stopped = end;
     for (;;) {
+      while (end - p >= kBlock) {
+        BlockMasks m = block_masks(p);
+        if (m.nul != 0) break;
+        std::uint64_t word = ~m.space;
+        std::uint64_t starts = word & ~(word << 1);
+        std::uint64_t ends = m.space & (word << 1);
+        std::uint64_t feeds = m.feed;
+        int taken = kBlock;  // how much of the block the tokens took
+        while (starts != 0) {
+          int first = lowest_bit(starts);
+          if (ends == 0) {
+            taken = first;
+            break;
+          }
+          int stop = lowest_bit(ends);
+          feeds = count_feeds_below(feeds, first, run.line);
+          if (!take(run, p + first, static_cast<size_t>(stop - first))) return give_back(run, line);
+          starts &= starts - 1;
+          ends &= ends - 1;
+        }
+        if (taken == 0) break;  // a token longer than a block
+        count_feeds_below(feeds, taken, run.line);
+        p += taken;
+      }
+      // One token byte by byte.
       while (p != end && kBeforeToken[static_cast<unsigned char>(*p)]) {
-        at_line += *p == '\n';
+        run.line += *p == '\n';
         ++p;
       }
       if (p == end) break;
@@ -78,33 +109,11 @@ class TokenList {
         stopped = p;
         break;
       }
-      bool quote = size == 1 && *p == '"';
-      if (quote && quote_open && quote_line == at_line) {
-        quote_open = false;
-      } else {
-        if (used + size > room_) {
-          stopped = nullptr;
-          break;
-        }
-        SmiToken t = make_token(std::string_view(p, size), at_line);
-        if (quote) {
-          quote_line = at_line;
-          match_quoted_text(t);
-        } else {
-          t.text = static_cast<std::uint32_t>(used);
-          copy_bytes(chars_ + used, p, size);
-          used += size;
-        }
-        quote_open = quote;
-        model_.tokens.push_back(t);
-      }
-      at_line += *stop == '\n';
+      if (!take(run, p, size)) return give_back(run, line);
+      run.line += *stop == '\n';
       p = stop + 1;
     }
-    line = at_line;
-    used_ = used;
-    quote_open_ = quote_open;
-    quote_line_ = quote_line;
+    give_back(run, line);
     return stopped;
   }
 
@@ -138,6 +147,57 @@ class TokenList {
   }
 
  private:
+  // What take_buffered carries from token to token.
+  struct Run {
+    long line;
+    size_t used;
+    bool quote_open;
+    long quote_line;
+  };
+
+  // Adds the token of `size` bytes at `text`, on line run.line; false when
+  // the characters are full.
+  bool take(Run& run, const char* text, size_t size) {
+    bool quote = size == 1 && *text == '"';
+    if (quote && run.quote_open && run.quote_line == run.line) {
+      run.quote_open = false;
+      return true;
+    }
+    if (run.used + size > room_) return false;
+    SmiToken t = make_token(std::string_view(text, size), run.line);
+    if (quote) {
+      run.quote_line = run.line;
+      match_quoted_text(t);
+    } else {
+      t.text = static_cast<std::uint32_t>(run.used);
+      copy_bytes(chars_ + run.used, text, size);
+      run.used += size;
+    }
+    run.quote_open = quote;
+    model_.tokens.push_back(t);
+    return true;
+  }
+
+  // Keeps what a run came to; returns nullptr, the result of a run that
+  // found the characters full.
+  const char* give_back(const Run& run, long& line) {
+    line = run.line;
+    used_ = run.used;
+    quote_open_ = run.quote_open;
+    quote_line_ = run.quote_line;
+    return nullptr;
+  }
+
+  // Counts on `line` the line feeds of `feeds` below bit `bit`; returns
+  // the others.
+  static std::uint64_t count_feeds_below(std::uint64_t feeds, int bit, long& line) {
+    while (feeds != 0 && lowest_bit(feeds) < bit) {
+      ++line;
+      feeds &= feeds - 1;
+    }
+    return feeds;
+  }
+
   static SmiToken make_token(std::string_view text, long line) {
     SmiToken t;
     t.line = static_cast<std::int32_t>(line);
