@@ -3,6 +3,10 @@
 
 #include <charconv>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace telvane::smi {
 
 namespace {
@@ -50,6 +54,58 @@ CompanionOut::CompanionOut(Writer& out) : out_(out), buffer_(new char[kSize]) {
   end_ = next_ + kSize;
 }
 
+#if defined(__SSE2__)
+
+namespace {
+
+// The bytes of the sixteen at `p` that need an escape, as the bits of a
+// mask: those below 0x20 (0x21 in a header) and from 0x80 up, which a
+// signed compare puts below both, 0x7f and the backslash.
+int escapes_in16(const char* p, bool in_header) {
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  __m128i below = _mm_cmplt_epi8(v, _mm_set1_epi8(in_header ? 0x21 : 0x20));
+  __m128i del = _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7f));
+  __m128i backslash = _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'));
+  return _mm_movemask_epi8(_mm_or_si128(below, _mm_or_si128(del, backslash)));
+}
+
+}  // namespace
+
+// Sixteen bytes a step: a run that needs no escape is copied whole (the
+// copy of a step may write past the run, into room that the escape of the
+// rest reserves), the byte after it escaped. A text that needed no escape
+// ends with its last sixteen bytes, overlapping the step before.
+char* CompanionOut::escape_text(char* to, const char* from, size_t size, bool in_header) {
+  const char* start = from;
+  char* to_start = to;
+  const char* end = from + size;
+  while (end - from >= 16) {
+    int escapes = escapes_in16(from, in_header);
+    std::memcpy(to, from, 16);
+    if (escapes == 0) {
+      to += 16;
+      from += 16;
+      continue;
+    }
+    int plain = __builtin_ctz(static_cast<unsigned>(escapes));
+    to = put_byte(to + plain, static_cast<unsigned char>(from[plain]), in_header);
+    from += plain + 1;
+  }
+  if (from != end && size >= 16 && to - to_start == from - start &&
+      escapes_in16(end - 16, in_header) == 0) {
+    std::memcpy(to_start + size - 16, end - 16, 16);
+    return to_start + size;
+  }
+  for (; from != end; ++from)
+    to = put_byte(to, static_cast<unsigned char>(*from), in_header);
+  return to;
+}
+
+#else
+
+// Words of eight bytes that need no escape are copied whole, and so is
+// the last word of a text that needed none so far, overlapping the one
+// before it; the other bytes one by one.
 char* CompanionOut::escape_text(char* to, const char* from, size_t size, bool in_header) {
   const char* end = from + size;
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
@@ -89,6 +145,8 @@ char* CompanionOut::escape_text(char* to, const char* from, size_t size, bool in
     to = put_byte(to, static_cast<unsigned char>(*from), in_header);
   return to;
 }
+
+#endif
 
 void CompanionOut::number(long value) {
   constexpr size_t kDigitsMax = 24;  // a sign and the digits of any long

@@ -111,6 +111,11 @@ class CompanionOut {
     next_ += key.size();
     *next_++ = ' ';
     pieces([this](std::string_view piece) {
+      if (piece.size() == 1 && piece[0] == '\n') {  // a line break of a text
+        *next_++ = '\\';
+        *next_++ = 'n';
+        return;
+      }
       next_ = escape_piece<false>(next_, piece.data(), piece.size());
     });
     *next_++ = '\n';

@@ -47,25 +47,4 @@ SourceFiles::SourceFiles(const SourceMap& map, const std::string& input) {
   }
 }
 
-NotePlace SourceFiles::place(long line) const {
-  int segment = 0;
-  for (int i = 1; i < count(); ++i)
-    if (files_[static_cast<size_t>(i)].first_line <= line) segment = i;
-  return NotePlace{segment, line - files_[static_cast<size_t>(segment)].first_line + 1};
-}
-
-std::string_view SourceFiles::line_text(const NotePlace& at) const {
-  const SourceFile& f = file(at.segment);
-  if (at.line < 1 || static_cast<size_t>(at.line) > f.line_starts.size()) return {};
-  size_t start = f.line_starts[static_cast<size_t>(at.line - 1)];
-  size_t end = static_cast<size_t>(at.line) < f.line_starts.size()
-                   ? f.line_starts[static_cast<size_t>(at.line)] - 1
-                   : f.bytes.size();
-  return f.bytes.substr(start, end - start);
-}
-
-std::string_view SourceFiles::line_text(long line) const {
-  return line_text(place(line));
-}
-
 }  // namespace telvane::smi

@@ -32,11 +32,25 @@ class SourceFiles {
   int count() const { return static_cast<int>(files_.size()); }
   const SourceFile& file(int segment) const { return files_[static_cast<size_t>(segment)]; }
   // The file of work-file line `line` and its line in that file.
-  NotePlace place(long line) const;
+  NotePlace place(long line) const {
+    int segment = 0;
+    for (int i = 1; i < count(); ++i)
+      if (files_[static_cast<size_t>(i)].first_line <= line) segment = i;
+    return NotePlace{segment, line - files_[static_cast<size_t>(segment)].first_line + 1};
+  }
   // The text of work-file line `line` without its line feed; empty past the
   // end of its file.
-  std::string_view line_text(long line) const;
-  std::string_view line_text(const NotePlace& at) const;
+  std::string_view line_text(long line) const { return line_text(place(line)); }
+  std::string_view line_text(const NotePlace& at) const {
+    const SourceFile& f = file(at.segment);
+    size_t lines = f.line_starts.size();
+    if (at.line < 1 || static_cast<size_t>(at.line) > lines) return {};
+    size_t start = f.line_starts[static_cast<size_t>(at.line - 1)];
+    size_t end = static_cast<size_t>(at.line) < lines
+                     ? f.line_starts[static_cast<size_t>(at.line)] - 1
+                     : f.bytes.size();
+    return f.bytes.substr(start, end - start);
+  }
 
  private:
   std::vector<SourceFile> files_;
