@@ -301,12 +301,18 @@ class CompanionWriter {
 }  // namespace
 
 // Written as the database is (through links, under a temporary name
-// renamed over the file only when complete), so that an existing companion
-// is replaced whole or left as it was.
+// renamed onto the file only when complete), so that the file is never
+// seen in part. An old companion, which belongs to the database just
+// replaced, is removed once the new one is written out, before the rename:
+// a rename over an existing file makes the file system (ext4) write the
+// new one to the disk there and then, which costs a companion of 1.5 MB
+// more time than all the rest of writing it.
 void write_file_whole(const std::string& path, const std::function<void(Writer&)>& write) {
   OutputFile file;
   if (!file.open(path)) fail(failures::kDatabase, path);
   write(file.out());
+  file.out().flush();
+  if (file.target().kind == OutputKind::kReplace) ::unlink(file.target().path.c_str());
   if (!file.commit()) fail(failures::kDatabase, path);
 }
 
