@@ -1,8 +1,6 @@
 // The tokens of fm5 with their places in the source.
 #include "smi/token_stream.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstring>
 #include <string_view>
@@ -10,9 +8,9 @@
 #include "base/bytes.h"
 #include "base/char_class.h"
 #include "base/file_failures.h"
-#include "base/reader.h"
 #include "normalise/token_reader.h"
 #include "smi/byte_masks.h"
+#include "smi/file_bytes.h"
 #include "smi/keywords.h"
 
 namespace telvane::smi {
@@ -54,24 +52,23 @@ class TokenList {
     model.text_lines.reserve(quoted.texts.size());
   }
 
-  // Takes the tokens that lie whole in [p, end) together with the byte
-  // that ends them, as the token reader finds them, counting the line feeds
-  // on `line`; `p` stands where no token is under way (after the white
-  // space that ended one). Returns where it stopped: at `end`, or at the
-  // start of a token that `end` cuts or that is longer than a token keeps;
-  // nullptr when the characters are full.
+  // Takes the tokens of [p, end), each with the white-space byte that ends
+  // it, as the token reader finds them (a token longer than a token keeps
+  // by its last bytes), counting the line feeds on `line`. A token that the
+  // end cuts, without white space after it, is not taken: fm5 ends with a
+  // line feed, so none is lost (the passes do the same). False when the
+  // characters are full.
   //
   // A block of 64 bytes is taken at a time, from the masks of its white
   // space and line feeds: each token that starts in it and ends in it is
   // found by the lowest bits of two masks. A token that the block cuts is
   // taken with the next block, which starts at it; one longer than a
   // block, or a block that holds a NUL (which is white space only before a
-  // token), is read byte by byte, as are the last bytes of the buffer.
-  const char* take_buffered(const char* p, const char* end, long& line) {
+  // token), is read byte by byte, as are the last bytes.
+  bool take_all(const char* p, const char* end, long& line) {
     // The state of the loop lives in locals: the bytes it writes could be
     // any field of the model or of this list.
     Run run{line, used_, quote_open_, quote_line_};
-    const char* stopped = end;
     for (;;) {
       while (end - p >= kBlock) {
         BlockMasks m = block_masks(p);
@@ -104,40 +101,17 @@ class TokenList {
       }
       if (p == end) break;
       const char* stop = find_space(p, end);
+      if (stop == end) break;
       size_t size = static_cast<size_t>(stop - p);
-      if (stop == end || size > normalise::kTokenKeep) {
-        stopped = p;
-        break;
+      if (size > normalise::kTokenKeep) {
+        p = stop - normalise::kTokenKeep;
+        size = normalise::kTokenKeep;
       }
       if (!take(run, p, size)) return give_back(run, line);
       run.line += *stop == '\n';
       p = stop + 1;
     }
     give_back(run, line);
-    return stopped;
-  }
-
-  // The same for one token that read_token put together. False when the
-  // characters are full.
-  bool add(std::string_view text, long line) {
-    size_t size = text.size();
-    bool quote = size == 1 && text[0] == '"';
-    if (quote && quote_open_ && quote_line_ == line) {
-      quote_open_ = false;
-      return true;
-    }
-    if (used_ + size > room_) return false;
-    SmiToken t = make_token(text, line);
-    if (quote) {
-      quote_line_ = line;
-      match_quoted_text(t);
-    } else {
-      t.text = static_cast<std::uint32_t>(used_);
-      copy_bytes(chars_ + used_, text.data(), size);
-      used_ += size;
-    }
-    quote_open_ = quote;
-    model_.tokens.push_back(t);
     return true;
   }
 
@@ -178,14 +152,14 @@ class TokenList {
     return true;
   }
 
-  // Keeps what a run came to; returns nullptr, the result of a run that
+  // Keeps what a run came to; returns false, the result of a run that
   // found the characters full.
-  const char* give_back(const Run& run, long& line) {
+  bool give_back(const Run& run, long& line) {
     line = run.line;
     used_ = run.used;
     quote_open_ = run.quote_open;
     quote_line_ = run.quote_line;
-    return nullptr;
+    return false;
   }
 
   // Counts on `line` the line feeds of `feeds` below bit `bit`; returns
@@ -239,49 +213,21 @@ class TokenList {
   size_t nth_ = 0;
 };
 
-// Whether the white-space byte that read_token took after a token was a
-// line feed: the reader steps back over it and reads it again.
-bool ended_by_line_feed(Reader& in) {
-  in.unget();
-  return in.get() == '\n';
-}
-
-// A token that the end of the reader's buffer cuts, or one longer than a
-// token keeps: read by read_token itself, after the white space before it.
-// False at the end of input, or when the characters are full: a token that
-// the reader delivers with the end of input is not read (fm5 ends with a
-// line feed, so none is lost; the passes do the same).
-[[gnu::noinline]] bool read_cut_token(Reader& in, TokenList& list, long& line) {
-  if (!in.take_while(kBeforeToken,
-                     [&line](const char* q, size_t n) { line += count_newlines(q, q + n); }))
-    return false;
-  normalise::Token token;
-  if (normalise::read_token(in, token) != 0 || !list.add(token.text(), line)) return false;
-  if (ended_by_line_feed(in)) ++line;
-  return true;
-}
-
 }  // namespace
 
+// fm5 is mapped whole (a work file of the run, which nothing else
+// changes), so that every token lies in one piece.
 void read_tokens(const std::string& fm5_path, const QuotedTexts& quoted, Model& model) {
-  Reader in;
-  open_or_exit(in, fm5_path, failures::kWorkFileInput);
-  in.skip_line_count();  // counted here, over the white space only
+  FileBytes fm5;
+  FileBytes::Result result = fm5.load(fm5_path);
+  if (result == FileBytes::Result::kCannotOpen) fail(failures::kWorkFileInput, fm5_path);
+  if (result == FileBytes::Result::kReadError) fail(failures::kReadError, fm5_path);
+  std::string_view bytes = fm5.bytes();
   // Room for as many tokens and characters as the file could hold: pages
   // that none comes to are never touched, and nothing is moved.
-  size_t size = 0;
-  if (in.is_regular() && in.regular_size() > 0)
-    size = std::min(static_cast<size_t>(in.regular_size()), kCharsMax);
-  TokenList list(model, quoted, size);
+  TokenList list(model, quoted, std::min(bytes.size(), kCharsMax));
   long line = 1;
-  for (;;) {
-    std::string_view buffered = in.buffered();
-    const char* stopped =
-        list.take_buffered(buffered.data(), buffered.data() + buffered.size(), line);
-    if (stopped == nullptr) break;
-    in.skip(static_cast<size_t>(stopped - buffered.data()));
-    if (!read_cut_token(in, list, line)) break;
-  }
+  list.take_all(bytes.data(), bytes.data() + bytes.size(), line);
   list.finish();
 }
 
