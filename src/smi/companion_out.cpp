@@ -148,6 +148,23 @@ char* CompanionOut::escape_text(char* to, const char* from, size_t size, bool in
 
 #endif
 
+void CompanionOut::any_field(std::string_view key, std::string_view value) {
+  if (!room_for(key.size() + 2 + kWidest * value.size())) {
+    put(key);
+    if (!value.empty()) put(' ');
+    escaped<false>(value);
+    put('\n');
+    return;
+  }
+  copy_bytes(next_, key.data(), key.size());
+  next_ += key.size();
+  if (!value.empty()) {
+    *next_++ = ' ';
+    next_ = escape_piece<false>(next_, value.data(), value.size());
+  }
+  *next_++ = '\n';
+}
+
 void CompanionOut::number(long value) {
   constexpr size_t kDigitsMax = 24;  // a sign and the digits of any long
   if (static_cast<size_t>(end_ - next_) < kDigitsMax) flush();

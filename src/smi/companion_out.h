@@ -54,22 +54,20 @@ class CompanionOut {
     }
   }
   // A field line: `key`, and when `value` is not empty a blank and
-  // `value` escaped; then a line feed.
+  // `value` escaped; then a line feed. A short value that needs no escape
+  // (nearly every one) is copied in here.
   void field(std::string_view key, std::string_view value) {
-    if (!room_for(key.size() + 2 + kWidest * value.size())) {
-      put(key);
-      if (!value.empty()) put(' ');
-      escaped<false>(value);
-      put('\n');
+    if (value.size() - 1 < kShort && static_cast<size_t>(end_ - next_) >= key.size() + kShort + 2 &&
+        !short_needs_escape<false>(value.data(), value.size())) {
+      copy_bytes(next_, key.data(), key.size());
+      next_ += key.size();
+      *next_++ = ' ';
+      copy_bytes(next_, value.data(), value.size());
+      next_ += value.size();
+      *next_++ = '\n';
       return;
     }
-    copy_bytes(next_, key.data(), key.size());
-    next_ += key.size();
-    if (!value.empty()) {
-      *next_++ = ' ';
-      next_ = escape_piece<false>(next_, value.data(), value.size());
-    }
-    *next_++ = '\n';
+    any_field(key, value);
   }
   // A header line: `record` and `module`, and with `named` `name`, each
   // after a blank and escaped as names in a header are; then a line feed.
@@ -129,6 +127,9 @@ class CompanionOut {
   static constexpr size_t kSize = 2 * Writer::kBufferSize;
   static constexpr size_t kWidest = 4;  // "\xHH"
   static constexpr size_t kPiece = 1024;
+  static constexpr size_t kShort = 16;  // the longest text that short_needs_escape tests
+
+  void any_field(std::string_view key, std::string_view value);
 
   // Whether the buffer has room for `need` bytes, once it is flushed when
   // it must be; false when no buffer would.
