@@ -68,17 +68,10 @@ std::string_view without_carriage_return(std::string_view part) {
 
 }  // namespace
 
-void TextAsWritten::add(std::string_view lead, std::string_view part) {
-  if (count_ == kInline) {
-    more_.assign(inline_, inline_ + kInline);
-    lines_ = more_.data();
-  }
-  if (count_ >= kInline) {
-    more_.push_back(LinePieces{lead, part});
-    lines_ = more_.data();
-  } else {
-    inline_[count_] = LinePieces{lead, part};
-  }
+void TextAsWritten::add_more(std::string_view lead, std::string_view part) {
+  if (count_ == kInline) more_.assign(inline_, inline_ + kInline);
+  more_.push_back(LinePieces{lead, part});
+  lines_ = more_.data();
   ++count_;
 }
 
@@ -103,7 +96,8 @@ TextAsWritten::TextAsWritten(std::string_view text, long line, const SourceFiles
         without_carriage_return(std::string_view(start, static_cast<size_t>(line_end - start)));
     // The quote pass keeps a line from its first byte that is not white
     // space, so a line of white space keeps at most a carriage return.
-    bool blank = leading_space(part).size() == part.size();
+    bool blank = part.empty() || (is_space(static_cast<unsigned char>(part[0])) &&
+                                  leading_space(part).size() == part.size());
     if (blank) part = std::string_view();
     std::string_view lead;
     if (k > 0 && !blank) {

@@ -59,7 +59,14 @@ class TextAsWritten {
   // Lines beyond these are kept in `more_`.
   static constexpr size_t kInline = 8;
 
-  void add(std::string_view lead, std::string_view part);
+  void add(std::string_view lead, std::string_view part) {
+    if (count_ >= kInline) {
+      add_more(lead, part);
+      return;
+    }
+    inline_[count_++] = LinePieces{lead, part};
+  }
+  void add_more(std::string_view lead, std::string_view part);
 
   LinePieces inline_[kInline];
   std::vector<LinePieces> more_;
