@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -76,26 +77,37 @@ long number_of(std::string_view token) {
 void read_database(const std::string& path, WrittenDatabase& db) {
   read_whole_file(path, db);
   std::string_view text(db.bytes);
-  size_t at = text.find('\n');
-  at = at == std::string_view::npos ? text.size() : at + 1;
-  auto next_token = [&text, &at]() {
-    size_t end = text.find(' ', at);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view token = text.substr(at, end - at);
-    at = end < text.size() ? end + 1 : end;
+  const char* p = text.data();
+  const char* end = p + text.size();
+  const void* feed = std::memchr(p, '\n', text.size());
+  p = feed == nullptr ? end : static_cast<const char*>(feed) + 1;
+  // The tokens are short: a byte at a time.
+  auto next_token = [&p, end]() {
+    const char* start = p;
+    while (p != end && *p != ' ')
+      ++p;
+    std::string_view token(start, static_cast<size_t>(p - start));
+    if (p != end) ++p;
     return token;
   };
   long objects = number_of(next_token());
   next_token();
   next_token();
-  for (long i = 0; i < objects && at < text.size(); ++i) {
+  // The rows of a module come mostly one after another.
+  int last_uid = -1;
+  std::vector<std::string_view>* rows = nullptr;
+  for (long i = 0; i < objects && p != end; ++i) {
     next_token();
     std::string_view name = next_token();
     next_token();
     int uid = static_cast<int>(number_of(next_token()));
     for (int k = 0; k < 4; ++k)
       next_token();
-    db.rows_of[uid].push_back(name);
+    if (uid != last_uid || rows == nullptr) {
+      rows = &db.rows_of[uid];
+      last_uid = uid;
+    }
+    rows->push_back(name);
   }
 }
 

@@ -22,6 +22,10 @@ namespace {
 // the line of its BEGIN.
 constexpr long kLookBackLines = 16;
 
+// What the passes drop before a token besides comments: white space and
+// non-printing bytes.
+constexpr ByteSet kGapBytes = make_byte_set([](int c) { return is_space(c) || !is_print(c); });
+
 std::int32_t line_feeds_in(std::string_view text) {
   std::int32_t count = 0;
   const char* p = text.data();
@@ -321,10 +325,10 @@ class ColumnScanner {
   void skip_gap() {
     while (cursor_ < text_.size()) {
       unsigned char c = static_cast<unsigned char>(text_[cursor_]);
-      if (c == '-' && cursor_ + 1 < text_.size() && text_[cursor_ + 1] == '-') {
-        cursor_ = text_.size();
-      } else if (is_space(c) || !is_print(c)) {
+      if (kGapBytes[c]) {
         ++cursor_;
+      } else if (c == '-' && cursor_ + 1 < text_.size() && text_[cursor_ + 1] == '-') {
+        cursor_ = text_.size();
       } else {
         return;
       }
@@ -335,7 +339,10 @@ class ColumnScanner {
 
   void place_word(SmiToken& token, std::string_view word) {
     std::string_view rest = text_.substr(cursor_);
-    size_t at = rest.compare(0, word.size(), word) == 0 ? 0 : rest.find(word);
+    // Mostly the word stands right there; its first byte tells.
+    bool here = rest.size() >= word.size() && rest[0] == word[0] &&
+                std::memcmp(rest.data() + 1, word.data() + 1, word.size() - 1) == 0;
+    size_t at = here ? 0 : rest.find(word);
     if (at == std::string_view::npos) {
       look_back(token, word);
       return;
