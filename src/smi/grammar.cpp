@@ -91,9 +91,19 @@ void GrammarReader::skip_to_next_definition() {
 void GrammarReader::read_all() {
   // Every definition has its "::=", or is an arc of a value: room for them
   // all, so that no definition is moved.
+  // The names of a module are looked up by a table made at its size:
+  // the assignments of each module, counted after its header.
   size_t assignments = 0;
-  for (const SmiToken& t : m_.tokens)
-    assignments += (t.flags & kAssignment) != 0;
+  module_assignments_.assign(1, 0);
+  for (size_t i = 0; i < m_.tokens.size(); ++i) {
+    if ((m_.tokens[i].flags & kAssignment) == 0) continue;
+    ++assignments;
+    if (i > 1 && at_index(Sym::kAssign, i) && at_index(Sym::kDefinitions, i - 1) &&
+        at_index(Sym::kBegin, i + 1))
+      module_assignments_.push_back(0);
+    else
+      ++module_assignments_.back();
+  }
   m_.definitions.reserve(assignments + assignments / 4 + 16);
   m_.uses.reserve(m_.tokens.size() / 4 + 16);
   while (!at_end()) {
@@ -119,6 +129,12 @@ void GrammarReader::read_module() {
   Module mod;
   mod.name = take_word();
   pos_ += 3;  // DEFINITIONS ::= BEGIN
+  // A module's definitions, and arcs of their values besides.
+  size_t header = ++headers_read_;
+  if (header < module_assignments_.size()) {
+    size_t definitions = module_assignments_[header];
+    mod.by_name.reserve(definitions + definitions / 4);
+  }
   module_ = static_cast<int>(m_.modules.size());
   m_.modules.push_back(std::move(mod));
   read_body();

@@ -119,9 +119,16 @@ class GrammarReader {
   // `text` in decimal (see decimal_of), kept in the model when it changed.
   std::string_view number_text(std::string_view text);
 
+  bool at_index(Sym s, size_t at) const {
+    return at < m_.tokens.size() && static_cast<Sym>(m_.tokens[at].sym) == s;
+  }
+
   Model& m_;
   size_t pos_ = 0;
   int module_ = -1;
+  // The assignments before the first module header, and after each.
+  std::vector<size_t> module_assignments_;
+  size_t headers_read_ = 0;
 };
 
 // A number of a range or an enumeration in decimal: decimal, 'hex'H and
