@@ -1,6 +1,8 @@
 // Kinds and chains of types.
 #include "smi/resolve.h"
 
+#include <cstdint>
+
 namespace telvane::smi {
 
 namespace {
@@ -39,9 +41,38 @@ class Parents {
   const Definition* last_ = nullptr;
 };
 
-bool names_sequence_type(const Model& m, const Definition& d) {
+// The names that SEQUENCE types may have, by their length and first byte:
+// a name that no SEQUENCE type's length and first byte fit is none, and is
+// not looked up (the columns of a table name their types, its row type
+// is one of few).
+class SequenceNames {
+ public:
+  explicit SequenceNames(const Model& m) {
+    for (const Definition& d : m.definitions) {
+      std::string_view name = d.name.text();
+      if (d.syntax.built_in != BuiltIn::kSequence || name.empty()) continue;
+      lengths_ |= std::uint64_t{1} << (name.size() % 64);
+      firsts_[static_cast<unsigned char>(name[0]) / 64] |=
+          std::uint64_t{1} << (static_cast<unsigned char>(name[0]) % 64);
+    }
+  }
+  bool may_be(std::string_view name) const {
+    if (name.empty()) return true;
+    unsigned char first = static_cast<unsigned char>(name[0]);
+    return (lengths_ >> (name.size() % 64) & 1) != 0 &&
+           (firsts_[first / 64] >> (first % 64) & 1) != 0;
+  }
+
+ private:
+  std::uint64_t lengths_ = 0;
+  std::uint64_t firsts_[4] = {0, 0, 0, 0};
+};
+
+bool names_sequence_type(const Model& m, const SequenceNames& names, const Definition& d) {
   if (d.syntax.built_in != BuiltIn::kReference) return false;
-  int type = m.find(d.module, d.syntax.reference.text());
+  std::string_view name = d.syntax.reference.text();
+  if (!names.may_be(name)) return false;
+  int type = m.find(d.module, name);
   return type >= 0 &&
          m.definitions[static_cast<size_t>(type)].syntax.built_in == BuiltIn::kSequence;
 }
@@ -106,6 +137,7 @@ void take_restrictions(const Syntax& s, TypeFacts& f) {
 void resolve_kinds(Model& m) {
   std::vector<const Definition*> parents(m.definitions.size(), nullptr);
   Parents parent_of(m);
+  SequenceNames sequence_names(m);
   for (size_t i = 0; i < m.definitions.size(); ++i) {
     Definition& d = m.definitions[i];
     if (d.kind != Kind::kScalar) continue;
@@ -116,7 +148,8 @@ void resolve_kinds(Model& m) {
     Definition& d = m.definitions[i];
     if (d.kind != Kind::kScalar) continue;
     const Definition* parent = parents[i];
-    if (!d.clauses().index.empty() || d.clauses().augments.present() || names_sequence_type(m, d) ||
+    if (!d.clauses().index.empty() || d.clauses().augments.present() ||
+        names_sequence_type(m, sequence_names, d) ||
         (parent != nullptr && parent->kind == Kind::kTable))
       d.kind = Kind::kRow;
   }
