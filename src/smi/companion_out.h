@@ -118,6 +118,37 @@ class CompanionOut {
     });
     *next_++ = '\n';
   }
+  // A field line as field_in_pieces writes it, whose value is at most
+  // `size` bytes and some indentation: `pieces(piece)` calls
+  // piece(std::string_view) for each, which returns false when the room
+  // taken is used up, and returns false itself when the value is to be
+  // dropped. False, with nothing written, when the line was not made.
+  template <typename Pieces>
+  bool field_at_once(std::string_view key, size_t size, Pieces&& pieces) {
+    constexpr size_t kIndentRoom = 1024;
+    size_t need = key.size() + 2 + kWidest * size + kIndentRoom;
+    if (!room_for(need)) return false;
+    char* to = next_;
+    char* limit = next_ + need - 1;  // the line feed's room
+    copy_bytes(to, key.data(), key.size());
+    to += key.size();
+    *to++ = ' ';
+    bool made = pieces([&to, limit](std::string_view piece) {
+      if (piece.size() == 1 && piece[0] == '\n') {  // a line break of a text
+        if (limit - to < 2) return false;
+        *to++ = '\\';
+        *to++ = 'n';
+        return true;
+      }
+      if (static_cast<size_t>(limit - to) < kWidest * piece.size()) return false;
+      to = escape_piece<false>(to, piece.data(), piece.size());
+      return true;
+    });
+    if (!made) return false;
+    *to++ = '\n';
+    next_ = to;
+    return true;
+  }
   // A number in decimal.
   void number(long value);
   // Hands what is gathered to the writer.

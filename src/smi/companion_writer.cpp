@@ -174,7 +174,15 @@ class CompanionWriter {
       return;
     }
     long line = m_.tokens[static_cast<size_t>(word.token)].line;
-    TextAsWritten text(word.text(), line, sources_);
+    std::string_view kept = word.text();
+    // Mostly in one walk; a text whose lines share less indentation than
+    // the first of them has, or one too long for the room taken, as
+    // TextAsWritten puts it together.
+    if (out_.field_at_once(key, kept.size(), [&](auto&& piece) {
+          return write_as_written_in_one_walk(kept, line, sources_, piece);
+        }))
+      return;
+    TextAsWritten text(kept, line, sources_);
     out_.field_in_pieces(key, text.size(), [&text](auto&& piece) { text.write(piece); });
   }
   void header(std::string_view record, std::string_view module, std::string_view name,

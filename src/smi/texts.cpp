@@ -27,47 +27,6 @@ void append_folded(std::string& out, std::string_view text) {
 
 }  // namespace
 
-namespace {
-
-// The white space that `text` starts with. Indentation is mostly blanks,
-// passed eight at a time.
-std::string_view leading_space(std::string_view text) {
-  const char* p = text.data();
-  const char* end = p + text.size();
-  while (end - p >= 8) {
-    std::uint64_t x;
-    std::memcpy(&x, p, 8);
-    if (x != 0x2020202020202020u) break;
-    p += 8;
-  }
-  while (p != end && is_space(static_cast<unsigned char>(*p)))
-    ++p;
-  return text.substr(0, static_cast<size_t>(p - text.data()));
-}
-
-// How many bytes `a` and `b` share from their start.
-size_t common_start(std::string_view a, std::string_view b) {
-  size_t most = a.size() < b.size() ? a.size() : b.size();
-  size_t n = 0;
-  while (most - n >= 8) {
-    std::uint64_t x, y;
-    std::memcpy(&x, a.data() + n, 8);
-    std::memcpy(&y, b.data() + n, 8);
-    if (x != y) break;
-    n += 8;
-  }
-  while (n < most && a[n] == b[n])
-    ++n;
-  return n;
-}
-
-std::string_view without_carriage_return(std::string_view part) {
-  if (!part.empty() && part.back() == '\r') part.remove_suffix(1);
-  return part;
-}
-
-}  // namespace
-
 void TextAsWritten::add_more(std::string_view lead, std::string_view part) {
   if (count_ == kInline) more_.assign(inline_, inline_ + kInline);
   more_.push_back(LinePieces{lead, part});
@@ -92,21 +51,20 @@ TextAsWritten::TextAsWritten(std::string_view text, long line, const SourceFiles
   for (long k = 0;; ++k) {
     bool last = feed == nullptr;
     const char* line_end = last ? end : feed;
-    std::string_view part =
-        without_carriage_return(std::string_view(start, static_cast<size_t>(line_end - start)));
+    std::string_view part = text_detail::without_carriage_return(
+        std::string_view(start, static_cast<size_t>(line_end - start)));
     // The quote pass keeps a line from its first byte that is not white
     // space, so a line of white space keeps at most a carriage return.
-    bool blank = part.empty() || (is_space(static_cast<unsigned char>(part[0])) &&
-                                  leading_space(part).size() == part.size());
+    bool blank = text_detail::blank(part);
     if (blank) part = std::string_view();
     std::string_view lead;
     if (k > 0 && !blank) {
-      lead = leading_space(sources.line_text(line + k));
+      lead = text_detail::leading_space(sources.line_text(line + k));
       if (none_yet) {
         common = lead;
         none_yet = false;
       } else {
-        common = common.substr(0, common_start(common, lead));
+        common = common.substr(0, text_detail::common_start(common, lead));
       }
     }
     // A last line of white space is the indentation of the closing quote.
