@@ -297,12 +297,33 @@ inline Sym classify(std::string_view text) {
 std::string_view sym_text(Sym sym);
 
 // The TokenFlag bits of a sym.
-inline std::uint8_t sym_flags(Sym sym) {
+constexpr std::uint8_t flags_of_sym(Sym sym) {
   if (sym >= Sym::kSyntax && sym <= Sym::kCreationRequires) return kClauseKeyword;
   if (sym >= Sym::kObjectType && sym <= Sym::kAgentCapabilities) return kMacroKeyword;
   if (sym == Sym::kAssign || sym == Sym::kAssignShort) return kAssignment;
   if (sym == Sym::kQuote) return kQuotedText;
   return 0;
+}
+
+namespace keyword_detail {
+
+struct SymFlags {
+  std::uint8_t of[static_cast<size_t>(Sym::kCount)];
+};
+
+constexpr SymFlags make_sym_flags() {
+  SymFlags flags{};
+  for (size_t i = 0; i < static_cast<size_t>(Sym::kCount); ++i)
+    flags.of[i] = flags_of_sym(static_cast<Sym>(i));
+  return flags;
+}
+
+inline constexpr SymFlags kSymFlags = make_sym_flags();
+
+}  // namespace keyword_detail
+
+inline std::uint8_t sym_flags(Sym sym) {
+  return keyword_detail::kSymFlags.of[static_cast<size_t>(sym)];
 }
 
 // The kind of definition that a macro with clauses makes.

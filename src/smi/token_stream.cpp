@@ -136,13 +136,19 @@ class TokenList {
   // Adds the token of `size` bytes at `text`, on line run.line; false when
   // the characters are full.
   bool take(Run& run, const char* text, size_t size) {
-    bool quote = size == 1 && *text == '"';
+    Sym sym = classify(std::string_view(text, size));
+    bool quote = sym == Sym::kQuote;
     if (quote && run.quote_open && run.quote_line == run.line) {
       run.quote_open = false;
       return true;
     }
     if (run.used + size > room_) return false;
-    SmiToken t = make_token(std::string_view(text, size), run.line);
+    SmiToken t;
+    t.line = static_cast<std::int32_t>(run.line);
+    t.size = static_cast<std::uint16_t>(size);
+    t.sym = static_cast<std::uint8_t>(sym);
+    t.flags = sym_flags(sym);
+    t.text = kNoText;
     if (quote) {
       run.quote_line = run.line;
       match_quoted_text(t);
@@ -174,17 +180,6 @@ class TokenList {
       feeds &= feeds - 1;
     }
     return feeds;
-  }
-
-  static SmiToken make_token(std::string_view text, long line) {
-    SmiToken t;
-    t.line = static_cast<std::int32_t>(line);
-    t.size = static_cast<std::uint16_t>(text.size());
-    Sym sym = classify(text);
-    t.sym = static_cast<std::uint8_t>(sym);
-    t.flags = sym_flags(sym);
-    t.text = kNoText;
-    return t;
   }
 
   [[gnu::noinline]] void match_quoted_text(SmiToken& token) {
