@@ -4,25 +4,28 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/bytes.h"
 #include "base/char_class.h"
 
 namespace telvane::smi {
 
 namespace {
 
-// Appends `text` with every run of white space as one blank.
-void append_folded(std::string& out, std::string_view text) {
+// Writes `text` at `to` with every run of white space as one blank; returns
+// the end.
+char* copy_folded(char* to, std::string_view text) {
   bool space = false;
   for (char ch : text) {
     if (is_space(static_cast<unsigned char>(ch))) {
       space = true;
       continue;
     }
-    if (space) out += ' ';
+    if (space) *to++ = ' ';
     space = false;
-    out += ch;
+    *to++ = ch;
   }
-  if (space) out += ' ';
+  if (space) *to++ = ' ';
+  return to;
 }
 
 }  // namespace
@@ -92,22 +95,33 @@ std::string spelled(const Model& m, int first, int last) {
   return out;
 }
 
+// Room is made for the longest spelling at once (every token after a blank,
+// a quoted text in its quotes) and the string cut to what was written.
 void append_spelled(std::string& out, const Model& m, int first, int last) {
+  size_t most = 0;
+  for (int i = first; i <= last; ++i)
+    most += 1 + (m.is_quoted(i) ? m.text_of(i).size() + 2 : m.token_text(i).size());
+  size_t start = out.size();
+  out.resize(start + most);
+  char* to = out.data() + start;
   for (int i = first; i <= last; ++i) {
     const SmiToken& t = m.tokens[static_cast<size_t>(i)];
     if (i > first) {
       TextEnd before = m.end_of(i - 1);
       bool touch = before.line == t.line && t.column > 0 && before.column == t.column;
-      if (!touch) out += ' ';
+      if (!touch) *to++ = ' ';
     }
     if (m.is_quoted(i)) {
-      out += '"';
-      append_folded(out, m.text_of(i));
-      out += '"';
+      *to++ = '"';
+      to = copy_folded(to, m.text_of(i));
+      *to++ = '"';
     } else {
-      out.append(m.token_text(i));
+      std::string_view text = m.token_text(i);
+      copy_bytes(to, text.data(), text.size());
+      to += text.size();
     }
   }
+  out.resize(static_cast<size_t>(to - out.data()));
 }
 
 }  // namespace telvane::smi

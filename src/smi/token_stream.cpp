@@ -335,8 +335,9 @@ class ColumnScanner {
   void place_word(SmiToken& token, std::string_view word) {
     std::string_view rest = text_.substr(cursor_);
     // Mostly the word stands right there; its first byte tells.
-    bool here = rest.size() >= word.size() && rest[0] == word[0] &&
-                std::memcmp(rest.data() + 1, word.data() + 1, word.size() - 1) == 0;
+    bool here =
+        rest.size() >= word.size() && rest[0] == word[0] &&
+        (word.size() == 1 || std::memcmp(rest.data() + 1, word.data() + 1, word.size() - 1) == 0);
     size_t at = here ? 0 : rest.find(word);
     if (at == std::string_view::npos) {
       look_back(token, word);
