@@ -160,7 +160,8 @@ void resolve_kinds(Model& m) {
   }
 }
 
-TypeResolver::TypeResolver(const Model& model) : m_(model), found_(model.modules.size()) {
+TypeResolver::TypeResolver(const Model& model)
+    : m_(model), found_(model.modules.size()), chains_(model.modules.size()) {
   for (size_t i = 0; i < model.modules.size(); ++i)
     modules_.emplace(model.modules[i].name.text(), static_cast<int>(i));
 }
@@ -228,30 +229,55 @@ TypeResolver::Target TypeResolver::find_type(int module, std::string_view name, 
   return found;
 }
 
+// What a syntax's own clauses give comes first, then what the chain of the
+// type it names gives, which is the same for every syntax of the module
+// that names that type: it is found once.
 TypeFacts TypeResolver::facts(int module, const Syntax& s, const Word& hint) const {
   TypeFacts f;
   if (hint.present()) f.hint = hint.text();
-  const Syntax* at = &s;
+  take_restrictions(s, f);
+  if (s.built_in != BuiltIn::kReference) {
+    f.base = base_of(s, m_.modules[static_cast<size_t>(module)].language);
+    return f;
+  }
+  const TypeFacts& chain = chain_facts(module, s.reference.text());
+  if (f.hint.empty()) f.hint = chain.hint;
+  if (f.sizes == nullptr) f.sizes = chain.sizes;
+  if (f.ranges == nullptr) f.ranges = chain.ranges;
+  if (f.named == nullptr) f.named = chain.named;
+  f.base = chain.base;
+  return f;
+}
+
+const TypeFacts& TypeResolver::chain_facts(int module, std::string_view name) const {
+  auto& known = chains_[static_cast<size_t>(module)];
+  auto it = known.find(name);
+  if (it != known.end()) return it->second;
+  TypeFacts f;
+  std::string_view at_name = name;
   int at_module = module;
-  for (int depth = 0; depth < kMaxChain; ++depth) {
-    take_restrictions(*at, f);
-    if (at->built_in != BuiltIn::kReference) {
-      f.base = base_of(*at, m_.modules[static_cast<size_t>(at_module)].language);
-      return f;
-    }
-    Target target = find_type(at_module, at->reference.text(), 0);
+  // The syntax that names the type was the first link of the chain; the
+  // last type looked up gives its hint but no more.
+  for (int depth = 1; depth <= kMaxChain; ++depth) {
+    Target target = find_type(at_module, at_name, 0);
     if (target.standard != nullptr) {
       take_standard(*target.standard, f);
-      return f;
+      break;
     }
-    if (target.definition < 0) return f;
+    if (target.definition < 0) break;
     const Definition& type = m_.definitions[static_cast<size_t>(target.definition)];
     const Word& hint_of_type = type.clauses().hint;
     if (f.hint.empty() && hint_of_type.present()) f.hint = hint_of_type.text();
-    at = &type.syntax;
+    if (depth == kMaxChain) break;
+    take_restrictions(type.syntax, f);
+    if (type.syntax.built_in != BuiltIn::kReference) {
+      f.base = base_of(type.syntax, m_.modules[static_cast<size_t>(type.module)].language);
+      break;
+    }
+    at_name = type.syntax.reference.text();
     at_module = type.module;
   }
-  return f;
+  return known.emplace(name, f).first->second;
 }
 
 }  // namespace telvane::smi
