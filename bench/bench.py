@@ -13,9 +13,12 @@ the median wall time, the fastest run, the CPU time, the time per megabyte
 of input, the peak memory and telvane's time as a fraction of the other
 tool's. Then it compiles every file of the corpus one at a time (the batch),
 with the same tools in turn, times an empty module against /bin/true, counts
-the instructions of telvane and of the peers on gen-4900 with callgrind
-(with --passes also per pass), checks the performance targets and prints one
-PASS/FAIL line for each. The module search of -I is timed in pairs: a
+the instructions of telvane and of the peers on gen-4900 and on the module of
+../shared/bench/genmib.py 4900 with callgrind (with --passes also per pass),
+and telvane's (and the baseline's) on the empty module and the batch, checks
+the performance targets and prints one PASS/FAIL line for each.
+--instructions-only runs only the counts: the measure of every change to a
+pass, against the build before it (--baseline). The module search of -I is timed in pairs: a
 directory of 4,000 files against one of only the needed files, and IF-MIB
 with -I over the corpus against its modules concatenated by hand. The loop
 compiles the files of a generated vendor tree one at a time with -I over
@@ -23,7 +26,11 @@ every folder, telvane with and without its module index against smilint
 and snmptranslate given the same folders (--loop-only runs that section
 alone). The -big section compiles generated modules of 10,000, 30,000 and 100,000
 objects with -big, for time, peak memory and instructions (--big-only runs
-that section alone). A separate section times telvane-show: a database of 5,000 objects, loaded and asked
+that section alone). The -m ALL section compiles every module of the public
+corpus, and of a generated vendor tree of 3,000 modules, into one database
+in one run with -big, against snmptranslate -m ALL -Tp over the same
+folders, and asks each database for its temperatures (--tree-only runs that
+section alone). A separate section times telvane-show: a database of 5,000 objects, loaded and asked
 each command, and gen-4900's database with its companion, asked for one object and for an
 instance both ways (--show-only runs that section alone).
 
@@ -31,11 +38,13 @@ Usage: python3 bench/bench.py [--runs N] [--quick] [--corpus DIR] [--largest N]
                               [--batch-rounds N] [--empty-runs N] [--tmp DIR]
                               [--build-dir DIR] [--no-build] [--binary PATH]
                               [--baseline PATH] [--passes] [--no-instructions]
+                              [--instructions-only] [--jobs N] [--genmib PATH]
                               [--show-only] [--loop-files N] [--loop-rounds N]
-                              [--loop-only] [--big-only]
+                              [--loop-only] [--big-only] [--tree-only]
 The exit status is 0 when every checked target passes, 1 otherwise.
 """
 import argparse
+import concurrent.futures
 import hashlib
 import math
 import os
@@ -44,6 +53,7 @@ import shutil
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 import generate
@@ -401,9 +411,7 @@ def measure_batch(files, binary, baseline, floors, rounds, work_dir):
 def measure_empty(binary, runs, work_dir):
     """CPU and wall time of telvane on an empty module against /bin/true,
     in turn, process start and exit included on both sides."""
-    path = os.path.join(work_dir, "empty.mib")
-    with open(path, "w") as f:
-        f.write("EMPTY-MIB DEFINITIONS ::= BEGIN\nEND\n")
+    path = write_empty_module(work_dir)
     os.chdir(work_dir)
     out_path = os.path.join(work_dir, "stdout.txt")
     err_path = os.path.join(work_dir, "stderr.txt")
@@ -532,9 +540,14 @@ def check_targets(inputs, results, batch, empty, tools_missing, have_corpus):
 
 # ---------------------------------------------------------------------------
 # Instructions: callgrind counts what one run executes in user space, which,
-# unlike the wall time, depends neither on the machine nor on its load. Each
-# tool compiles gen-4900 once under callgrind (the same command lines as
-# above); --passes also splits telvane's count by pass.
+# unlike the wall time, depends neither on the machine nor on its load, so
+# a change of a few per cent shows, and runs can go side by side. Counted:
+# both big modules (gen-4900, and the module of ../shared/bench/genmib.py
+# 4900) with the peers, the empty module, and the batch (every corpus file
+# compiled alone, the sum); with --baseline each also for the build before
+# the change. --passes also splits telvane's count (and the baseline's) by
+# pass on the big modules. Every run starts in a fresh empty directory, so
+# that each finds the same files (no database from an earlier run).
 
 # The pass functions, as callgrind_annotate names them, in the order of a
 # run; a function called twice (the sort) counts both calls.
@@ -553,23 +566,41 @@ PASS_FUNCTIONS = [
     ("database writer", "telvane::output::write_database("),
 ]
 
+# The second big module: written by the script that the issues measure with.
+GENMIB_OBJECTS = 4900
+GENMIB_INPUT = "genmib-%d" % GENMIB_OBJECTS
+# telvane / snmptranslate on that module.
+MAX_GENMIB_INSTRUCTION_SHARE = 0.65
+# The rows of the instruction table, in order: the inputs that the peers
+# compile too, then the empty module and the batch.
+EMPTY_INPUT = "empty module"
+BATCH_INPUT = "batch"
+COMPILERS = ("telvane", "baseline")
+# Two runs of one build can differ by a few dozen instructions (the random
+# names of the work directory and of the temporary database take their
+# own paths through the C library): a share within this of 1 is no change.
+INSTRUCTION_NOISE = 1e-4
 
-def count_instructions(argv, env, out_file):
-    """Runs argv once under callgrind; returns its instruction count, or
-    None when valgrind gave no count."""
-    if os.path.exists(out_file):
-        os.remove(out_file)
+
+def count_instructions(argv, env, scratch):
+    """Runs argv once under callgrind in a fresh directory below `scratch`;
+    returns (instruction count or None, the profile's path or None). The
+    profile is kept only when asked for (`scratch` then keeps it)."""
+    os.makedirs(scratch, exist_ok=True)
+    run_dir = tempfile.mkdtemp(prefix="run.", dir=scratch)
+    out_file = os.path.join(run_dir, "callgrind.out")
     with open(os.devnull, "wb") as devnull:
         subprocess.call(["valgrind", "--tool=callgrind", "--dump-instr=no",
                          "--callgrind-out-file=" + out_file] + argv, env=env, stdin=devnull,
-                        stdout=devnull, stderr=devnull)
-    if not os.path.exists(out_file):
-        return None
-    with open(out_file) as f:
-        for line in f:
-            if line.startswith("totals:") or line.startswith("summary:"):
-                return int(line.split()[1])
-    return None
+                        stdout=devnull, stderr=devnull, cwd=run_dir)
+    total = None
+    if os.path.exists(out_file):
+        with open(out_file) as f:
+            for line in f:
+                if line.startswith("totals:") or line.startswith("summary:"):
+                    total = int(line.split()[1])
+                    break
+    return total, out_file if total is not None else None
 
 
 def pass_instructions(out_file):
@@ -589,62 +620,197 @@ def pass_instructions(out_file):
     return counts
 
 
-def measure_instructions(inputs, binary, baseline, work_dir, with_passes):
-    """Instructions of telvane (and the baseline) and of the installed peers
-    on gen-4900: {tool: {"total": count, "passes": {pass: count}}}."""
+def make_genmib(inputs_dir, genmib_script):
+    """The module of genmib.py, written once into the inputs; None when the
+    script is not there."""
+    if not os.path.isfile(genmib_script):
+        return None
+    path = os.path.join(inputs_dir, GENMIB_INPUT + ".mib")
+    with open(path, "w") as out:
+        subprocess.check_call([sys.executable, genmib_script, str(GENMIB_OBJECTS)], stdout=out)
+    return {"name": GENMIB_INPUT, "path": path, "size": os.path.getsize(path), "dirs": None}
+
+
+def write_empty_module(work_dir):
+    path = os.path.join(work_dir, "empty.mib")
+    os.makedirs(work_dir, exist_ok=True)
+    with open(path, "w") as f:
+        f.write("EMPTY-MIB DEFINITIONS ::= BEGIN\nEND\n")
+    return path
+
+
+# The system calls of a run on the empty module (strace -f -c): the fixed
+# cost of every run, most of a shell loop over many small files.
+MAX_EMPTY_SYSCALLS = 165
+
+
+def count_syscalls(binary, empty_path, scratch):
+    """System calls of telvane on the empty module, counted by strace in a
+    fresh directory on the second run (the database of the first is there,
+    as in a loop over files); None without strace."""
+    strace = shutil.which("strace")
+    if not strace:
+        return None
+    os.makedirs(scratch, exist_ok=True)
+    run_dir = tempfile.mkdtemp(prefix="strace.", dir=scratch)
+    report = os.path.join(run_dir, "strace.txt")
+    calls = None
+    with open(os.devnull, "wb") as devnull:
+        for _ in range(2):
+            subprocess.call([strace, "-f", "-c", "-o", report, binary, empty_path], cwd=run_dir,
+                            stdin=devnull, stdout=devnull, stderr=devnull)
+    with open(report) as f:
+        for line in f:
+            fields = line.split()
+            if fields and fields[-1] == "total" and len(fields) >= 5:
+                calls = int(fields[3])
+    shutil.rmtree(run_dir, ignore_errors=True)
+    return calls
+
+
+def measure_instructions(big_inputs, empty_path, batch, binary, baseline, work_dir, with_passes,
+                         jobs):
+    """The instruction counts: {row: {tool: {"total": n, "passes": {...}}}}
+    for each big input (telvane, the baseline, the installed peers), the
+    empty module and the batch (telvane and the baseline; the batch's total
+    is the sum over its files, None when a run gave no count). None when
+    valgrind is not installed."""
     if not shutil.which("valgrind"):
         return None
-    inp = next(i for i in inputs if i["name"] == MAIN_INPUT)
-    os.makedirs(work_dir, exist_ok=True)
-    os.chdir(work_dir)
-    commands = tool_commands(inp, binary, baseline, {}, work_dir)
+    scratch = os.path.join(work_dir, "callgrind")
+    shutil.rmtree(scratch, ignore_errors=True)
+    tasks = []  # (row, tool, argv, env, with passes)
+    for inp in big_inputs:
+        for tool, (argv, env) in tool_commands(inp, binary, baseline, {}, work_dir).items():
+            tasks.append((inp["name"], tool, argv, env, with_passes and tool in COMPILERS))
+    compilers = [(tool, path) for tool, path in (("telvane", binary), ("baseline", baseline))
+                 if path]
+    for tool, path in compilers:
+        tasks.append((EMPTY_INPUT, tool, [path, empty_path], dict(os.environ), False))
+    for f in batch:
+        for tool, path in compilers:
+            tasks.append((BATCH_INPUT, tool, [path, f["path"]], dict(os.environ), False))
+    log("Counting instructions: %d runs under callgrind, %d at a time (the batch: %d files) ..."
+        % (len(tasks), jobs, len(batch)))
+
+    def run(task):
+        row, tool, argv, env, passes = task
+        total, profile = count_instructions(argv, env, scratch)
+        return row, tool, total, pass_instructions(profile) if passes and profile else {}
+
     counts = {}
-    for tool, (argv, env) in commands.items():
-        log("Counting the instructions of %s on %s ..." % (tool, MAIN_INPUT))
-        out_file = os.path.join(work_dir, "callgrind.%s" % tool)
-        total = count_instructions(argv, env, out_file)
-        if total is None:
-            continue
-        passes = pass_instructions(out_file) if with_passes and tool in ("telvane", "baseline") \
-            else {}
-        counts[tool] = {"total": total, "passes": passes}
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        for row, tool, total, passes in pool.map(run, tasks):
+            entry = counts.setdefault(row, {}).setdefault(tool, {"total": 0, "passes": {}})
+            if row == BATCH_INPUT:
+                entry["runs"] = entry.get("runs", 0) + 1
+                entry["total"] = None if total is None or entry["total"] is None \
+                    else entry["total"] + total
+            elif total is not None:
+                entry["total"] = total
+                entry["passes"] = passes
+            else:
+                del counts[row][tool]
+    for tool, path in compilers:
+        calls = count_syscalls(path, empty_path, scratch)
+        if calls is not None and tool in counts.get(EMPTY_INPUT, {}):
+            counts[EMPTY_INPUT][tool]["syscalls"] = calls
+    shutil.rmtree(scratch, ignore_errors=True)
     return counts
 
 
-def print_instructions(counts):
+def print_instructions(counts, batch_files_count):
     print()
     if counts is None:
         print("instructions: valgrind is not installed (Debian package valgrind)")
         return
-    print("instructions on %s (callgrind, user space)" % MAIN_INPUT)
-    print("%-13s %14s %12s" % ("tool", "instructions", "telvane/tool"))
-    base = counts["telvane"]["total"]
-    for tool, c in counts.items():
-        ratio = "" if tool == "telvane" else "%.3f" % (base / c["total"])
-        print("%-13s %12.1f M %12s" % (tool, c["total"] / 1e6, ratio))
-    if not counts["telvane"]["passes"]:
-        return
-    tools = [t for t in ("baseline", "telvane") if t in counts]
-    print()
-    print("%-20s" % "pass" + "".join("%14s" % t for t in tools))
-    for name, _ in PASS_FUNCTIONS:
-        row = [counts[t]["passes"].get(name) for t in tools]
-        print("%-20s" % name + "".join("%12.2f M" % (n / 1e6) if n is not None else "%14s" % "-"
-                                       for n in row))
-    print("%-20s" % "whole run" + "".join("%12.2f M" % (counts[t]["total"] / 1e6) for t in tools))
+    print("instructions (callgrind, user space); the batch: the sum over its %d files"
+          % batch_files_count)
+    peers = [t for t in ("snmptranslate", "smilint")
+             if any(t in tools for tools in counts.values())]
+    columns = ["telvane"] + (["baseline", "telvane/baseline"] if any(
+        "baseline" in tools for tools in counts.values()) else [])
+    for peer in peers:
+        columns += [peer, "telvane/" + peer]
+    widths = [max(14, len(c) + 2) for c in columns]
+    print("%-16s" % "input" + "".join("%*s" % (w, c) for w, c in zip(widths, columns)))
+    for row, tools in counts.items():
+        mine = tools.get("telvane", {}).get("total")
+        cells = []
+        for width, column in zip(widths, columns):
+            if "/" in column:
+                other = tools.get(column.split("/")[1], {}).get("total")
+                cells.append("%*.3f" % (width, mine / other) if mine and other else
+                             "%*s" % (width, "-"))
+            else:
+                n = tools.get(column, {}).get("total")
+                cells.append("%*.3f M" % (width - 2, n / 1e6) if n else "%*s" % (width, "-"))
+        print("%-16s" % row + "".join(cells))
+    empty = counts.get(EMPTY_INPUT, {})
+    if "syscalls" in empty.get("telvane", {}):
+        print("system calls of the empty module (strace -f -c, database already there): "
+              + ", ".join("%s %d" % (tool, empty[tool]["syscalls"]) for tool in COMPILERS
+                          if "syscalls" in empty.get(tool, {})))
+    for row, tools in counts.items():
+        if not tools.get("telvane", {}).get("passes"):
+            continue
+        shown = [t for t in COMPILERS if t in tools]
+        print()
+        print("by pass on %s (inclusive counts)" % row)
+        print("%-20s" % "pass" + "".join("%14s" % t for t in shown) +
+              ("%18s" % "telvane/baseline" if len(shown) == 2 else ""))
+        for name, _ in PASS_FUNCTIONS:
+            row_counts = [tools[t]["passes"].get(name) for t in shown]
+            line = "%-20s" % name + "".join(
+                "%12.2f M" % (n / 1e6) if n is not None else "%14s" % "-" for n in row_counts)
+            if len(shown) == 2 and None not in row_counts and row_counts[1]:
+                line += "%18.3f" % (row_counts[0] / row_counts[1])
+            print(line)
+        totals = [tools[t]["total"] for t in shown]
+        line = "%-20s" % "whole run" + "".join("%12.2f M" % (n / 1e6) for n in totals)
+        if len(shown) == 2:
+            line += "%18.3f" % (totals[0] / totals[1])
+        print(line)
 
 
 def check_instructions(counts):
+    """The targets of the instruction counts: on each big module a share of
+    snmptranslate's, and, against a baseline, no row above it."""
     if counts is None:
         print("SKIP  instructions: valgrind is not installed")
         return True
-    if "snmptranslate" not in counts:
-        print("SKIP  instructions telvane / snmptranslate: snmptranslate is not installed or "
-              "the corpus (its SMI modules) is missing")
-        return True
-    share = counts["telvane"]["total"] / counts["snmptranslate"]["total"]
-    return check("instructions telvane / snmptranslate on %s" % MAIN_INPUT, share,
-                 MAX_INSTRUCTION_SHARE, share <= MAX_INSTRUCTION_SHARE)
+    ok = True
+    for row, limit in ((MAIN_INPUT, MAX_INSTRUCTION_SHARE),
+                       (GENMIB_INPUT, MAX_GENMIB_INSTRUCTION_SHARE)):
+        tools = counts.get(row)
+        if tools is None:
+            continue
+        if "snmptranslate" not in tools or "telvane" not in tools:
+            print("SKIP  instructions telvane / snmptranslate on %s: snmptranslate is not "
+                  "installed or the corpus (its SMI modules) is missing" % row)
+            continue
+        share = tools["telvane"]["total"] / tools["snmptranslate"]["total"]
+        ok &= check("instructions telvane / snmptranslate on %s" % row, share, limit,
+                    share <= limit)
+    for row, tools in counts.items():
+        mine = tools.get("telvane", {}).get("total")
+        old = tools.get("baseline", {}).get("total")
+        if mine and old:
+            share = mine / old
+            ok &= check("instructions telvane / baseline on %s" % row, share, 1.0,
+                        share <= 1.0 + INSTRUCTION_NOISE)
+    empty = counts.get(EMPTY_INPUT, {})
+    calls = empty.get("telvane", {}).get("syscalls")
+    if calls is None:
+        print("SKIP  system calls of the empty module: strace is not installed")
+        return ok
+    ok &= check("system calls of the empty module", calls, MAX_EMPTY_SYSCALLS,
+                calls <= MAX_EMPTY_SYSCALLS)
+    old_calls = empty.get("baseline", {}).get("syscalls")
+    if old_calls:
+        ok &= check("system calls of the empty module, telvane / baseline", calls / old_calls, 1.0,
+                    calls <= old_calls)
+    return ok
 
 
 # ---------------------------------------------------------------------------
@@ -1153,6 +1319,150 @@ def bench_big(binary, bench_dir, runs, work_dir, with_instructions):
     return ok
 
 
+# ---------------------------------------------------------------------------
+# -m ALL: one database of a whole tree of modules in one run. Every module of
+# the public corpus, and of a generated vendor tree of 3,000 modules, is
+# compiled with -big into one database, paired with snmptranslate loading
+# every module of the same folders (-m ALL -Tp); then the database is asked
+# for its temperatures, as a user of the tree asks it.
+
+TREE_VENDORS = 15
+TREE_MODULES = 200  # per vendor: 3,000 modules, and each vendor's SMI and TC
+# The module that the runs name as their input: any module of the folders.
+TREE_INPUT = "IF-MIB"
+TREE_QUERY = "*Temperature*"
+# The query's answer beyond the program's start, median ms.
+TREE_QUERY_MAX_MS = 20.0
+
+
+def tree_cases(bench_dir, corpus):
+    """(label, folders) of the trees compiled whole: the public corpus, and
+    the generated tree with a folder of the public modules it imports (the
+    SMI modules, which snmptranslate needs as files, IF-MIB and what that
+    imports). Without the corpus, neither can be compared."""
+    public = [os.path.join(corpus, d) for d in ("ietf", "iana", "net-snmp")
+              if os.path.isdir(os.path.join(corpus, d))]
+    if not public:
+        return []
+    folders = generate.vendor_tree(os.path.join(bench_dir, "all-tree"), TREE_VENDORS,
+                                   TREE_MODULES, temperatures=True)
+    sample = os.path.join(folders[0], sorted(os.listdir(folders[0]))[0])
+    modules = CorpusModules(corpus)
+    needed = modules.needed_files(sample, public)
+    needed += [f for f in modules.needed_files(modules.find(TREE_INPUT, public), public)
+               if f not in needed]
+    needed.append(modules.find(TREE_INPUT, public))
+    shared = os.path.join(bench_dir, "all-tree-public")
+    shutil.rmtree(shared, ignore_errors=True)
+    os.makedirs(shared)
+    for f in needed:
+        shutil.copyfile(f, os.path.join(shared, os.path.basename(f)))
+    return [("public corpus", public),
+            ("generated tree of %d modules" % (TREE_VENDORS * TREE_MODULES), folders + [shared])]
+
+
+def bench_tree(binary, show, bench_dir, corpus, runs, work_dir):
+    """Times telvane -big -m ALL against snmptranslate -m ALL -Tp over each
+    tree of tree_cases, in turn, and the query of each database; prints a
+    table and the PASS/FAIL lines: telvane's median below snmptranslate's,
+    and the query within TREE_QUERY_MAX_MS beyond telvane-show's start.
+    True when every check passes (or a tool is missing: skipped)."""
+    os.makedirs(work_dir, exist_ok=True)
+    os.chdir(work_dir)
+    cases = tree_cases(bench_dir, corpus)
+    if not cases:
+        print()
+        print("SKIP  -m ALL: no corpus (%s) for the public modules" % corpus)
+        return True
+    snmptranslate = shutil.which("snmptranslate")
+    out_path = os.path.join(work_dir, "tree.out")
+    err_path = os.path.join(work_dir, "tree.err")
+    env = dict(os.environ)
+    runs = max(runs, 5)
+    rows = []
+    ok = True
+    for label, folders in cases:
+        path = ":".join(folders)
+        db = os.path.join(work_dir, "tree-%d.mdb" % len(rows))
+        commands = {"telvane": [binary, "-big", "-I", path, "-m", "ALL", "-out", db, TREE_INPUT]}
+        if snmptranslate:
+            commands["snmptranslate"] = [snmptranslate, "-M", path, "-m", "ALL", "-Tp"]
+        log("Measuring -m ALL over the %s (%d runs each) ..." % (label, runs))
+        times = {tool: [] for tool in commands}
+        first = None
+        for run in range(runs + 1):  # the first round makes the module indexes
+            for tool, argv in in_turn(commands.items(), run):
+                wall, _, status = run_once(argv, env, out_path, err_path)
+                # Status 1: no VORN-MIB; the database is written all the same.
+                if tool == "telvane" and (not os.WIFEXITED(status) or os.WEXITSTATUS(status) > 1
+                                          or not os.path.isfile(db)):
+                    with open(err_path, errors="replace") as err:
+                        print("FAIL  telvane -m ALL over the %s: %s" % (label, err.read().strip()))
+                    return False
+                if run == 0 and tool == "telvane":
+                    first = wall
+                if run > 0:
+                    times[tool].append(wall)
+        _, records, _, _ = generate.read_database(db)
+        row = {"label": label, "files": sum(len(os.listdir(f)) for f in folders),
+               "objects": len(records), "first": first,
+               "telvane": statistics.median(times["telvane"]),
+               "snmptranslate": (statistics.median(times["snmptranslate"])
+                                 if snmptranslate else None)}
+        row.update(query_times(show, db, runs, work_dir))
+        rows.append(row)
+
+    print()
+    print("-m ALL: one run of telvane -big -m ALL (after one run that makes the module indexes) "
+          "against snmptranslate -m ALL -Tp, in turn, medians of %d runs; then telvane-show find "
+          "'%s' on the database" % (runs, TREE_QUERY))
+    print("%-32s %6s %8s %10s %10s %10s %8s %8s %8s %7s" % (
+        "folders", "files", "objects", "first s", "telvane s", "snmptr. s", "ratio", "find ms",
+        "start ms", "found"))
+    for r in rows:
+        peer = r["snmptranslate"]
+        print("%-32s %6d %8d %10.3f %10.3f %10s %8s %8.2f %8.2f %7d" % (
+            r["label"], r["files"], r["objects"], r["first"], r["telvane"],
+            "%.3f" % peer if peer else "-", "%.3f" % (r["telvane"] / peer) if peer else "-",
+            r["find"], r["start"], r["found"]))
+    for r in rows:
+        if r["snmptranslate"]:
+            ratio = r["telvane"] / r["snmptranslate"]
+            ok &= check("telvane -big -m ALL / snmptranslate -m ALL -Tp, %s" % r["label"], ratio,
+                        1.0, ratio < 1.0)
+        else:
+            print("SKIP  telvane / snmptranslate over the %s: snmptranslate is not installed"
+                  % r["label"])
+        beyond = r["find"] - r["start"]
+        ok &= check("telvane-show find '%s' beyond its start, %s, median ms" % (TREE_QUERY,
+                                                                              r["label"]),
+                    beyond, TREE_QUERY_MAX_MS, beyond <= TREE_QUERY_MAX_MS)
+    return ok
+
+
+def query_times(show, db, runs, work_dir):
+    """The median wall times of telvane-show find TREE_QUERY on `db` and of
+    its start (check of a database without records), in turn, in ms; and
+    how many names the query found."""
+    empty = os.path.join(work_dir, "tree-empty.mdb")
+    with open(empty, "w") as out:
+        out.write(generate.empty_database(db))
+    commands = {"find": [show, "-f", db, "find", TREE_QUERY], "start": [show, "-f", empty, "check"]}
+    out_path = os.path.join(work_dir, "query.out")
+    err_path = os.path.join(work_dir, "query.err")
+    times = {key: [] for key in commands}
+    runs = max(runs, 21)
+    for run in range(runs + 1):
+        for key, argv in in_turn(commands.items(), run):
+            wall, _, _ = run_once(argv, dict(os.environ), out_path, err_path)
+            if run > 0:
+                times[key].append(wall)
+    found = len(subprocess.run(commands["find"], stdout=subprocess.PIPE,
+                               universal_newlines=True).stdout.splitlines())
+    return {"find": statistics.median(times["find"]) * 1e3,
+            "start": statistics.median(times["start"]) * 1e3, "found": found}
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--runs", type=int, default=11, help="measured runs per tool and input")
@@ -1174,6 +1484,13 @@ def main():
                     help="split telvane's instruction count (and the baseline's) by pass")
     ap.add_argument("--no-instructions", action="store_true",
                     help="no callgrind counts (they need valgrind and take a minute)")
+    ap.add_argument("--instructions-only", action="store_true",
+                    help="only the callgrind counts: the big modules, the empty module and the "
+                    "batch, with the ratios to the baseline (the measure of a change to a pass)")
+    ap.add_argument("--jobs", type=int, default=min(6, os.cpu_count() or 1),
+                    help="callgrind runs side by side (default: up to 6)")
+    ap.add_argument("--genmib", default=os.path.join(REPO, "..", "shared", "bench", "genmib.py"),
+                    help="the script that writes the second big module")
     ap.add_argument("--quick", action="store_true", help="3 runs, no corpus files, no batch")
     ap.add_argument("--show-only", action="store_true", help="only the telvane-show section")
     ap.add_argument("--loop-files", type=int, default=300,
@@ -1182,6 +1499,8 @@ def main():
                     help="measured passes of the loop (0: no loop)")
     ap.add_argument("--loop-only", action="store_true", help="only the loop section")
     ap.add_argument("--big-only", action="store_true", help="only the -big section")
+    ap.add_argument("--tree-only", action="store_true",
+                    help="only the -m ALL section (whole trees in one run)")
     a = ap.parse_args()
     if a.quick:
         a.runs, a.largest, a.batch_rounds, a.empty_runs, a.loop_rounds = 3, 0, 0, 21, 0
@@ -1197,7 +1516,10 @@ def main():
     # The module indexes of the runs with -I stay with the benchmark, out of
     # the user's cache (the loop gives its own).
     os.environ["TELVANE_CACHE_DIR"] = os.path.join(bench_dir, "cache")
+    # Every run names its folders itself; none come from the user's setup.
+    os.environ.pop("TELVANE_MIBDIRS", None)
     inputs = make_inputs(os.path.join(bench_dir, "inputs"))
+    genmib = make_genmib(os.path.join(bench_dir, "inputs"), os.path.abspath(a.genmib))
     if a.show_only:
         ok = bench_show(os.path.join(build_dir, "telvane-show"), binary, inputs, bench_dir, a.runs)
         return 0 if ok else 1
@@ -1207,6 +1529,14 @@ def main():
             os.environ["TMP"] = os.path.abspath(a.tmp)
             work_dir = os.path.join(os.path.abspath(a.tmp), "telvane-bench")
         ok = bench_big(binary, bench_dir, a.runs, work_dir, not a.no_instructions)
+        return 0 if ok else 1
+    if a.tree_only:
+        work_dir = os.path.join(bench_dir, "work")
+        if a.tmp:
+            os.environ["TMP"] = os.path.abspath(a.tmp)
+            work_dir = os.path.join(os.path.abspath(a.tmp), "telvane-bench")
+        ok = bench_tree(binary, os.path.join(build_dir, "telvane-show"), bench_dir,
+                        os.path.abspath(a.corpus), a.runs, work_dir)
         return 0 if ok else 1
     if a.loop_only:
         work_dir = os.path.join(bench_dir, "work")
@@ -1223,23 +1553,40 @@ def main():
     if have_corpus:
         default_dirs = [os.path.join(corpus, d) for d in ("ietf", "iana")
                         if os.path.isdir(os.path.join(corpus, d))]
-        for inp in inputs:
+        for inp in inputs + ([genmib] if genmib else []):
             inp["dirs"] = default_dirs
-        inputs += corpus_inputs(corpus, a.largest)
+        if not a.instructions_only:
+            inputs += corpus_inputs(corpus, a.largest)
         log("Finding the modules that each input needs, for the peers ...")
         corpus_modules = CorpusModules(corpus)
-        attach_peer_directories(inputs, corpus_modules, os.path.join(bench_dir, "peer-modules"))
+        attach_peer_directories(inputs + ([genmib] if genmib else []), corpus_modules,
+                                os.path.join(bench_dir, "peer-modules"))
     tools_missing = [t for t in ("snmptranslate", "smilint") if not shutil.which(t)]
     for tool in tools_missing:
         log("%s is not installed: skipped (Debian package %s)" %
             (tool, "snmp" if tool == "snmptranslate" else "smitools"))
+    if not genmib:
+        log("%s is not there: %s is left out" % (a.genmib, GENMIB_INPUT))
 
-    floors = build_floors(bench_dir)
     work_dir = os.path.join(bench_dir, "work")
     if a.tmp:
         os.environ["TMP"] = os.path.abspath(a.tmp)
         work_dir = os.path.join(os.path.abspath(a.tmp), "telvane-bench")
     baseline = os.path.abspath(a.baseline) if a.baseline else None
+    big_inputs = [i for i in inputs if i["name"] == MAIN_INPUT] + ([genmib] if genmib else [])
+    # The batch of the instruction counts: every corpus file, unless --quick.
+    count_files = batch_files(corpus) if have_corpus and not a.quick else []
+    if a.instructions_only:
+        instructions = measure_instructions(big_inputs, write_empty_module(work_dir), count_files,
+                                            binary, baseline, work_dir, a.passes, a.jobs)
+        print("telvane: %s" % binary)
+        if baseline:
+            print("baseline: %s" % baseline)
+        print_instructions(instructions, len(count_files))
+        print()
+        return 0 if check_instructions(instructions) else 1
+
+    floors = build_floors(bench_dir)
     results = measure(inputs, binary, baseline, floors, a.runs, work_dir)
     batch = None
     files = batch_files(corpus) if have_corpus and a.batch_rounds > 0 else []
@@ -1248,7 +1595,8 @@ def main():
         batch = measure_batch(files, binary, baseline, floors, a.batch_rounds, work_dir)
     empty = measure_empty(binary, a.empty_runs, work_dir)
     instructions = None if a.no_instructions else measure_instructions(
-        inputs, binary, baseline, work_dir, a.passes)
+        big_inputs, write_empty_module(work_dir), count_files, binary, baseline, work_dir,
+        a.passes, a.jobs)
     print("telvane: %s" % binary)
     print("file I/O in: TMP=%s, databases and io-floor in %s"
           % (os.environ.get("TMP", "(not set: /tmp)"), work_dir))
@@ -1265,7 +1613,7 @@ def main():
           % (empty["telvane"]["cpu"] * 1e3, empty["telvane"]["wall"] * 1e3,
              empty["true"]["cpu"] * 1e3, empty["true"]["wall"] * 1e3))
     if not a.no_instructions:
-        print_instructions(instructions)
+        print_instructions(instructions, len(count_files))
     ok = check_targets(inputs, results, batch, empty, tools_missing, have_corpus)
     if not a.no_instructions:
         ok &= check_instructions(instructions)
@@ -1273,6 +1621,8 @@ def main():
     if a.loop_rounds > 0:
         ok &= bench_loop(binary, bench_dir, corpus, a.loop_files, a.loop_rounds, work_dir)
     ok &= bench_big(binary, bench_dir, a.runs, work_dir, not a.no_instructions)
+    ok &= bench_tree(binary, os.path.join(build_dir, "telvane-show"), bench_dir, corpus, a.runs,
+                     work_dir)
     ok &= bench_show(os.path.join(build_dir, "telvane-show"), binary, inputs, bench_dir, a.runs)
     return 0 if ok else 1
 

@@ -193,14 +193,16 @@ IMPORTS
 """
 
 
-def vendor_tree(root, vendors=20, modules=200, columns=12):
+def vendor_tree(root, vendors=20, modules=200, columns=12, temperatures=False):
     """Writes `vendors` folders of `modules` modules each below `root`
     (once: an existing tree is kept) and returns the folders. Each folder
     holds the vendor's root module and its textual conventions in files
     not named for them, so that a compiler finds them by their headers;
     half the modules are in files named for them, half not. Every fourth
     module imports from IF-MIB (a public module), every tenth from a module
-    that no folder holds, as vendors' MIBs do."""
+    that no folder holds, as vendors' MIBs do. With `temperatures`, the
+    fourth column of every table is named for a temperature
+    (v00Part7Temperature), for the queries of a whole tree."""
     folders = []
     for v in range(vendors):
         vendor = "vendor%02d" % v
@@ -229,11 +231,13 @@ def vendor_tree(root, vendors=20, modules=200, columns=12):
                                          **dict(names, number=i + 1))]
             syntaxes = [("Integer32", "Counter32", "DisplayString", names["tc_name"])[c % 4]
                         for c in range(1, columns + 1)]
+            column = (lambda c: "%sTemperature" % ident if temperatures and c == 4
+                      else "%sC%d" % (ident, c))
             text.append("\n%sPart%dEntry ::= SEQUENCE { %s }\n" % (
-                prefix.upper(), i, ", ".join("%sC%d %s" % (ident, c, syntax)
+                prefix.upper(), i, ", ".join("%s %s" % (column(c), syntax)
                                              for c, syntax in enumerate(syntaxes, 1))))
             for c, syntax in enumerate(syntaxes, 1):
-                text.append(COLUMN.format(col="%sC%d" % (ident, c), syntax=syntax,
+                text.append(COLUMN.format(col=column(c), syntax=syntax,
                                           access="read-only", entry=ident + "Entry", num=c,
                                           desc=description(2, i + c)))
             text.append("\nEND\n")

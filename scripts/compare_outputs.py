@@ -9,7 +9,9 @@ and compares, run by run: standard output, standard error, exit status, every
 file left in the working directory (vorn.mdb) and in TMP (the ten work files
 that -d keeps), and a listing (type, permissions, name) of both directories.
 
-Each run gets a fresh empty working directory and a fresh TMP (TEMP unset).
+Each run gets a fresh empty working directory and a fresh TMP (TEMP unset),
+and TELVANE_MIBDIRS unset: a user's folders of modules would make every run
+search and compile imports.
 Both binaries see the same text for the input path, the working directory,
 TMP and their own name (argv[0] is "telvane"), so the only thing normalised
 is the random six characters of the private work directory TLVwork.XXXXXX.
@@ -175,6 +177,7 @@ def run_once(runner, binary, args, run_dir):
     os.makedirs(tmp)
     env = dict(os.environ, TMP=tmp)
     env.pop("TEMP", None)
+    env.pop("TELVANE_MIBDIRS", None)
     status, out, err = runner.run(binary, args, cwd, env)
     old_name = normalise_work_dir(tmp)
     if old_name:

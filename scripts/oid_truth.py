@@ -229,6 +229,8 @@ def measure_file(args, path, scratch):
     try:
         env = dict(os.environ, TMP=work)
         env.pop("TEMP", None)
+        # The folders searched are the -I folders given here, none of the user's.
+        env.pop("TELVANE_MIBDIRS", None)
         db = os.path.join(work, "vorn.mdb")
         argv = [args.telvane, "-verbose"]
         for folder in FOLDERS:

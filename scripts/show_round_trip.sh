@@ -16,6 +16,8 @@
 # when a check or lookup failed, 2 for a wrong call, 0 otherwise. Too slow
 # for the test suite.
 set -euo pipefail
+# Each file is compiled alone: no folders of modules from the user's setup.
+unset TELVANE_MIBDIRS
 
 usage="usage: scripts/show_round_trip.sh CORPUS_DIR [BUILD_DIR]"
 if [[ $# -lt 1 || $# -gt 2 ]]; then

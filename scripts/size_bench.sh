@@ -12,6 +12,8 @@
 # 1.5 times that at 12.5 MB (not linear) or the peak memory of a run exceeds
 # the size of its input.
 set -euo pipefail
+# Each input is compiled alone: no folders of modules from the user's setup.
+unset TELVANE_MIBDIRS
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 build="${SIZE_BENCH_BUILD_DIR:-build-size}"

@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace telvane {
 
 // The longest text the compiler holds in one piece: a token, a history
@@ -55,9 +59,8 @@ inline void copy_bytes(char* to, const char* from, size_t size) {
 inline long count_newlines(const char* begin, const char* end) {
   long count = 0;
   // Blocks of a fixed size, which the compiler turns into vector code: a
-  // whole number of 16-byte vectors, few enough bytes (below 256) that a
-  // block's count fits the byte that sums it, and few enough that short
-  // texts (a description between quotes) still fill some.
+  // whole number of 16-byte vectors, and few enough bytes (below 256) that
+  // a block's count fits the byte that sums it.
   constexpr long kBlock = 128;
   while (end - begin >= kBlock) {
     unsigned char in_block = 0;
@@ -66,6 +69,22 @@ inline long count_newlines(const char* begin, const char* end) {
     count += in_block;
     begin += kBlock;
   }
+#if defined(__SSE2__)
+  // What is left, sixteen bytes a step where the machine can (a text
+  // between quotes, often): each step adds one to a byte's count for every
+  // line feed (fewer than 128 bytes are left, so no count passes 7), and
+  // the counts are summed at the end.
+  if (end - begin >= 16) {
+    const __m128i feed = _mm_set1_epi8('\n');
+    __m128i counts = _mm_setzero_si128();
+    for (; end - begin >= 16; begin += 16) {
+      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
+      counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(bytes, feed));
+    }
+    __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+    count += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
+  }
+#endif
   for (; begin < end; ++begin)
     count += *begin == '\n';
   return count;

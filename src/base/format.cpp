@@ -12,7 +12,11 @@ namespace telvane {
 namespace {
 
 // The text of a %d or %ld conversion without its padding: sign (or the
-// blank of the ' ' flag) and digits, ending at `buffer_end`.
+// blank of the ' ' flag) and digits, ending at `buffer_end`. The rows are
+// formatted here rather than through the writer of base/decimal.h: a
+// field's digits are written from the last one back into the field
+// itself, already blanked and of a width counted first, with no copy, and
+// the passes that write rows by the thousand take fewer instructions so.
 const char* format_integer(long value, bool space, char* buffer_end) {
   char* p = buffer_end;
   unsigned long magnitude =
@@ -53,9 +57,17 @@ bool format_row(char* out, size_t capacity, size_t& size, const char* format, va
       text = "%";
       length = 1;
     } else if (c.kind == 's') {
+      int precision = c.star_precision ? va_arg(args, int) : -1;
       text = va_arg(args, const char*);
-      if (text == nullptr) text = "(null)";
-      length = std::strlen(text);
+      if (text == nullptr) return false;  // the C library's own way
+      if (precision < 0) {
+        length = std::strlen(text);
+      } else {
+        // At most `precision` characters, which need not end with a NUL.
+        const void* nul = std::memchr(text, '\0', static_cast<size_t>(precision));
+        length = nul != nullptr ? static_cast<size_t>(static_cast<const char*>(nul) - text)
+                                : static_cast<size_t>(precision);
+      }
     } else {
       long value = c.is_long ? va_arg(args, long) : va_arg(args, int);
       char* end = digits + sizeof digits;
@@ -97,6 +109,13 @@ char* put_literal(char* p, const Literal& literal) {
 // the number is counted first, then its text is written in place, from its
 // last digit back. Returns the end of the field.
 char* put_number(char* p, long value, const Conversion& c) {
+  // Most numbers of the rows (types, access codes, uids, flags) are a
+  // single digit, put at its place in the field at once.
+  if (value >= 0 && value < 10 && !c.space) {
+    size_t width = std::max(static_cast<size_t>(c.width), size_t{1});
+    p[c.left ? 0 : width - 1] = static_cast<char>('0' + value);
+    return p + width;
+  }
   unsigned long magnitude =
       value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
   size_t length = value < 0 || c.space ? 2 : 1;

@@ -13,9 +13,11 @@ namespace telvane {
 
 // Formats `format` with `args` into `out` (room for `capacity` bytes, no
 // terminator written) and sets `size` to the length of the result. Handles
-// %d and %ld with the flags '-' and ' ', %s with '-', a decimal width and
-// %%. Returns false, having consumed `args`, for any other conversion or a
-// result that does not fit: the caller then formats with vsnprintf.
+// %d and %ld with the flags '-' and ' ', %s with '-' and the precision
+// ".*" (an int before the text: at most that many characters of it), a
+// decimal width and %%. Returns false, having consumed `args`, for any
+// other conversion or a result that does not fit: the caller then formats
+// with vsnprintf.
 bool format_row(char* out, size_t capacity, size_t& size, const char* format, va_list args);
 
 // One conversion of a format: flags, width and kind.
@@ -23,9 +25,10 @@ struct Conversion {
   bool left = false;   // '-'
   bool space = false;  // ' '
   int width = 0;
-  bool is_long = false;       // 'l'
-  char kind = 0;              // 'd', 's' or '%'
-  const char* end = nullptr;  // just past the conversion
+  bool star_precision = false;  // ".*"
+  bool is_long = false;         // 'l'
+  char kind = 0;                // 'd', 's' or '%'
+  const char* end = nullptr;    // just past the conversion
 };
 
 // Widths beyond this are left to the C library.
@@ -43,12 +46,20 @@ constexpr bool parse_conversion(const char* p, Conversion& c) {
     else
       break;
   }
+  // The width is read in the format's own terminated text, digit by digit
+  // up to the first byte that is no digit, as printf reads it: no text of
+  // known length for the decimal reader of base/decimal.h.
   if (*p >= '1' && *p <= '9') {
     while (*p >= '0' && *p <= '9') {
       c.width = c.width * 10 + (*p - '0');
       if (c.width > kMaxFastWidth) return false;
       ++p;
     }
+  }
+  if (*p == '.') {
+    if (p[1] != '*') return false;
+    c.star_precision = true;
+    p += 2;
   }
   if (*p == 'l') {
     c.is_long = true;
@@ -58,11 +69,11 @@ constexpr bool parse_conversion(const char* p, Conversion& c) {
   c.end = p + 1;
   switch (c.kind) {
     case 'd':
-      return true;
+      return !c.star_precision;
     case 's':
       return !c.space && !c.is_long;
     case '%':
-      return !c.left && !c.space && c.width == 0 && !c.is_long;
+      return !c.left && !c.space && c.width == 0 && !c.is_long && !c.star_precision;
     default:
       return false;
   }
@@ -111,7 +122,7 @@ class RowFormat {
     for (; *p != '\0'; ++p) {
       if (*p != '%') continue;
       Conversion c;
-      if (!parse_conversion(p, c) || c.kind == '%' || count_ == kMaxFields)
+      if (!parse_conversion(p, c) || c.kind == '%' || c.star_precision || count_ == kMaxFields)
         throw "not a row format";
       fields_[count_].before = make_literal(literal, static_cast<size_t>(p - literal));
       fields_[count_].conversion = c;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
 #include "base/run_context.h"
 
@@ -37,6 +38,10 @@ bool copy_path(char (&buffer)[kPathBuffer], const std::string& path) {
   return true;
 }
 
+// How many HoldSignals live: only the outermost changes the signal mask,
+// since an inner one would only hold again what is held already.
+int holds = 0;
+
 sigset_t interrupt_signals() {
   sigset_t set;
   sigemptyset(&set);
@@ -45,10 +50,23 @@ sigset_t interrupt_signals() {
   return set;
 }
 
+// While install_handlers puts the handler in place, a signal is only
+// noted: whether the process was started with it ignored is known only
+// once the handler is in place (sigaction hands back the action it
+// replaced), and a signal that was meant to be ignored must not end the
+// run.
+volatile sig_atomic_t installing = 0;
+volatile sig_atomic_t noted[std::size(kSignals)] = {};
+
 // The handler. The three signals are held while it runs (the action's
 // mask), so a second signal cannot cut the removal short; the re-raised
 // signal is delivered, with its default action, when the handler returns.
 void remove_and_end(int sig) {
+  if (installing) {
+    for (size_t i = 0; i < std::size(kSignals); ++i)
+      if (kSignals[i] == sig) noted[i] = 1;
+    return;
+  }
   int saved_errno = errno;
   for (int slot = 0; slot < kUnfinishedFiles; ++slot) {
     if (!unfinished_registered[slot]) continue;
@@ -71,23 +89,35 @@ void remove_and_end(int sig) {
 
 }  // namespace
 
+// The handler goes in with the call that tells what it replaces; a signal
+// found ignored gets its old action back. One that came in between is
+// acted on now, unless it was ignored.
 void install_handlers() {
   struct sigaction action {};
   action.sa_handler = remove_and_end;
   action.sa_mask = interrupt_signals();
-  for (int sig : kSignals) {
+  bool ignored[std::size(kSignals)] = {};
+  installing = 1;
+  for (size_t i = 0; i < std::size(kSignals); ++i) {
     struct sigaction old {};
-    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
-    sigaction(sig, &action, nullptr);
+    if (sigaction(kSignals[i], &action, &old) == 0 && old.sa_handler == SIG_IGN) {
+      sigaction(kSignals[i], &old, nullptr);
+      ignored[i] = true;
+    }
   }
+  installing = 0;
+  for (size_t i = 0; i < std::size(kSignals); ++i)
+    if (noted[i] && !ignored[i]) raise(kSignals[i]);
 }
 
 HoldSignals::HoldSignals() {
+  if (holds++ != 0) return;
   sigset_t set = interrupt_signals();
   sigprocmask(SIG_BLOCK, &set, &saved_);
 }
 
 HoldSignals::~HoldSignals() {
+  if (--holds != 0) return;
   sigprocmask(SIG_SETMASK, &saved_, nullptr);
 }
 

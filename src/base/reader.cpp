@@ -15,27 +15,101 @@
 
 namespace telvane {
 
-bool Reader::open(const std::string& path) {
-  close();
-  // Opened without blocking, so that a FIFO (which would wait for a writer
-  // for ever) can be refused like a directory. Reads of a regular file never
-  // block; anything else that is accepted gets blocking reads back.
+namespace {
+
+// Opens `path` for reading as Reader::open does; -1 when it cannot be
+// opened or is refused. Opened without blocking, so that a FIFO (which
+// would wait for a writer for ever) can be refused like a directory. Reads
+// of a regular file never block; anything else that is accepted gets
+// blocking reads back.
+int open_for_reading(const std::string& path, struct stat& info) {
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat info;
+  if (fd < 0) return -1;
   bool usable =
       fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode) && !S_ISFIFO(info.st_mode) &&
       !S_ISSOCK(info.st_mode) &&
       (S_ISREG(info.st_mode) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0);
   if (!usable) {
     ::close(fd);
-    return false;
+    return -1;
+  }
+  return fd;
+}
+
+// The file that open_ahead() opened, until a Reader opens the same path.
+struct HeldInput {
+  int fd = -1;
+  std::string path;
+  struct stat info {};
+};
+HeldInput held_input;
+
+void release_held_input() {
+  if (held_input.fd >= 0) ::close(held_input.fd);
+  held_input = HeldInput();
+}
+
+// The buffers of the streams that are open at a time in a run (a pass's
+// reader and writers, the database writer's three readers and its
+// output), kept for the whole process: a run opens some twenty files one
+// after the other, and each new buffer would otherwise be taken from the
+// heap and given back. More streams at a time take theirs from the heap.
+constexpr int kKeptBuffers = 4;
+char kept_buffers[kKeptBuffers][kStreamBufferSize];
+bool kept_in_use[kKeptBuffers];
+
+}  // namespace
+
+char* take_stream_buffer() {
+  for (int i = 0; i < kKeptBuffers; ++i) {
+    if (!kept_in_use[i]) {
+      kept_in_use[i] = true;
+      return kept_buffers[i];
+    }
+  }
+  return new char[kStreamBufferSize];
+}
+
+void give_back_stream_buffer(char* buffer) {
+  if (buffer == nullptr) return;
+  for (int i = 0; i < kKeptBuffers; ++i) {
+    if (buffer == kept_buffers[i]) {
+      kept_in_use[i] = false;
+      return;
+    }
+  }
+  delete[] buffer;
+}
+
+bool open_ahead(const std::string& path) {
+  release_held_input();
+  struct stat info;
+  int fd = open_for_reading(path, info);
+  if (fd < 0) return false;
+  held_input.fd = fd;
+  held_input.path = path;
+  held_input.info = info;
+  return true;
+}
+
+bool Reader::open(const std::string& path) {
+  close();
+  struct stat info;
+  int fd;
+  if (held_input.fd >= 0 && held_input.path == path) {
+    fd = held_input.fd;
+    info = held_input.info;
+    held_input.fd = -1;
+    release_held_input();
+  } else {
+    fd = open_for_reading(path, info);
+    if (fd < 0) return false;
   }
   fd_ = fd;
   path_ = path;
   regular_ = S_ISREG(info.st_mode);
   regular_size_ = regular_ ? static_cast<long long>(info.st_size) : 0;
-  if (buffer_ == nullptr) buffer_ = new char[kBufferSize];
+  if (buffer_ == nullptr) buffer_ = take_stream_buffer();
   next_ = end_ = data_end_ = buffer_;
   counted_ = buffer_;
   base_ = 0;
@@ -44,6 +118,7 @@ bool Reader::open(const std::string& path) {
   stop_line_ = 0;
   read_size_ = kBufferSize;
   failed_ = false;
+  at_end_ = false;
   return true;
 }
 
@@ -51,7 +126,7 @@ void Reader::close() {
   release_lent_tokens();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  delete[] buffer_;
+  give_back_stream_buffer(buffer_);
   buffer_ = next_ = end_ = data_end_ = nullptr;
   counted_ = nullptr;
 }
@@ -76,6 +151,7 @@ bool Reader::refill() {
   if (fd_ < 0 || failed_) return false;
   // The limit holds back bytes that are already in the buffer.
   if (end_ != data_end_) return false;
+  if (at_end_) return false;
   if (counts_lines_) count_lines();
   release_lent_tokens();
   base_ += static_cast<long>(end_ - buffer_);
@@ -92,6 +168,11 @@ bool Reader::refill() {
   }
   end_ += got;
   data_end_ = end_;
+  // A regular file that came back short, having given all the bytes it had
+  // when it was opened, is at its end: it is not asked again only to say so.
+  if (got == 0 ||
+      (regular_ && static_cast<size_t>(got) < read_size_ && base_ + got >= regular_size_))
+    at_end_ = true;
   apply_line_limit();
   return end_ != next_;
 }
@@ -117,11 +198,22 @@ void Reader::apply_line_limit() {
 
 void Reader::seek(const Mark& m) {
   if (fd_ < 0) return;
+  long in_buffer = m.offset - base_;
+  if (in_buffer >= 0 && in_buffer <= data_end_ - buffer_) {
+    // The bytes there are still in the buffer: read on from it.
+    next_ = buffer_ + in_buffer;
+    end_ = data_end_;
+    counted_ = next_;
+    lines_ = m.lines;
+    apply_line_limit();
+    return;
+  }
   if (::lseek(fd_, m.offset, SEEK_SET) < 0) read_failed();
   base_ = m.offset;
   next_ = end_ = data_end_ = buffer_;
   counted_ = buffer_;
   lines_ = m.lines;
+  at_end_ = false;
 }
 
 bool Reader::read_word(std::string& word) {
@@ -156,13 +248,13 @@ bool Reader::read_int_in_pieces(int& value) {
     unget();
     return false;
   }
-  long long magnitude = 0;
+  unsigned long long magnitude = 0;
   while (c != EOF && is_digit(c)) {
-    add_digit(magnitude, c);
+    add_decimal_digit(magnitude, c, INT_MAX);
     c = get();
   }
   if (c != EOF) unget();
-  value = clamp_to_int(negative ? -magnitude : magnitude);
+  value = signed_int(negative, magnitude);
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "base/char_class.h"
+#include "base/decimal.h"
 
 namespace telvane {
 
@@ -22,6 +23,12 @@ class TokenHistory;
 // the run through the compiler's fatal path ("Cannot read" / "Cannot write",
 // the default), or leave the failure to the caller, who asks failed().
 enum class OnError { kExit, kReport };
+
+// The buffers of the readers and writers, kStreamBufferSize bytes each:
+// a few are kept for the process and lent in turn (see reader.cpp).
+constexpr size_t kStreamBufferSize = 1 << 16;
+char* take_stream_buffer();
+void give_back_stream_buffer(char* buffer);
 
 // Reads a work file (or the MIB source) byte by byte. Besides the plain
 // getc/ungetc pair it keeps the count of line feeds consumed, so the source
@@ -37,7 +44,7 @@ enum class OnError { kExit, kReport };
 // misses that outweigh the refills.
 class Reader {
  public:
-  static constexpr size_t kBufferSize = 1 << 16;
+  static constexpr size_t kBufferSize = kStreamBufferSize;
 
   Reader() = default;
   Reader(const Reader&) = delete;
@@ -95,6 +102,37 @@ class Reader {
       next_ = p;
       if (p != start) take(start, static_cast<size_t>(p - start));
       if (p != end_) return true;
+    }
+  }
+
+  // Hands the input from the reading position on, in order, to
+  // `run(const char* data, size_t size)`, a run of bytes of `set` (a long
+  // run can arrive in several pieces), and to `stop(int c)`, each byte
+  // outside it, which is consumed when `stop` is called (line() counts
+  // it). `stop` returns true to go on, false to end the walk there, after
+  // that byte. Returns true when `stop` ended it, false at the end of
+  // input. A set made with make_byte_set_until is walked sixteen bytes a
+  // step, each block tested once however many stops it holds. Neither
+  // `run` nor `stop` may read from this reader.
+  template <typename Run, typename Stop>
+  bool take_runs(const ByteSet& set, Run&& run, Stop&& stop) {
+    for (;;) {
+      if (next_ == end_ && !refill()) return false;
+      char* run_start = next_;
+      for (char* block = next_; block != end_;) {
+        // The stops among the next (up to) 16 bytes, bit i for block[i].
+        size_t size = std::min<size_t>(16, static_cast<size_t>(end_ - block));
+        unsigned found = set.stops_in(block, size);
+        for (; found != 0; found &= found - 1) {
+          char* at = block + __builtin_ctz(found);
+          if (at != run_start) run(run_start, static_cast<size_t>(at - run_start));
+          run_start = next_ = at + 1;
+          if (!stop(static_cast<unsigned char>(*at))) return true;
+        }
+        block += size;
+      }
+      if (run_start != end_) run(run_start, static_cast<size_t>(end_ - run_start));
+      next_ = end_;
     }
   }
 
@@ -193,10 +231,10 @@ class Reader {
       next_ = const_cast<char*>(digits);  // the sign is consumed, as by getc
       return false;
     }
-    long long magnitude = 0;
+    unsigned long long magnitude = 0;
     for (const char* d = digits; d != p; ++d)
-      add_digit(magnitude, *d);
-    value = clamp_to_int(*sign == '-' ? -magnitude : magnitude);
+      add_decimal_digit(magnitude, *d, INT_MAX);
+    value = signed_int(*sign == '-', magnitude);
     next_ = const_cast<char*>(p);
     return true;
   }
@@ -220,12 +258,11 @@ class Reader {
   bool refill();
   bool read_word_in_pieces(std::string_view& word);
   bool read_int_in_pieces(int& value);
-  // The digit `c` appended to `magnitude`, which stops growing once it is
-  // past the range of int.
-  static void add_digit(long long& magnitude, int c) {
-    if (magnitude <= INT_MAX) magnitude = magnitude * 10 + (c - '0');
-  }
-  static int clamp_to_int(long long value) {
+  // The value of a sign and of a magnitude read with add_decimal_digit up
+  // to INT_MAX, clamped to the range of int.
+  static int signed_int(bool negative, unsigned long long magnitude) {
+    long long value = static_cast<long long>(magnitude);
+    if (negative) value = -value;
     if (value > INT_MAX) return INT_MAX;
     if (value < INT_MIN) return INT_MIN;
     return static_cast<int>(value);
@@ -259,10 +296,18 @@ class Reader {
   bool counts_lines_ = true;          // see skip_line_count
   bool regular_ = false;
   long long regular_size_ = 0;
+  bool at_end_ = false;  // the file has nothing more to read
 };
 
 // Opens `path` into `in`, or ends the run with `failure`.
 void open_or_exit(Reader& in, const std::string& path, const FileFailure& failure);
+
+// Opens `path` for reading, as Reader::open would, ahead of the reader
+// that will read it: the next Reader::open of the same path takes this
+// descriptor instead of opening the file again, so that a check of the
+// input before the run costs no second open (and reads what it checked).
+// One file is held at a time. False when Reader::open would fail.
+bool open_ahead(const std::string& path);
 
 // Whether something exists at `path`.
 bool path_exists(const std::string& path);

@@ -8,7 +8,6 @@
 #include <array>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "base/quoted_texts.h"
@@ -33,16 +32,33 @@ struct Options {
   bool big = false;
   // -full: the companion of the database is written beside it.
   bool full = false;
-  // -I: the directories searched for imported modules, in order; -m: the
-  // modules compiled ahead of the input besides those it imports.
+  // -lint: the text passes run for the lint's checks, which report what
+  // they find in their own form; the passes' notes are neither printed nor
+  // counted.
+  bool lint = false;
+  // -I: the directories searched for imported modules, in order, then the
+  // readable folders of TELVANE_MIBDIRS; -m: the modules compiled ahead of
+  // the input besides those it imports, and -m ALL (all_modules): every
+  // module of the folders.
   std::vector<std::string> import_dirs;
   std::vector<std::string> extra_modules;
+  bool all_modules = false;
+  // -which: nothing is compiled; the module names (the arguments that are
+  // no options) are looked up in the folders, or every module is listed.
+  bool which = false;
+  std::vector<std::string> which_modules;
+  // The input names no file and the folders are searched for a module of
+  // that name; the module search puts its file in input_name before the
+  // passes (imports/resolve.h).
+  bool input_is_module = false;
   std::string input_name;
   std::string output_name;
   bool database_mode = false;
 
   // Whether imported modules are looked for at all.
-  bool searches_imports() const { return !import_dirs.empty() || !extra_modules.empty(); }
+  bool searches_imports() const {
+    return !import_dirs.empty() || !extra_modules.empty() || all_modules;
+  }
 };
 
 // The ten work files, in the order in which they are removed.
@@ -61,19 +77,38 @@ struct WorkPaths {
   const std::string& operator[](WorkFile f) const { return files[static_cast<int>(f)]; }
 };
 
-// With -I or -m: the rows that the reduction kept, each as its name, a NUL
-// and its module uid, and their names. The enumeration pass gives a row its
-// own module's values only.
-struct TreeRows {
-  std::unordered_set<std::string> rows;
-  std::unordered_set<std::string> names;
-
-  static std::string key(std::string_view name, int uid) {
-    std::string key(name);
-    key += '\0';
-    key += std::to_string(uid);
-    return key;
+// With -I or -m: the rows that the reduction kept, by name and module uid.
+// The enumeration pass gives a row its own module's values only.
+class TreeRows {
+ public:
+  void add(std::string_view name, int uid) {
+    int first = first_row_.find(name);
+    int added = static_cast<int>(rows_.size());
+    if (first < 0) {
+      first_row_.add(name, added);
+      rows_.push_back(Row{uid, -1});
+    } else {
+      rows_.push_back(Row{uid, rows_[first].next});
+      rows_[first].next = added;
+    }
   }
+  // Whether a row of `name` was kept for module `uid`.
+  bool has_row(std::string_view name, int uid) const {
+    for (int i = first_row_.find(name); i >= 0; i = rows_[i].next)
+      if (rows_[i].uid == uid) return true;
+    return false;
+  }
+  // Whether any row of `name` was kept.
+  bool has_name(std::string_view name) const { return first_row_.find(name) >= 0; }
+
+ private:
+  // The rows of one name are chained from the first one kept.
+  struct Row {
+    int uid;
+    int next;  // another row of the same name, or -1
+  };
+  NameIndex first_row_;
+  std::vector<Row> rows_;
 };
 
 // What a run found to compile, for the database mode: a run that found

@@ -21,7 +21,7 @@ Writer::~Writer() {
     flush_quietly();
     if (!is_stdout_) ::close(fd_);
   }
-  delete[] buffer_;
+  give_back_stream_buffer(buffer_);
 }
 
 void Writer::flush_at_fatal(void* writer, const FatalEnd&) {
@@ -33,7 +33,7 @@ void Writer::start(int fd, const std::string& path, bool is_stdout) {
   path_ = path;
   is_stdout_ = is_stdout;
   failed_ = false;
-  if (buffer_ == nullptr) buffer_ = new char[kBufferSize];
+  if (buffer_ == nullptr) buffer_ = take_stream_buffer();
   next_ = buffer_;
   end_ = next_ + kBufferSize;
 }
@@ -102,11 +102,11 @@ void Writer::write_long(const char* text, size_t size) {
 }
 
 // The lines that are not written as rows of a RowFormat (a module header,
-// the lines of the standard nodes, the counts of the database) use a
-// handful of conversions, which format_row handles in one pass, straight
-// into the buffer (drained first when it has less than a line's room
-// left); other formats, and results too long for the room, go to
-// vsnprintf.
+// the counts of the database, the values of the module enumeration) mostly
+// use a handful of conversions, which format_row handles in one pass,
+// straight into the buffer (drained first when it has less than a line's
+// room left); other formats (the root lines' "%.*s", the C include's
+// "%02X"), and results too long for the room, go to vsnprintf.
 void Writer::printf(const char* format, ...) {
   va_list args;
   va_start(args, format);

@@ -24,7 +24,7 @@ struct FileFailure;
 // would for a C stream.
 class Writer {
  public:
-  static constexpr size_t kBufferSize = 1 << 16;
+  static constexpr size_t kBufferSize = kStreamBufferSize;
 
   Writer();
   Writer(const Writer&) = delete;

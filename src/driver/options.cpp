@@ -5,18 +5,25 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "base/companion_format.h"
 #include "base/database_format.h"
 #include "base/diagnostics.h"
+#include "base/escaped_bytes.h"
 #include "base/file_failures.h"
 #include "base/output_file.h"
 #include "base/reader.h"
 #include "base/run_context.h"
+#include "base/version.h"
 #include "base/writer.h"
+#include "imports/module_folders.h"
 #include "imports/module_search.h"
+#include "lint/lint_options.h"
 
 namespace telvane::driver {
 
@@ -42,8 +49,13 @@ const char* const kUsageLines[] = {
     "-V2        Instantiate SNMP-V2 branches in root directory.\n",
     "-I dir     Search dir for the modules that the input imports.\n",
     "-m module  Also compile module, found in the -I directories.\n",
+    "-m ALL     Also compile every module of the -I directories.\n",
+    "-which     Show the file that holds each module named, or all.\n",
     "-big       Lift the capacities, for output not bound for VORN.\n",
     "-full      Also write the companion file (.mdf) beside the database.\n",
+    "-lint      Check each file given (more than one may be) for mistakes.\n",
+    "-d         Keep the work files and print their directory.\n",
+    "-out file  Write the database to file instead of vorn.mdb.\n",
     "-help      Print this help message.\n",
     "\n",
 };
@@ -65,28 +77,35 @@ void check_output_name(const std::string& name) {
 
 // The input must open for reading. A directory or a FIFO cannot be read as
 // a file (a FIFO would also block the run), so both count as unopenable.
+// The file stays open for the first pass, which reads what was checked.
+// "Cannot open" alone does not tell why a directory, which plainly exists,
+// is refused, so a second line says what it is.
 void check_input_name(const std::string& name) {
-  int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK);
-  bool ok = fd >= 0;
-  if (ok) {
-    struct stat info;
-    ok = fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode) && !S_ISFIFO(info.st_mode) &&
-         !S_ISSOCK(info.st_mode);
-    ::close(fd);
-  }
-  if (!ok) fail(failures::kInputFile, name);
+  if (open_ahead(name)) return;
+  struct stat info;
+  if (stat(name.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) fail(failures::kInputFile, name);
+  std::fprintf(stderr, failures::kInputFile.message, name.c_str());
+  fatal(failures::kInputFile.status, "'%s' is a directory, not a MIB file.\n", name.c_str());
 }
 
-// -out NAME, -I DIR and -m MODULE: what the argument after the option is.
+// -m's word for every module of the folders, as the peers spell it.
+constexpr const char* kAllModules = "ALL";
+
+// -out NAME, -I DIRS and -m MODULE: what the argument after the option is.
+// Under -which nothing is written, so the -out name is not tried.
 void take_output_name(Options& options, const char* name) {
   options.output_name = name;
-  check_output_name(options.output_name);
+  if (!options.which) check_output_name(options.output_name);
 }
-void take_import_dir(Options& options, const char* dir) {
-  options.import_dirs.emplace_back(dir);
+void take_import_dir(Options& options, const char* dirs) {
+  for (std::string& dir : imports::split_folder_list(dirs))
+    options.import_dirs.push_back(std::move(dir));
 }
 void take_module(Options& options, const char* module) {
-  options.extra_modules.emplace_back(module);
+  if (std::strcmp(module, kAllModules) == 0)
+    options.all_modules = true;
+  else
+    options.extra_modules.emplace_back(module);
 }
 
 // An option is known by the first characters of its argument: -verbose, -vx
@@ -112,6 +131,7 @@ constexpr OptionPrefix kOptionPrefixes[] = {
     {"-p", &Options::pedantic, nullptr, nullptr},
     {"-b", &Options::big, nullptr, nullptr},
     {"-f", &Options::full, nullptr, nullptr},
+    {"-w", &Options::which, nullptr, nullptr},
     {"-o", nullptr, take_output_name, "!? - No output file specified.\n"},
     {"-I", nullptr, take_import_dir, "!? - No import directory specified.\n"},
     {"-m", nullptr, take_module, "!? - No module specified.\n"},
@@ -122,6 +142,19 @@ const OptionPrefix* find_option(const char* arg) {
   for (const OptionPrefix& option : kOptionPrefixes)
     if (std::strncmp(arg, option.prefix, std::strlen(option.prefix)) == 0) return &option;
   return nullptr;
+}
+
+bool starts_with(const char* arg, const char* prefix) {
+  return std::strncmp(arg, prefix, std::strlen(prefix)) == 0;
+}
+
+// The options that only -lint takes: -exclude, -json, -sarif.
+constexpr const char* kLintOnlyPrefixes[] = {"-e", "-j", "-s"};
+
+bool is_lint_only(const char* arg) {
+  for (const char* prefix : kLintOnlyPrefixes)
+    if (starts_with(arg, prefix)) return true;
+  return false;
 }
 
 // -full writes the companion beside the database, under a temporary name
@@ -152,11 +185,48 @@ void write_usage() {
     std::fputs(line, stderr);
 }
 
+// Whether -which is among the options, wherever it stands: with it, the
+// arguments that are no options are module names, so a second one is not
+// "Too many files". The arguments are walked as parse_options walks them,
+// an option's argument passed over.
+bool asks_which(int argc, char** argv) {
+  bool any = false;
+  for (int i = 1; i < argc && !any; ++i)
+    any = argv[i][0] == '-' && argv[i][1] == 'w';
+  if (!any) return false;
+  for (int i = 1; i < argc; ++i) {
+    const OptionPrefix* option = find_option(argv[i]);
+    if (option == nullptr) continue;
+    if (option->flag == &Options::which) return true;
+    if (option->flag == nullptr) ++i;
+  }
+  return false;
+}
+
+// Whether nothing at all stands at `path` (not even a broken link): then an
+// input name may name a module instead.
+bool nothing_named(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+// The folders of TELVANE_MIBDIRS follow those of -I; -verbose names the
+// ones that cannot be read, which are left out.
+void add_environment_folders(Options& options) {
+  std::vector<std::string> skipped;
+  for (std::string& dir : imports::folders_from_environment(skipped))
+    options.import_dirs.push_back(std::move(dir));
+  if (options.verbose)
+    for (const std::string& dir : skipped)
+      std::fprintf(stderr, "Module folder of %s not read: '%s'\n", imports::kMibDirsVariable,
+                   dir.c_str());
+}
+
 }  // namespace
 
 void write_banner() {
   std::fputs(kRuleLine, stderr);
-  std::fputs("Telvane V4.3 : VORN MIB Data Compiler\n", stderr);
+  std::fputs("Telvane V" TELVANE_VERSION_TEXT " : VORN MIB Data Compiler\n", stderr);
   std::fputs(kRuleLine, stderr);
 }
 
@@ -164,34 +234,52 @@ void parse_options(int argc, char** argv, Options& options) {
   const char* program = argv[0];
   // Only the first argument is checked: one that starts with '-' and is no
   // option asks for help. Later ones are taken as input names.
-  if (argv[1][0] == '-' && find_option(argv[1]) == nullptr) {
+  if (argv[1][0] == '-' && find_option(argv[1]) == nullptr && !is_lint_only(argv[1])) {
     write_usage();
     fatal(-1, "%s", "");
   }
+  options.which = asks_which(argc, argv);
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     const OptionPrefix* option = find_option(arg);
+    if (option == nullptr && is_lint_only(arg)) {
+      std::fprintf(stderr, "!? - Option '%s' needs -lint.\n", arg);
+      fatal(1, "Type '%s -help' for help.\n", program);
+    }
     if (option != nullptr && option->flag != nullptr) {
       options.*(option->flag) = true;
     } else if (option != nullptr) {
       if (i + 1 >= argc) command_line_error(option->missing, program);
       option->take(options, argv[++i]);
+    } else if (options.which) {
+      options.which_modules.emplace_back(arg);
     } else if (options.input_name.empty()) {
       options.input_name = arg;
     } else {
       command_line_error("!? - Too many files specified.\n", program);
     }
   }
-  if (options.input_name.empty()) command_line_error("!? - No input file specified.\n", program);
-  check_input_name(options.input_name);
-  for (const std::string& dir : options.import_dirs)
-    if (!imports::directory_readable(dir))
-      fatal(1, "!? - Cannot read directory '%s' - Exiting.\n", dir.c_str());
+  if (options.input_name.empty() && !options.which)
+    command_line_error("!? - No input file specified.\n", program);
+  // The -I folders must all be readable; those of the variable need not.
+  std::size_t given_dirs = options.import_dirs.size();
+  add_environment_folders(options);
+  // An input that names nothing may name a module of the folders.
+  if (!options.which) {
+    if (!options.import_dirs.empty() && nothing_named(options.input_name))
+      options.input_is_module = true;
+    else
+      check_input_name(options.input_name);
+  }
+  for (std::size_t d = 0; d < given_dirs; ++d)
+    if (!imports::directory_readable(options.import_dirs[d]))
+      fatal(1, "!? - Cannot read directory '%s' - Exiting.\n", options.import_dirs[d].c_str());
+  if (options.which) return;
   // -m names a module of the -I directories; without any, there is
   // nowhere to look.
-  if (!options.extra_modules.empty() && options.import_dirs.empty())
+  if ((!options.extra_modules.empty() || options.all_modules) && options.import_dirs.empty())
     fatal(1, "!? - No import directory (-I) given to find module '%s' - Exiting.\n",
-          options.extra_modules.front().c_str());
+          options.extra_modules.empty() ? kAllModules : options.extra_modules.front().c_str());
   if (options.geninc || options.types || options.check) return;
   choose_database_mode(options);
 }
@@ -221,8 +309,105 @@ void prompt_for_options(Options& options) {
   std::fputs("ENTER - ASN.1 FILE (CR=ASN.1)> ", stdout);
   std::fflush(stdout);
   options.input_name = prompt_input_name();
-  if (!path_exists(options.input_name)) fail(failures::kPromptedName, options.input_name);
+  // The folders of TELVANE_MIBDIRS hold for a prompted run too: the name
+  // typed may then name a module of them.
+  add_environment_folders(options);
+  if (!options.import_dirs.empty() && nothing_named(options.input_name))
+    options.input_is_module = true;
+  else if (!path_exists(options.input_name))
+    fail(failures::kPromptedName, options.input_name);
   choose_database_mode(options);
+}
+
+}  // namespace telvane::driver
+
+namespace telvane::driver {
+
+namespace {
+
+// The options of -lint, told apart by their first characters like the
+// others. -V2, -big and -nomerge change nothing that the checks see and are
+// taken; the options of the outputs that -lint does not write are refused.
+constexpr const char* kLintIgnoredPrefixes[] = {"-V2", "-v2", "-b", "-n"};
+constexpr const char* kLintRefusedPrefixes[] = {"-o", "-m", "-g", "-t", "-c", "-d", "-f"};
+
+// The options that take the next argument.
+constexpr const char* kValuePrefixes[] = {"-o", "-I", "-m", "-e"};
+
+template <size_t N>
+bool starts_with_one_of(const char* arg, const char* const (&prefixes)[N]) {
+  for (const char* prefix : prefixes)
+    if (starts_with(arg, prefix)) return true;
+  return false;
+}
+
+[[noreturn]] void lint_command_line_error(const std::string& message, const char* program) {
+  std::fputs(message.c_str(), stderr);
+  fatal(1, "Type '%s -help' for help.\n", program);
+}
+
+}  // namespace
+
+bool lint_requested(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (std::strcmp(arg, "--") == 0) return false;
+    if (starts_with(arg, "-l")) return true;
+    if (starts_with_one_of(arg, kValuePrefixes)) ++i;
+  }
+  return false;
+}
+
+void parse_lint_options(int argc, char** argv, lint::LintOptions& options) {
+  const char* program = argv[0];
+  bool json = false;
+  bool sarif = false;
+  bool files_only = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (files_only || arg[0] != '-') {
+      options.files.emplace_back(arg);
+    } else if (std::strcmp(arg, "--") == 0) {
+      files_only = true;
+    } else if (starts_with(arg, "-l") || starts_with_one_of(arg, kLintIgnoredPrefixes)) {
+      continue;
+    } else if (starts_with(arg, "-v")) {
+      options.verbose = true;
+    } else if (starts_with(arg, "-p")) {
+      options.pedantic = true;
+    } else if (starts_with(arg, "-j")) {
+      json = true;
+    } else if (starts_with(arg, "-s")) {
+      sarif = true;
+    } else if (starts_with(arg, "-I")) {
+      if (i + 1 >= argc) lint_command_line_error("!? - No import directory specified.\n", program);
+      for (std::string& dir : imports::split_folder_list(argv[++i]))
+        options.import_dirs.push_back(std::move(dir));
+    } else if (starts_with(arg, "-e")) {
+      if (i + 1 >= argc) lint_command_line_error("!? - No code specified for -exclude.\n", program);
+      const lint::CodeInfo* code = lint::find_code(argv[++i]);
+      if (code == nullptr)
+        lint_command_line_error("!? - Unknown code '" + escaped(argv[i]) + "' for -exclude.\n",
+                                program);
+      options.excluded.push_back(code->code);
+    } else if (starts_with_one_of(arg, kLintRefusedPrefixes)) {
+      lint_command_line_error("!? - Option '" + escaped(arg) + "' cannot be used with -lint.\n",
+                              program);
+    } else {
+      lint_command_line_error("!? - Unknown option '" + escaped(arg) + "'.\n", program);
+    }
+  }
+  if (json && sarif)
+    lint_command_line_error("!? - Options -json and -sarif cannot be used together.\n", program);
+  options.format = json ? lint::Format::kJson : sarif ? lint::Format::kSarif : lint::Format::kText;
+  if (options.files.empty()) lint_command_line_error("!? - No input file specified.\n", program);
+  for (const std::string& dir : options.import_dirs)
+    if (!imports::directory_readable(dir))
+      fatal(1, "!? - Cannot read directory '%s' - Exiting.\n", dir.c_str());
+  // The folders of TELVANE_MIBDIRS follow those of -I, as for a compilation.
+  std::vector<std::string> skipped;
+  for (std::string& dir : imports::folders_from_environment(skipped))
+    options.import_dirs.push_back(std::move(dir));
 }
 
 }  // namespace telvane::driver

@@ -12,6 +12,7 @@
 #include "driver/work_files.h"
 #include "enums/enumerations.h"
 #include "imports/resolve.h"
+#include "imports/which.h"
 #include "normalise/passes.h"
 #include "objects/parse_objects.h"
 #include "output/writers.h"
@@ -136,6 +137,8 @@ void run_passes(RunContext& run) {
 }
 
 int run_compilation(RunContext& run) {
+  // -which only looks in the folders: no work file, no pass.
+  if (run.options.which) return imports::answer_which(run);
   AtFatal abort_step(clean_up_after_abort, &run);
   imports::resolve_imports(run);
   prepare_work_paths(run);

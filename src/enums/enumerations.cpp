@@ -13,6 +13,7 @@
 #include "base/format.h"
 #include "base/reader.h"
 #include "base/run_context.h"
+#include "base/short_text.h"
 #include "base/source_map.h"
 #include "base/writer.h"
 #include "normalise/token_reader.h"
@@ -33,52 +34,124 @@ using normalise::token_is;
 constexpr size_t kMaxValueName = 247;
 
 // The name of enumerations met before any object head.
-constexpr const char* kUnknownObject = "\"Unknown\"";
+constexpr std::string_view kUnknownObject = "Unknown";
 
 constexpr RowFormat kIndexRow{"{ %5d , %5d , %-24s },\n"};
 constexpr RowFormat kBareNameComment{"/*                               \"%s\" */\n"};
-constexpr RowFormat kQuotedNameComment{"/*                               %s */\n"};
-constexpr RowFormat kValueLine{"   %s , \n"};
+// A value line: the item, quoted, between fixed texts ("   %s , \n").
+constexpr std::string_view kValueLineStart = "   ";
+constexpr std::string_view kValueLineEnd = " , \n";
+
+// Written piece by piece: one of these goes out for every value, and the
+// line has nothing to format.
+void write_value_line(Writer& values, std::string_view item) {
+  values.write(kValueLineStart.data(), kValueLineStart.size());
+  values.write(item.data(), item.size());
+  values.write(kValueLineEnd.data(), kValueLineEnd.size());
+}
 
 // Syntax names that are never enumerated, passed over without a search.
 constexpr std::string_view kPlainSyntaxes[] = {"OCTET",    "DisplayString", "OBJECT", "STRING",
                                                "SEQUENCE", "Counter",       "Gauge",  "TimeTicks"};
 
-bool is_plain_syntax(std::string_view token) {
-  for (std::string_view name : kPlainSyntaxes)
-    if (token_is(token, name)) return true;
-  return false;
+// What a token is to the rules of the pass.
+enum class Word {
+  kOther,
+  kImports,
+  kRefiningHead,  // MODULE-COMPLIANCE or AGENT-CAPABILITIES
+  kAssignment,    // "::="
+  kIdentifier,    // of OBJECT IDENTIFIER
+  kDescription,
+  kObjectType,
+  kTextualConvention,
+  kOpenBrace,    // "{"
+  kPlainSyntax,  // one of kPlainSyntaxes
+};
+
+// The kind of `token`. Every token of the input comes through here, so the
+// switch on the length leaves most with a compare or two, not one for each
+// word. (The check below the function makes sure that every word stands
+// under its own length.)
+constexpr Word word_of(std::string_view token) {
+  switch (token.size()) {
+    case 1:
+      if (token == "{") return Word::kOpenBrace;
+      break;
+    case 3:
+      if (token == "::=") return Word::kAssignment;
+      break;
+    case 5:
+      if (token == "OCTET" || token == "Gauge") return Word::kPlainSyntax;
+      break;
+    case 6:
+      if (token == "OBJECT" || token == "STRING") return Word::kPlainSyntax;
+      break;
+    case 7:
+      if (token == "IMPORTS") return Word::kImports;
+      if (token == "Counter") return Word::kPlainSyntax;
+      break;
+    case 8:
+      if (token == "SEQUENCE") return Word::kPlainSyntax;
+      break;
+    case 9:
+      if (token == "TimeTicks") return Word::kPlainSyntax;
+      break;
+    case 10:
+      if (token == "IDENTIFIER") return Word::kIdentifier;
+      break;
+    case 11:
+      if (token == "OBJECT-TYPE") return Word::kObjectType;
+      if (token == "DESCRIPTION") return Word::kDescription;
+      break;
+    case 13:
+      if (token == "DisplayString") return Word::kPlainSyntax;
+      break;
+    case 17:
+      if (token == "MODULE-COMPLIANCE") return Word::kRefiningHead;
+      break;
+    case 18:
+      if (token == "TEXTUAL-CONVENTION") return Word::kTextualConvention;
+      if (token == "AGENT-CAPABILITIES") return Word::kRefiningHead;
+      break;
+  }
+  return Word::kOther;
 }
+
+constexpr bool all_plain_syntaxes_found() {
+  for (std::string_view name : kPlainSyntaxes)
+    if (word_of(name) != Word::kPlainSyntax) return false;
+  return true;
+}
+
+static_assert(all_plain_syntaxes_found() && word_of("{") == Word::kOpenBrace &&
+                  word_of("::=") == Word::kAssignment && word_of("IMPORTS") == Word::kImports &&
+                  word_of("IDENTIFIER") == Word::kIdentifier &&
+                  word_of("OBJECT-TYPE") == Word::kObjectType &&
+                  word_of("DESCRIPTION") == Word::kDescription &&
+                  word_of("TEXTUAL-CONVENTION") == Word::kTextualConvention &&
+                  tables::refines_other_objects("MODULE-COMPLIANCE") &&
+                  word_of("MODULE-COMPLIANCE") == Word::kRefiningHead &&
+                  tables::refines_other_objects("AGENT-CAPABILITIES") &&
+                  word_of("AGENT-CAPABILITIES") == Word::kRefiningHead,
+              "every word is found under its length");
 
 // White space other than the line feed, which ends an item instead.
 bool is_blank(int c) {
   return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// Sets `result` to `text` in double quotes, in the room it has.
-void quote_into(std::string& result, std::string_view text) {
-  result.assign(1, '"');
-  result += text;
-  result += '"';
-}
-
-std::string quoted(std::string_view text) {
-  std::string result;
-  quote_into(result, text);
-  return result;
-}
-
-void write_index_row(Writer& index, int first, int count, const std::string& name) {
-  index.print(kIndexRow, first, count, name);
+// The names of the index rows stand in double quotes.
+void write_index_row(Writer& index, int first, int count, std::string_view name) {
+  index.print(kIndexRow, first, count, Quoted{name});
 }
 
 // Writes the four built-in blocks: EntryStatus, RowStatus, TruthValue and
-// mcCurrentMIB (the modules of the input, ROOT-MIB first). enum_total
+// mcCurrentMIB (the modules of the compilation, ROOT-MIB first). enum_total
 // starts from 0 here, whatever it held.
 void write_builtin_enumerations(RunContext& run, Writer& index, Writer& values) {
   run.enum_total = 0;
   for (const tables::BuiltinEnumeration& block : tables::kBuiltinEnumerations) {
-    write_index_row(index, run.enum_total, block.count, quoted(block.name));
+    write_index_row(index, run.enum_total, block.count, block.name);
     values.print(kBareNameComment, block.name);
     for (int i = 0; i < block.count; ++i)
       values.puts(block.lines[i]);
@@ -87,7 +160,7 @@ void write_builtin_enumerations(RunContext& run, Writer& index, Writer& values) 
 
   // mcCurrentMIB: one value per module, numbered from 1 (ROOT-MIB).
   int modules = run.modules.current_module + 1;
-  write_index_row(index, run.enum_total, modules, quoted("mcCurrentMIB"));
+  write_index_row(index, run.enum_total, modules, "mcCurrentMIB");
   values.print(kBareNameComment, "mcCurrentMIB");
   for (int uid = 0; uid < modules; ++uid)
     values.printf("   \"%s(%d)\" ,\n", run.modules.names[uid].c_str(), uid + 1);
@@ -106,6 +179,52 @@ void write_builtin_enumerations(RunContext& run, Writer& index, Writer& values) 
   if (map.is_pulled_in(at.segment) || map.followed(at.segment)) run.enum_total += count;
 }
 
+// The value item being read, name(number): its text so far after an
+// opening double quote, whether the parentheses of its number are open, and
+// whether a name of the enumeration was cut.
+struct ValueItem {
+  std::string text = "\"";
+  bool in_parens = false;
+  bool cut = false;
+
+  // Drops what was read of the item; the next character starts a new one.
+  void abandon() {
+    text = "\"";
+    in_parens = false;
+  }
+  void open_number() {
+    text.push_back('(');
+    in_parens = true;
+  }
+  // Inside the parentheses only digits belong, and a '-' right after the
+  // '(' as a sign; anything else abandons the item.
+  void add_number_char(int c) {
+    if (is_digit(c) || (c == '-' && text.back() == '('))
+      text.push_back(static_cast<char>(c));
+    else
+      abandon();
+  }
+  // The name part is cut at kMaxValueName characters.
+  void add_name_char(int c) {
+    if (text.size() - 1 >= kMaxValueName)
+      cut = true;
+    else
+      text.push_back(static_cast<char>(c));
+  }
+  // The ")" that completes the item: it is written as one value line when
+  // there is a value file. Returns the number of lines written.
+  int close(Writer* values) {
+    text += ")\"";
+    int written = 0;
+    if (values != nullptr) {
+      write_value_line(*values, text);
+      written = 1;
+    }
+    abandon();
+    return written;
+  }
+};
+
 // Reads the items of an enumeration, from just after its "{" up to the
 // closing "}", and writes each complete item name(number) as one value
 // line. An item is abandoned by a line feed inside it or by anything but
@@ -114,9 +233,7 @@ void write_builtin_enumerations(RunContext& run, Writer& index, Writer& values) 
 // lines written, or 0 when the input ends first. Without `values` the items
 // are read and not written (and the result is 0).
 int read_enum_values(RunContext& run, Reader& in, Writer* values) {
-  std::string item = "\"";
-  bool in_parens = false;
-  bool cut = false;
+  ValueItem item;
   int count = 0;
   for (;;) {
     int c = in.get();
@@ -125,37 +242,22 @@ int read_enum_values(RunContext& run, Reader& in, Writer* values) {
       return 0;
     }
     if (c == '\n') {
-      item = "\"";
-      in_parens = false;
+      item.abandon();
     } else if (c == '(') {
-      item.push_back('(');
-      in_parens = true;
-    } else if (c == ')' && in_parens) {
-      item += ")\"";
-      if (values != nullptr) {
-        values->print(kValueLine, item);
-        ++count;
-      }
-      item = "\"";
-      in_parens = false;
+      item.open_number();
+    } else if (c == ')' && item.in_parens) {
+      count += item.close(values);
     } else if (c == '}') {
-      if (cut)
+      if (item.cut)
         report_at_line(run, DiagnosticKind::ERROR, in,
                        "!? - NOTE: Truncated enum value (Near line: %ld)\n");
       return count;
     } else if (is_blank(c) || c == ',') {
       // Separators between and inside items.
-    } else if (in_parens) {
-      if (is_digit(c) || (c == '-' && item.back() == '(')) {
-        item.push_back(static_cast<char>(c));
-      } else {
-        item = "\"";
-        in_parens = false;
-      }
-    } else if (item.size() - 1 >= kMaxValueName) {
-      cut = true;
+    } else if (item.in_parens) {
+      item.add_number_char(c);
     } else {
-      item.push_back(static_cast<char>(c));
+      item.add_name_char(c);
     }
   }
 }
@@ -184,7 +286,8 @@ bool read_and_push_word(RunContext& run, Reader& in, std::string& word) {
 
 // Called at X ::= TEXTUAL-CONVENTION. The search for SYNTAX runs on past
 // the convention until a SYNTAX comes. Words are compared whole, even those
-// too long for the history.
+// too long for the history. Result: -1 when the input ends before a SYNTAX,
+// else 0.
 int read_text_convention_enumeration(RunContext& run, const std::string& name, Reader& in,
                                      Writer& values) {
   std::string word;
@@ -209,7 +312,7 @@ struct EnumPass {
   Reader& in;
   Writer& index;
   Writer& values;
-  std::string object_name = kUnknownObject;  // always in double quotes
+  ShortText object_name = kUnknownObject;
   // Inside a MODULE-COMPLIANCE or AGENT-CAPABILITIES, up to its "::=" or the
   // next object name: its syntaxes refine objects defined elsewhere and give
   // no enumerations.
@@ -234,20 +337,20 @@ bool object_keeps_values(EnumPass& pass) {
   while (pass.next_module_start < starts.size() && starts[pass.next_module_start].line <= line)
     pass.module = starts[pass.next_module_start++].uid;
   std::string_view name = pass.object_name;
-  name = name.substr(1, name.size() - 2);  // the name is in double quotes
-  if (run.tree_rows.rows.count(TreeRows::key(name, pass.module)) != 0) return true;
-  if (run.tree_rows.names.count(std::string(name)) != 0) return false;
+  if (run.tree_rows.has_row(name, pass.module)) return true;
+  if (run.tree_rows.has_name(name)) return false;
   return tables::compiled_whole(run, pass.module);
 }
 
-// token[0] is "{" after SYNTAX INTEGER: the values belong to the current
-// object and get their own index row.
+// token[0] is the "{" of the current object's own values (after SYNTAX
+// INTEGER, or after an enumerated type): they get their own index row, or
+// are read and dropped when the object keeps no values.
 void read_inline_enumeration(EnumPass& pass) {
   if (!object_keeps_values(pass)) {
     read_enum_values(pass.run, pass.in, nullptr);
     return;
   }
-  pass.values.print(kQuotedNameComment, pass.object_name);
+  pass.values.print(kBareNameComment, pass.object_name.view());
   int count = read_enum_values(pass.run, pass.in, &pass.values);
   write_index_row(pass.index, pass.run.enum_total, count, pass.object_name);
   pass.run.enum_total += count;
@@ -262,7 +365,7 @@ void write_convention_values(EnumPass& pass, TypeEntry& entry) {
   if (convention == nullptr || convention->value_count == 0) return;
   pass.values.print(kBareNameComment, entry.name);
   for (int i = 0; i < convention->value_count; ++i)
-    pass.values.print(kValueLine, quoted(convention->values[i]));
+    write_value_line(pass.values, "\"" + std::string(convention->values[i]) + "\"");
   entry.enum_index = pass.run.enum_total;
   entry.enum_count = convention->value_count;
   pass.run.enum_total += convention->value_count;
@@ -272,7 +375,7 @@ void write_convention_values(EnumPass& pass, TypeEntry& entry) {
 // object gets a row that points at the type's values, or, when the type is
 // followed by a list of its own ({ ipv4(1), ipv6(2) }), the values of that
 // list, which restricts the object to them.
-void index_enumerated_syntax(EnumPass& pass, const char* syntax) {
+void index_enumerated_syntax(EnumPass& pass, std::string_view syntax) {
   int found = tables::find_type(pass.run, syntax);
   if (found < 0) return;
   TypeEntry& entry = pass.run.types.entries[found];
@@ -289,47 +392,79 @@ void index_enumerated_syntax(EnumPass& pass, const char* syntax) {
     write_index_row(pass.index, entry.enum_index, entry.enum_count, pass.object_name);
 }
 
-// Applies the first rule that matches the newest tokens of the history.
-void apply_rules(EnumPass& pass) {
-  TokenHistory& h = pass.run.history;
-  if (tables::refines_other_objects(h[0]))
-    pass.refining = true;
-  else if (token_is(h[0], "::="))
-    pass.refining = false;
-  if (token_is(h[0], "IDENTIFIER") && token_is(h[1], "OBJECT")) {
-    quote_into(pass.object_name, h[2]);
-    pass.refining = false;
-  } else if (token_is(h[0], "DESCRIPTION")) {
-    // Quoted texts are reduced to a pair of quotes by now.
-    if (pass.in.skip_past('"')) pass.in.skip_past('"');
-  } else if (token_is(h[0], "OBJECT-TYPE")) {
-    quote_into(pass.object_name, h[1]);
-    pass.refining = false;
-  } else if (token_is(h[0], "TEXTUAL-CONVENTION") && token_is(h[1], "::=")) {
-    // A copy: the search for SYNTAX pushes tokens over slot 2.
-    std::string type_name(h[2]);
-    read_text_convention_enumeration(pass.run, type_name, pass.in, pass.values);
-  } else if (token_is(h[0], "{") && token_is(h[1], "INTEGER") && token_is(h[2], "SYNTAX")) {
-    // A refinement's values pass as ordinary tokens.
+// token[0] is "{". After SYNTAX INTEGER the values belong to the current
+// object (a refinement's values pass as ordinary tokens); after
+// X ::= INTEGER they are the values of the type X. False when the brace
+// follows neither: the token goes on to the syntax rule.
+bool read_integer_enumeration(EnumPass& pass) {
+  const TokenHistory& h = pass.run.history;
+  if (!token_is(h[1], "INTEGER")) return false;
+  if (token_is(h[2], "SYNTAX")) {
     if (!pass.refining) read_inline_enumeration(pass);
-  } else if (token_is(h[0], "{") && token_is(h[1], "INTEGER") && token_is(h[2], "::=")) {
-    std::string type_name(h[3]);
-    read_named_enumeration(pass.run, type_name, pass.in, pass.values);
-  } else if (token_is(h[1], "SYNTAX") && !is_plain_syntax(h[0])) {
-    if (!pass.refining) index_enumerated_syntax(pass, h.c_str(0));
+    return true;
   }
+  if (!token_is(h[2], "::=")) return false;
+  std::string type_name(h[3]);
+  read_named_enumeration(pass.run, type_name, pass.in, pass.values);
+  return true;
+}
+
+// Applies the first rule that matches the newest tokens of the history;
+// `word` is what token[0] is. A rule whose later tokens do not match leaves
+// the token to the rule after it, the syntax rule last. This is the pass's
+// one dispatcher.
+void apply_rules(EnumPass& pass, Word word) {
+  TokenHistory& h = pass.run.history;
+  switch (word) {
+    case Word::kIdentifier:
+      if (!token_is(h[1], "OBJECT")) break;
+      pass.object_name = h[2];
+      pass.refining = false;
+      return;
+    case Word::kDescription:
+      // Quoted texts are reduced to a pair of quotes by now.
+      if (pass.in.skip_past('"')) pass.in.skip_past('"');
+      return;
+    case Word::kObjectType:
+      pass.object_name = h[1];
+      pass.refining = false;
+      return;
+    case Word::kTextualConvention: {
+      if (!token_is(h[1], "::=")) break;
+      // A copy: the search for SYNTAX pushes tokens over slot 2.
+      std::string type_name(h[2]);
+      read_text_convention_enumeration(pass.run, type_name, pass.in, pass.values);
+      return;
+    }
+    case Word::kOpenBrace:
+      if (read_integer_enumeration(pass)) return;
+      break;
+    case Word::kPlainSyntax:
+      return;
+    case Word::kRefiningHead:
+      pass.refining = true;
+      break;
+    case Word::kAssignment:
+      pass.refining = false;
+      break;
+    case Word::kOther:
+    case Word::kImports:
+      break;
+  }
+  if (token_is(h[1], "SYNTAX") && !pass.refining) index_enumerated_syntax(pass, h[0]);
 }
 
 void read_enumerations(EnumPass& pass) {
   normalise::Token token;
   while (normalise::read_token(pass.in, token) == 0) {
+    Word word = word_of(token.text());
     // Imported names are neither syntaxes nor object names.
-    if (token_is(token.text(), "IMPORTS")) {
+    if (word == Word::kImports) {
       pass.in.skip_past(';');
       continue;
     }
     normalise::push_token(pass.run, pass.in, token);
-    apply_rules(pass);
+    apply_rules(pass, word);
   }
 }
 

@@ -6,6 +6,8 @@
 #include <time.h>
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 #include "base/bytes.h"
 #include "base/char_class.h"
@@ -176,16 +178,52 @@ void add_by_file_name(ModuleSearch& search, std::size_t d, const std::string& mo
   }
 }
 
+// A folder looked up more often than this (-m ALL, a long list of -m)
+// gets its modules in the order of their names, for a lookup by halves; a
+// run that looks for a few modules walks the listing instead of sorting it.
+constexpr unsigned kWalkedLookups = 16;
+
+// The positions in the folder's listing of the modules named `module`, in
+// the order of their entries.
+std::vector<std::uint32_t> modules_named(FolderHeaders& folder, std::string_view module) {
+  const FolderIndex& listing = folder.headers;
+  auto name_of = [&listing](std::uint32_t at) { return listing.name(listing.modules[at]); };
+  std::vector<std::uint32_t> found;
+  if (!folder.named_order_made && ++folder.lookups <= kWalkedLookups) {
+    const FolderIndex::Module* first = listing.modules.data();
+    const FolderIndex::Module* end = first + listing.modules.size();
+    for (const FolderIndex::Module* m = first; m != end; ++m)
+      if (m->name_size == module.size() && listing.name(*m) == module)
+        found.push_back(static_cast<std::uint32_t>(m - first));
+    return found;
+  }
+  std::vector<std::uint32_t>& order = folder.named_order;
+  if (!folder.named_order_made) {
+    order.resize(listing.modules.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+      order[i] = static_cast<std::uint32_t>(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return name_of(a) < name_of(b); });
+    folder.named_order_made = true;
+  }
+  auto at =
+      std::lower_bound(order.begin(), order.end(), module,
+                       [&](std::uint32_t m, std::string_view name) { return name_of(m) < name; });
+  for (; at != order.end() && name_of(*at) == module; ++at)
+    found.push_back(*at);
+  return found;
+}
+
 // The candidates of folder d by header, from its listing. False when its
 // index names what cannot be a file of the folder.
-bool add_by_header(const ModuleSearch& search, std::size_t d, const std::string& module,
+bool add_by_header(ModuleSearch& search, std::size_t d, const std::string& module,
                    std::vector<Candidate>& candidates, const std::vector<std::string>& read) {
   const FolderIndex& listing = search.folders[d].headers;
   std::size_t last_entry = listing.entries.size();
-  for (const FolderIndex::Module& m : listing.modules) {
+  for (std::uint32_t at : modules_named(search.folders[d], module)) {
+    const FolderIndex::Module& m = listing.modules[at];
     // The first module of that name in each file.
-    if (m.name_size != module.size() || listing.name(m) != module || m.entry == last_entry)
-      continue;
+    if (m.entry == last_entry) continue;
     last_entry = m.entry;
     std::string name(listing.name(listing.entries[m.entry]));
     // A name from an index may lead nowhere else than into the folder.
@@ -245,9 +283,57 @@ Found find_in_folder(ModuleSearch& search, std::size_t d, const std::string& mod
 void start_listing(ModuleSearch& search, bool trust_index) {
   search.trust_index = trust_index;
   search.folders.assign(search.dirs.size(), FolderHeaders());
+  search.catalogued = false;
+  search.folders_of.clear();
+}
+
+// The folders that may hold `module`, in dirs order: with the catalogue,
+// those with an entry named for it or a module of its name, and those that
+// could not be listed (searched by file name alone); else all.
+std::vector<std::uint32_t> folders_to_search(const ModuleSearch& search,
+                                             const std::string& module) {
+  std::vector<std::uint32_t> folders;
+  if (!search.catalogued) {
+    for (std::size_t d = 0; d < search.dirs.size(); ++d)
+      folders.push_back(static_cast<std::uint32_t>(d));
+    return folders;
+  }
+  for (std::size_t d = 0; d < search.folders.size(); ++d)
+    if (!search.folders[d].listed) folders.push_back(static_cast<std::uint32_t>(d));
+  auto add = [&](const std::string& name) {
+    auto found = search.folders_of.find(name);
+    if (found != search.folders_of.end())
+      folders.insert(folders.end(), found->second.begin(), found->second.end());
+  };
+  add(module);
+  if (usable_as_file_name(module))
+    for (const char* suffix : kModuleFileSuffixes)
+      if (*suffix != '\0') add(module + suffix);
+  std::sort(folders.begin(), folders.end());
+  folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+  return folders;
 }
 
 }  // namespace
+
+void catalogue_folders(ModuleSearch& search) {
+  if (search.folders.size() != search.dirs.size()) start_listing(search, true);
+  for (std::size_t d = 0; d < search.dirs.size(); ++d)
+    folder_listed(search, d);
+  search.folders_of.clear();
+  for (std::size_t d = 0; d < search.folders.size(); ++d) {
+    const FolderIndex& listing = search.folders[d].headers;
+    auto add = [&search, d](std::string_view name) {
+      std::vector<std::uint32_t>& folders = search.folders_of[name];
+      if (folders.empty() || folders.back() != d) folders.push_back(static_cast<std::uint32_t>(d));
+    };
+    for (const FolderIndex::Entry& e : listing.entries)
+      add(listing.name(e));
+    for (const FolderIndex::Module& m : listing.modules)
+      add(listing.name(m));
+  }
+  search.catalogued = true;
+}
 
 const ScannedModule* ModuleFile::find(const std::string& module) const {
   for (const ScannedModule& m : modules)
@@ -303,11 +389,12 @@ ModuleChoice find_module(ModuleSearch& search, const std::string& module) {
   if (search.folders.size() != search.dirs.size()) start_listing(search, true);
   for (int attempt = 0; attempt < 2; ++attempt) {
     bool stale = false;
-    for (std::size_t d = 0; d < search.dirs.size() && !stale; ++d) {
+    for (std::uint32_t d : folders_to_search(search, module)) {
       ModuleChoice choice;
       Found found = find_in_folder(search, d, module, choice);
       if (found == Found::kFile) return choice;
       stale = found == Found::kStaleIndex;
+      if (stale) break;
     }
     if (!stale) break;
     // A file was changed in place since its index was made: no index is
@@ -315,6 +402,54 @@ ModuleChoice find_module(ModuleSearch& search, const std::string& module) {
     start_listing(search, false);
   }
   return ModuleChoice();
+}
+
+std::vector<ListedModule> list_modules(ModuleSearch& search) {
+  if (search.folders.size() != search.dirs.size()) start_listing(search, true);
+  // The best file so far of each module, and its folder: views into the
+  // folders' listings, which stay as they are meanwhile. Most modules are
+  // met once; the dates are compared only where a folder holds a module
+  // twice.
+  struct Best {
+    std::size_t folder;
+    std::string_view file;
+    std::string_view date;
+  };
+  auto later = [](const Best& a, const Best& b) {
+    std::string a_key = date_key(a.date), b_key = date_key(b.date);
+    return a_key != b_key ? a_key > b_key : a.file < b.file;
+  };
+  std::unordered_map<std::string_view, Best> best;
+  for (std::size_t d = 0; d < search.dirs.size(); ++d) {
+    const FolderIndex& listing = folder_listed(search, d).headers;
+    best.reserve(best.size() + listing.modules.size());
+    for (const FolderIndex::Entry& e : listing.entries) {
+      std::string_view file_name = listing.name(e);
+      if (!is_plain_file_name(file_name)) continue;
+      for (std::size_t i = e.first_module; i < e.first_module + e.module_count; ++i) {
+        const FolderIndex::Module& m = listing.modules[i];
+        std::string_view name = listing.name(m);
+        if (e.module_count > 1 && listing.find(e, name) != &m) continue;
+        Best file{d, file_name, listing.date(m)};
+        auto known = best.try_emplace(name, file);
+        if (!known.second && known.first->second.folder == d && later(file, known.first->second))
+          known.first->second = file;
+      }
+    }
+  }
+  std::vector<std::pair<std::string_view, const Best*>> names;
+  names.reserve(best.size());
+  for (const auto& [name, b] : best)
+    if (!needs_no_file(std::string(name))) names.emplace_back(name, &b);
+  std::sort(names.begin(), names.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<ListedModule> modules;
+  modules.reserve(names.size());
+  for (const auto& [name, b] : names)
+    modules.push_back(ListedModule{std::string(name),
+                                   join(search.dirs[b->folder], std::string(b->file)),
+                                   std::string(b->date)});
+  return modules;
 }
 
 }  // namespace telvane::imports

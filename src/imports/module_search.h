@@ -21,8 +21,11 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -53,6 +56,13 @@ struct FolderHeaders {
   bool too_large = false;
   std::size_t listing_bytes = 0;
   FolderIndex headers;
+  // The modules of `headers` in byte order of their names (then in the
+  // order of the entries), made once the folder has been searched for a
+  // few modules by their headers: a search for each of thousands of
+  // modules (-m ALL) must not walk the whole listing each time.
+  unsigned lookups = 0;
+  bool named_order_made = false;
+  std::vector<std::uint32_t> named_order;
 };
 
 struct ModuleSearch {
@@ -71,6 +81,13 @@ struct ModuleSearch {
   // holds its module).
   std::vector<FolderHeaders> folders;
   bool trust_index = true;
+  // Once every folder is listed (catalogue_folders): the folders, in dirs order,
+  // that have an entry or a module of each name, so that a search for each
+  // of thousands of modules looks only where one can be. The names are
+  // views into the listings; gone with them when the folders are listed
+  // anew.
+  bool catalogued = false;
+  std::unordered_map<std::string_view, std::vector<std::uint32_t>> folders_of;
   // Set when an index could not be written to index_dir.
   bool index_unwritable = false;
 };
@@ -86,6 +103,13 @@ struct ModuleChoice {
   int file = -1;                        // in search.files; -1: no folder holds the module
   std::string last_updated;             // the module's in that file; empty: none
   std::vector<PassedOver> passed_over;  // best first
+};
+
+// A module of the folders with the file that holds it.
+struct ListedModule {
+  std::string name;
+  std::string path;
+  std::string last_updated;  // empty: no date that reads as one
 };
 
 // The files that can stand in a folder for a module, in the order tried.
@@ -107,6 +131,21 @@ std::vector<ScannedModule> listed_modules(const std::string& path);
 
 // The file that holds `module`, by the rules above.
 ModuleChoice find_module(ModuleSearch& search, const std::string& module);
+
+// Every module of the folders but those that need no file, each once, in
+// byte order of the names, with the file that the rules above take for it
+// as the folders' listings (and so their indexes) tell: the first folder
+// that holds the module, the latest LAST-UPDATED of its files there, then
+// the first name. No file is read where an index answers, so a file edited
+// in place shows as the index has it until its folder changes (find_module,
+// which reads the file, sees the change at once).
+std::vector<ListedModule> list_modules(ModuleSearch& search);
+
+// Lists every folder and notes which of them hold an entry or a module of
+// each name, so that the searches after it (thousands, for -m ALL) look
+// only in those folders and in the ones that could not be listed. It finds
+// what the search without it finds.
+void catalogue_folders(ModuleSearch& search);
 
 // The index in search.files of the file that holds `module`, or -1.
 inline int find_module_file(ModuleSearch& search, const std::string& module) {

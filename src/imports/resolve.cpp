@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -76,8 +77,14 @@ struct Resolver {
   std::unordered_map<std::string, int> owner;
   std::map<int, int> node_of_file;
   std::vector<Missing> missing;
+  std::unordered_map<std::string, std::size_t> missing_at;  // in `missing`
   std::vector<Choice> choices;
   int module_count = 0;
+  // With -m ALL: the files of the folders' modules, each once, in byte
+  // order of the first module that each was taken for.
+  std::vector<int> all_nodes;
+  // The module that the input names, when it names one instead of a file.
+  std::string input_module;
   // The walk for cycles: its stack, and the groups of files it closes,
   // each after every group it imports from.
   std::vector<int> stack;
@@ -85,22 +92,29 @@ struct Resolver {
   std::vector<std::vector<int>> groups;
 };
 
+// Adds `need` to `needs` unless it is there (`at` holds the place of each
+// module in `needs`); a module met again brings a type when either does.
+void add_need(std::vector<Need>& needs, std::unordered_map<std::string, std::size_t>& at,
+              const Need& need) {
+  auto known = at.emplace(need.module, needs.size());
+  if (known.second)
+    needs.push_back(need);
+  else
+    needs[known.first->second].type = needs[known.first->second].type || need.type;
+}
+
 // The modules that `modules` import from outside themselves, each once, in
 // the order met.
 std::vector<Need> outside_imports(const std::vector<ScannedModule>& modules) {
   std::vector<Need> needs;
+  std::unordered_map<std::string, std::size_t> at;
+  for (const ScannedModule& m : modules)
+    at.emplace(m.name, SIZE_MAX);  // a module's own: never needed
   for (const ScannedModule& m : modules)
     for (const ImportGroup& group : m.imports) {
-      const std::string& name = group.module;
-      bool own = std::any_of(modules.begin(), modules.end(),
-                             [&name](const ScannedModule& o) { return o.name == name; });
-      if (own) continue;
-      auto known = std::find_if(needs.begin(), needs.end(),
-                                [&name](const Need& n) { return n.module == name; });
-      if (known == needs.end())
-        needs.push_back(Need{name, brings_type(group)});
-      else
-        known->type = known->type || brings_type(group);
+      auto known = at.find(group.module);
+      if (known != at.end() && known->second == SIZE_MAX) continue;
+      add_need(needs, at, Need{group.module, brings_type(group)});
     }
   return needs;
 }
@@ -120,12 +134,27 @@ int add_node(Resolver& r, const std::string& path, const std::vector<ScannedModu
 }
 
 void note_missing(Resolver& r, const std::string& module, int importer) {
-  for (Missing& m : r.missing)
-    if (m.module == module) {
-      m.by_input = m.by_input || importer == kInputNode;
-      return;
-    }
-  r.missing.push_back(Missing{module, importer, importer == kInputNode});
+  auto known = r.missing_at.emplace(module, r.missing.size());
+  if (known.second)
+    r.missing.push_back(Missing{module, importer, importer == kInputNode});
+  else
+    r.missing[known.first->second].by_input |= importer == kInputNode;
+}
+
+// The node of search file `file`, made the first time (its modules then
+// owned by it where no other file owns them yet). Module uids run from 1 to
+// kLastModuleUid, one per module (unless -big): a set beyond them ends the
+// run.
+int node_of(Resolver& r, int file, bool& made) {
+  auto seen = r.node_of_file.find(file);
+  made = seen == r.node_of_file.end();
+  if (!made) return seen->second;
+  int node = add_node(r, r.search.files[file].path, r.search.files[file].modules);
+  r.node_of_file.emplace(file, node);
+  if (!r.run.options.big && r.module_count > tables::kLastModuleUid)
+    fatal(1, "!? - MIB name table is full with the imported modules - Exiting.\n%s",
+          kLiftLimitHint);
+  return node;
 }
 
 // The node of the file that defines `module`, found and read the first time
@@ -139,37 +168,26 @@ int owner_of(Resolver& r, const std::string& module, int importer) {
     return known->second;
   }
   ModuleChoice choice = find_module(r.search, module);
-  int file = choice.file;
-  if (file < 0) {
+  if (choice.file < 0) {
     r.owner.emplace(module, -1);
     note_missing(r, module, importer);
     return -1;
   }
-  auto seen = r.node_of_file.find(file);
-  int node;
-  if (seen != r.node_of_file.end()) {
-    node = seen->second;
-    r.owner.emplace(module, node);
-  } else {
-    node = add_node(r, r.search.files[file].path, r.search.files[file].modules);
-    r.node_of_file.emplace(file, node);
-  }
+  bool made;
+  int node = node_of(r, choice.file, made);
+  if (!made) r.owner.emplace(module, node);
   if (!choice.passed_over.empty()) r.choices.push_back(Choice{node, module, std::move(choice)});
-  if (seen != r.node_of_file.end()) return node;
-  // Module uids run from 1 to kLastModuleUid, one per module (unless -big).
-  if (!r.run.options.big && r.module_count > tables::kLastModuleUid)
-    fatal(1, "!? - MIB name table is full with the imported modules - Exiting.\n%s",
-          kLiftLimitHint);
   return node;
 }
 
-void add_edge(Node& node, int target, bool type) {
-  for (ImportEdge& e : node.edges)
-    if (e.target == target) {
-      e.type = e.type || type;
-      return;
-    }
-  node.edges.push_back(ImportEdge{target, type});
+// Adds the import of `target` to `node`, once; `edge_at` holds the place of
+// each target among the node's edges.
+void add_edge(Node& node, std::unordered_map<int, std::size_t>& edge_at, int target, bool type) {
+  auto known = edge_at.emplace(target, node.edges.size());
+  if (known.second)
+    node.edges.push_back(ImportEdge{target, type});
+  else
+    node.edges[known.first->second].type |= type;
 }
 
 // Tarjan's walk: a group closes when its first file has seen everything
@@ -181,10 +199,11 @@ void visit(Resolver& r, int node) {
   r.nodes[node].on_stack = true;
   // A copy: finding a module adds nodes.
   std::vector<Need> needs = r.nodes[node].needs;
+  std::unordered_map<int, std::size_t> edge_at;
   for (const Need& need : needs) {
     int target = owner_of(r, need.module, node);
     if (target < 0 || target == node) continue;
-    add_edge(r.nodes[node], target, need.type);
+    add_edge(r.nodes[node], edge_at, target, need.type);
     if (r.nodes[target].index < 0) {
       visit(r, target);
       r.nodes[node].low = std::min(r.nodes[node].low, r.nodes[target].low);
@@ -206,29 +225,77 @@ void visit(Resolver& r, int node) {
   r.groups.push_back(std::move(group));
 }
 
-// The input is node 0; it asks for the -m modules first, then for what it
-// imports. Every -m module must be found before anything else happens.
-void add_input(Resolver& r) {
+// The input is node 0: the file given, or `found`, the search's file of the
+// module that the input names (read already). It asks for the -m modules
+// first, then for what it imports. Every -m module must be found before
+// anything else happens.
+void add_input(Resolver& r, int found) {
   const Options& options = r.run.options;
   std::vector<ScannedModule> modules;
-  scan_modules(options.input_name, modules);
+  if (found >= 0)
+    modules = r.search.files[static_cast<std::size_t>(found)].modules;
+  else
+    scan_modules(options.input_name, modules);
   add_node(r, options.input_name, modules);
   // The -m modules are not imported: nothing of them is needed first.
   std::vector<Need> wanted;
+  std::unordered_map<std::string, std::size_t> at;
   for (const std::string& name : options.extra_modules)
-    wanted.push_back(Need{name, false});
+    add_need(wanted, at, Need{name, false});
   for (const Need& need : r.nodes[kInputNode].needs) {
-    auto known = std::find_if(wanted.begin(), wanted.end(),
-                              [&need](const Need& n) { return n.module == need.module; });
-    if (known == wanted.end())
+    auto known = at.emplace(need.module, wanted.size());
+    if (known.second)
       wanted.push_back(need);
     else
-      known->type = need.type;
+      wanted[known.first->second].type = need.type;
   }
   r.nodes[kInputNode].needs = wanted;
   for (const std::string& module : options.extra_modules)
     if (!needs_no_file(module) && owner_of(r, module, kInputNode) < 0)
       fatal(1, "!? - Module '%s' not found in the import directories - Exiting.\n", module.c_str());
+}
+
+// An input that names no file names a module: the file that the search
+// takes for it becomes the input, or the run ends (status 1, before any
+// work file exists). Returns the file's place in the search.
+int take_input_module(Resolver& r) {
+  Options& options = r.run.options;
+  ModuleChoice choice = find_module(r.search, options.input_name);
+  if (choice.file < 0)
+    fatal(1,
+          "!? - Cannot open '%s': no such file, and no module of that name in the import "
+          "directories - Exiting.\n",
+          options.input_name.c_str());
+  int file = choice.file;
+  r.input_module = options.input_name;
+  options.input_name = r.search.files[static_cast<std::size_t>(file)].path;
+  // The input's file is the input, never a file pulled in besides.
+  r.node_of_file.emplace(file, kInputNode);
+  if (!choice.passed_over.empty())
+    r.choices.push_back(Choice{kInputNode, r.input_module, std::move(choice)});
+  return file;
+}
+
+// -m ALL: every module of the folders, each from the file that the search
+// takes for it, which owns it from then on (a module also held by a file
+// taken for another module is still taken from its own file). The input's
+// modules stay the input's.
+void add_all_modules(Resolver& r) {
+  std::vector<ListedModule> all = list_modules(r.search);
+  catalogue_folders(r.search);
+  for (const ListedModule& listed : all) {
+    auto owned = r.owner.find(listed.name);
+    if (owned != r.owner.end() && owned->second == kInputNode) continue;
+    ModuleChoice choice = find_module(r.search, listed.name);
+    // Its file no longer holds it (it changed since its folder's listing).
+    if (choice.file < 0) continue;
+    bool made;
+    int node = node_of(r, choice.file, made);
+    r.owner[listed.name] = node;
+    if (made) r.all_nodes.push_back(node);
+    if (!choice.passed_over.empty())
+      r.choices.push_back(Choice{node, listed.name, std::move(choice)});
+  }
 }
 
 std::string module_list(const Resolver& r, const std::vector<int>& group) {
@@ -299,18 +366,24 @@ void tell_index(Resolver& r, const std::string& refused_folder) {
 // Under -verbose: the modules pulled in, each with its file and the files
 // of its folder that were passed over for it.
 void tell_modules(Resolver& r, const std::vector<int>& order) {
+  // The choices of each file together, in the order made.
+  std::stable_sort(r.choices.begin(), r.choices.end(),
+                   [](const Choice& a, const Choice& b) { return a.node < b.node; });
   for (int node : order) {
-    if (node == kInputNode) continue;
-    for (const std::string& module : r.nodes[node].modules)
-      progress(r.run, "Importing module %s from '%s'\n", module.c_str(),
-               r.nodes[node].path.c_str());
-    for (const Choice& c : r.choices) {
-      if (c.node != node) continue;
-      std::string taken = dated(c.choice.last_updated);
-      for (const PassedOver& p : c.choice.passed_over)
-        progress(r.run, "Module %s: passed over '%s' (%s) for '%s' (%s)\n", c.module.c_str(),
-                 p.path.c_str(), dated(p.last_updated).c_str(), r.nodes[node].path.c_str(),
-                 taken.c_str());
+    const std::string& path = r.nodes[node].path;
+    if (node != kInputNode) {
+      for (const std::string& module : r.nodes[node].modules)
+        progress(r.run, "Importing module %s from '%s'\n", module.c_str(), path.c_str());
+    } else if (!r.input_module.empty()) {
+      progress(r.run, "Input module %s from '%s'\n", r.input_module.c_str(), path.c_str());
+    }
+    auto first = std::lower_bound(r.choices.begin(), r.choices.end(), node,
+                                  [](const Choice& c, int n) { return c.node < n; });
+    for (auto c = first; c != r.choices.end() && c->node == node; ++c) {
+      std::string taken = dated(c->choice.last_updated);
+      for (const PassedOver& p : c->choice.passed_over)
+        progress(r.run, "Module %s: passed over '%s' (%s) for '%s' (%s)\n", c->module.c_str(),
+                 p.path.c_str(), dated(p.last_updated).c_str(), path.c_str(), taken.c_str());
     }
   }
 }
@@ -364,8 +437,14 @@ void resolve_imports(RunContext& run) {
   std::string refused_folder;
   r.search.index_dir = index_folder_from_environment(&refused_folder);
   r.search.index_max_bytes = index_size_bound();
-  add_input(r);
-  visit(r, kInputNode);
+  add_input(r, options.input_is_module ? take_input_module(r) : -1);
+  if (options.all_modules) add_all_modules(r);
+  // The modules of -m ALL that nothing imports are walked from themselves,
+  // before the input, so that the input still comes after the modules it
+  // does not need (where no cycle with it decides otherwise).
+  for (int node : r.all_nodes)
+    if (r.nodes[node].index < 0) visit(r, node);
+  if (r.nodes[kInputNode].index < 0) visit(r, kInputNode);
   std::vector<Cycle> cycles;
   std::vector<int> order = compile_order(r, cycles);
   std::vector<int> segment_of;

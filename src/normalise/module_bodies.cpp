@@ -101,52 +101,96 @@ void finish_word(RunContext& run, BodyState& s, const Reader& in, Writer& out, i
   react_to_word(run, s, in, out, c, written);
 }
 
-// Inside a module the text goes out as it is. The words that lie whole in
-// the buffer, each with the white-space byte that ends it, are entered into
-// the history where they lie (their first kTextMax characters), and the
-// text is copied in one run up to a header or an END, which the reaction
-// then handles as the byte-by-byte path would. Returns at the end of the
-// module or at a word that the end of the buffer cuts, for the general
-// path.
+// The last bytes of the words that can end a header ("BEGIN", "::=BEGIN",
+// "DEFINITIONS::=BEGIN") or a module ("END").
+constexpr ByteClass kLastOfHeaderOrEnd = ByteClass().bytes("ND");
+
+// The first byte of kLastOfHeaderOrEnd in [p, end) that a white-space byte
+// follows (before `end` too), or nullptr. Sixteen bytes a step where the
+// machine can.
+const char* find_header_or_end_candidate(const char* p, const char* end) {
+#if defined(__SSE2__)
+  for (; end - p > 16; p += 16)
+    if (unsigned found = kLastOfHeaderOrEnd.mask16(p) & kSpaceClass.mask16(p + 1))
+      return p + __builtin_ctz(found);
+#endif
+  for (; end - p >= 2; ++p)
+    if (kLastOfHeaderOrEnd.has(static_cast<unsigned char>(*p)) &&
+        is_space(static_cast<unsigned char>(p[1])))
+      return p;
+  return nullptr;
+}
+
+// Enters the words of [from, to) into the history where they lie (their
+// first kTextMax characters), as if each had been entered when it was
+// read: only the last kSlots of them, the ones the history shows. `from`
+// and `to` lie between words.
+void lend_words(RunContext& run, Reader& in, const char* from, const char* to) {
+  std::string_view words[TokenHistory::kSlots];
+  int count = 0;
+  for (const char* p = to; count < TokenHistory::kSlots;) {
+    while (p != from && is_space(static_cast<unsigned char>(p[-1])))
+      --p;
+    if (p == from) break;
+    const char* word_end = p;
+    while (p != from && !is_space(static_cast<unsigned char>(p[-1])))
+      --p;
+    words[count++] = std::string_view(p, static_cast<size_t>(word_end - p));
+  }
+  while (count > 0)
+    lend_token(run, in, words[--count].substr(0, kTextMax));
+}
+
+// Inside a module the text goes out as it is, copied in one run up to a
+// header or an END, which the reaction then handles as the byte-by-byte
+// path would. Only a word that ends with 'N' or 'D' and has the length of
+// one can be one, so only such words are looked at; the history is given
+// the words that lie whole in the buffer where one is looked at and where
+// the copy stops, as if they had been entered one by one. Returns at the
+// end of the module or at a word that the end of the buffer cuts, for the
+// general path.
 void copy_module_text(RunContext& run, BodyState& s, Reader& in, Writer& out) {
   while (s.inside) {
     std::string_view rest = in.buffered();
     const char* begin = rest.data();
     const char* end = begin + rest.size();
-    const char* p = begin;
-    const char* word_end = nullptr;
-    for (;;) {
-      const char* word = kSpaceBytes.end_of_run(p, end);
-      p = find_space(word, end);
-      if (p == end) {
-        p = word;
-        word_end = nullptr;
+    const char* lent_to = begin;     // the words before it are in the history
+    const char* word_end = nullptr;  // of the header or END found
+    for (const char* n = find_header_or_end_candidate(begin, end); n != nullptr;
+         n = find_header_or_end_candidate(n + 1, end)) {
+      const char* word = n;
+      while (word != begin && !is_space(static_cast<unsigned char>(word[-1])))
+        --word;
+      if (!may_end_a_header_or_module(static_cast<size_t>(n + 1 - word))) continue;
+      lend_words(run, in, lent_to, n + 1);
+      lent_to = n + 1;
+      if (module_header_name(run.history) != 0 || token_is(run.history[0], "END")) {
+        word_end = n + 1;
         break;
       }
-      word_end = p++;
-      size_t size = static_cast<size_t>(word_end - word);
-      size = std::min(size, kTextMax);
-      lend_token(run, in, std::string_view(word, size));
-      if (may_end_a_header_or_module(size) &&
-          (module_header_name(run.history) != 0 || token_is(run.history[0], "END")))
-        break;
     }
     if (word_end == nullptr) {
+      // Up to the word that the buffer's end cuts, if any.
+      const char* p = end;
+      while (p != begin && !is_space(static_cast<unsigned char>(p[-1])))
+        --p;
+      lend_words(run, in, lent_to, p);
       out.write(begin, static_cast<size_t>(p - begin));
       in.skip(static_cast<size_t>(p - begin));
       return;
     }
     int c = static_cast<unsigned char>(*word_end);
     bool written = c != '\n';
-    out.write(begin, static_cast<size_t>((written ? p : word_end) - begin));
-    in.skip(static_cast<size_t>(p - begin));
+    const char* after = word_end + 1;
+    out.write(begin, static_cast<size_t>((written ? after : word_end) - begin));
+    in.skip(static_cast<size_t>(after - begin));
     react_to_word(run, s, in, out, c, written);
   }
 }
 
 // Bytes that are neither white space nor '{': they only go to the word
 // (and to the output inside a module).
-constexpr ByteSet kPlainWordBytes = make_byte_set([](int c) { return c != '{' && !is_space(c); });
+constexpr ByteSet kPlainWordBytes = make_byte_set_until(kSpaceClass.byte('{'));
 
 // A run of word bytes, handled like one byte after the other.
 void take_word_bytes(BodyState& s, Writer& out, const char* text, size_t size) {

@@ -21,9 +21,11 @@ namespace telvane::normalise {
 namespace {
 
 // Bytes that pass unchanged through the inline comment pass, one after the
-// other: printing bytes and white space, except the dash of "--".
+// other: printing bytes and white space, except the dash of "--". Their
+// runs end at a dash or at a byte that is neither: one from 0x7f up to
+// backspace (0x08, past 0xff and 0) or from shift out (0x0e) to 0x1f.
 constexpr ByteSet kInlinePlain =
-    make_byte_set([](int c) { return (is_print(c) || is_space(c)) && c != '-'; });
+    make_byte_set_until(ByteClass().range(0x7f, 0x08).range(0x0e, 0x1f).byte('-'));
 
 // Opens the input and creates the output of a text pass. The first three
 // passes name no line of their input in a note, so its lines go uncounted,
@@ -35,43 +37,31 @@ void open_pass_files(Reader& in, const std::string& in_path, Writer& out,
   create_or_exit(out, out_path, failures::kTextPassOutput);
 }
 
-// The next place of one byte value in the input, for a question that most
-// lines answer no to: does this line hold the byte? A search runs over all
-// that the reader's buffer holds from a line on, and the place it finds
-// answers the question for every line up to there; so a line without the
-// byte costs no search of its own, and each byte of the input is searched
-// about once.
-class ByteAhead {
- public:
-  explicit ByteAhead(char byte) : byte_(byte) {}
+constexpr ByteClass kLineFeed = ByteClass().byte('\n');
+// The bytes that make a line more than text to copy.
+constexpr ByteClass kQuoteOrNul = ByteClass().byte('"').byte('\0');
 
-  // Whether the `size` bytes at file offset `offset` hold the byte; `ahead`
-  // is what the buffer holds from that offset on (`size` bytes at least).
-  // The offsets asked about never go back.
-  bool in(long offset, size_t size, std::string_view ahead) {
-    long end = offset + static_cast<long>(size);
-    if (found_ >= offset) return found_ < end;
-    if (found_ < 0 && end <= searched_to_) return false;
-    const void* hit = std::memchr(ahead.data(), byte_, ahead.size());
-    found_ = hit == nullptr ? -1 : offset + (static_cast<const char*>(hit) - ahead.data());
-    searched_to_ = offset + static_cast<long>(ahead.size());
-    return found_ >= 0 && found_ < end;
+// The line feed that ends the line starting at `p`, or nullptr when `end`
+// comes first; `marked` is set when the line holds a double quote or a NUL
+// byte, which most lines do not. Sixteen bytes a step where the machine
+// can.
+const char* find_line_end(const char* p, const char* end, bool& marked) {
+#if defined(__SSE2__)
+  for (; end - p >= 16; p += 16) {
+    unsigned marks = kQuoteOrNul.mask16(p);
+    if (unsigned feeds = kLineFeed.mask16(p)) {
+      marked |= (marks & ((feeds & -feeds) - 1)) != 0;
+      return p + __builtin_ctz(feeds);
+    }
+    marked |= marks != 0;
   }
-
- private:
-  char byte_;
-  long found_ = -1;        // where the last search found the byte; -1: not found
-  long searched_to_ = -1;  // the end of the bytes searched
-};
-
-// Reads the lines of a source file.
-struct SourceLines {
-  explicit SourceLines(Reader& reader) : in(reader) {}
-
-  Reader& in;
-  ByteAhead nul{'\0'};
-  ByteAhead quote{'"'};
-};
+#endif
+  for (; p != end; ++p) {
+    if (*p == '\n') return p;
+    marked |= *p == '"' || *p == '\0';
+  }
+  return nullptr;
+}
 
 // Outside a quoted text, two dashes in a row begin a comment that runs to
 // the end of its line; a double quote inside it is comment text and opens
@@ -136,11 +126,12 @@ struct QuoteState {
   }
 };
 
-// A line of the source that lies whole in the reader's buffer: its text
-// and whether that holds a double quote.
+// A line of the source that lies whole in the reader's buffer: its text,
+// whether that may hold a double quote, and its line feed.
 struct SourceLine {
   std::string_view text;
   bool quoted;
+  const char* feed;
 };
 
 // The text of a line ends at a NUL byte: the line was once held as a C
@@ -152,8 +143,8 @@ std::string_view line_text(const char* line, size_t size) {
 }
 
 // Writes the line without its leading white space, or nothing for a blank
-// line or a whole-line "--" comment; the caller ends the line. While a
-// quoted text is open a line that starts with "--" is part of that text (a
+// line or a whole-line "--" comment, and its line feed. While a quoted
+// text is open a line that starts with "--" is part of that text (a
 // description may hold such a line), and dropping it would lose the
 // closing quote with it. `quotes` follows the quoted texts of the text
 // written; only a line that may hold a quote can change it.
@@ -162,9 +153,17 @@ void write_stripped_line(Writer& out, const SourceLine& line, QuoteState& quotes
   const char* end = begin + line.text.size();
   const char* text = find_non_space(begin, end);
   bool comment = end - text >= 2 && text[0] == '-' && text[1] == '-' && !quotes.in_quote;
-  if (text == end || comment) return;
+  if (text == end || comment) {
+    out.put('\n');
+    return;
+  }
   if (line.quoted) quotes.follow(text, end);
-  out.write(text, static_cast<size_t>(end - text));
+  if (end == line.feed) {
+    out.write(text, static_cast<size_t>(end + 1 - text));  // with its line feed
+  } else {
+    out.write(text, static_cast<size_t>(end - text));
+    out.put('\n');
+  }
 }
 
 // The same for a line that the end of the reader's buffer cuts, which
@@ -235,32 +234,57 @@ class StreamedLine {
   Stage stage_ = Stage::kLeading;
 };
 
-// Reads one line and its line feed and writes what the first pass keeps of
-// it. A line that lies whole in the reader's buffer is looked at where it
-// lies; one that the end of the buffer cuts is written as it arrives.
-// Returns false when the end of input ended the line.
-bool strip_source_line(SourceLines& lines, Writer& out, QuoteState& quotes) {
-  Reader& in = lines.in;
-  quotes.comment.new_line();
+// What the first pass wrote of one source file.
+struct StrippedFile {
+  long lines;       // lines written, the one that the end of input cuts off included
+  bool quote_open;  // a quoted text was still open at the end
+  long quote_line;  // the line (of the file) where it was opened
+};
+
+// Counts a line just written: where a quoted text opened, its line.
+void count_line(StrippedFile& file, const QuoteState& quotes, bool was_in_quote) {
+  ++file.lines;
+  if (quotes.in_quote && !was_in_quote) file.quote_line = file.lines;
+}
+
+// Writes what the first pass keeps of each line that lies whole in the
+// reader's buffer, with its line feed, looking at each where it lies.
+void strip_buffered_lines(Reader& in, Writer& out, QuoteState& quotes, StrippedFile& file) {
   std::string_view rest = in.buffered();
-  const void* feed = std::memchr(rest.data(), '\n', rest.size());
-  if (feed != nullptr) {
-    size_t size = static_cast<size_t>(static_cast<const char*>(feed) - rest.data());
-    long offset = in.tell();
-    in.skip(size + 1);
-    SourceLine line{rest.substr(0, size), true};
-    if (lines.nul.in(offset, size, rest))
-      line.text = line_text(rest.data(), size);
-    else
-      line.quoted = lines.quote.in(offset, size, rest);
+  const char* begin = rest.data();
+  const char* end = begin + rest.size();
+  const char* p = begin;
+  for (;;) {
+    bool marked = false;
+    const char* feed = find_line_end(p, end, marked);
+    if (feed == nullptr) break;
+    size_t size = static_cast<size_t>(feed - p);
+    SourceLine line{std::string_view(p, size), marked, feed};
+    if (marked) line.text = line_text(p, size);
+    bool was_in_quote = quotes.in_quote;
+    quotes.comment.new_line();
     write_stripped_line(out, line, quotes);
-    return true;
+    count_line(file, quotes, was_in_quote);
+    p = feed + 1;
   }
+  in.skip(static_cast<size_t>(p - begin));
+}
+
+// Reads a line that the end of the reader's buffer cuts and its line feed,
+// and writes what the first pass keeps of it as it arrives, and its line
+// feed: however long the line, only the decision on its start is held.
+// Returns false when the end of input ended the line; its line feed is
+// then the caller's to write.
+bool strip_streamed_line(Reader& in, Writer& out, QuoteState& quotes) {
+  quotes.comment.new_line();
   StreamedLine line(out, quotes);
   bool ended =
       in.take_until('\n', [&line](const char* text, size_t size) { line.take(text, text + size); });
   line.finish();
-  if (ended) in.get();  // the line feed
+  if (ended) {
+    in.get();  // the line feed
+    out.put('\n');
+  }
   return ended;
 }
 
@@ -297,31 +321,23 @@ struct DelayLine {
   }
 };
 
-// What the first pass wrote of one source file.
-struct StrippedFile {
-  long lines;       // lines written, the one that the end of input cuts off included
-  bool quote_open;  // a quoted text was still open at the end
-  long quote_line;  // the line (of the file) where it was opened
-};
-
 // Writes the lines of one source file. The text that the end of input cuts
 // off counts as one more line, so an input ending with a line feed gives one
 // extra empty line. With `close_quote`, a quoted text that the file leaves
 // open is closed at the end of its last line, so that it cannot swallow the
 // files compiled after it; the line count stays.
 StrippedFile strip_source_lines(Reader& in, Writer& out, bool close_quote) {
-  SourceLines lines{in};
   StrippedFile file{0, false, 0};
   bool more;
   QuoteState quotes;
   do {
+    strip_buffered_lines(in, out, quotes, file);
     bool was_in_quote = quotes.in_quote;
-    more = strip_source_line(lines, out, quotes);
-    ++file.lines;
-    if (quotes.in_quote && !was_in_quote) file.quote_line = file.lines;
-    if (!more && quotes.in_quote && close_quote) out.put('"');
-    out.put('\n');
+    more = strip_streamed_line(in, out, quotes);
+    count_line(file, quotes, was_in_quote);
   } while (more);
+  if (quotes.in_quote && close_quote) out.put('"');
+  out.put('\n');
   file.quote_open = quotes.in_quote && close_quote;
   return file;
 }

@@ -89,26 +89,30 @@ void open_work_file(Reader& in, const std::string& path) {
   in.skip_line_count();
 }
 
-long count_line_feeds(const std::string& path) {
-  Reader in;
-  open_work_file(in, path);
+// Each work file is read twice, for its count and then for its records,
+// through one reader: the second reading starts again from the bytes that
+// the buffer still holds (all of a small file) instead of opening it again.
+void rewind(Reader& in) {
+  in.seek(Reader::Mark{});
+}
+
+long count_line_feeds(Reader& in) {
   long count = 0;
   in.take_rest(
       [&count](const char* text, size_t size) { count += count_newlines(text, text + size); });
+  rewind(in);
   return count;
 }
 
-// Writes the records of the rows of `path`, each word as its layout says,
+// Writes the records of the rows of `in`, each word as its layout says,
 // as the words are read. A word that the input no longer holds reads as
 // empty, so a cut-off row fails its closing check. A row that does not
 // open or close where it should ends the run, and the unfinished database
 // goes with it, so the fields of that row already written do not matter.
-void write_row_records(Writer& out, const std::string& path, const RowLayout& layout) {
-  Reader in;
-  open_work_file(in, path);
+void write_row_records(Writer& out, Reader& in, const RowLayout& layout) {
   std::string_view word;
   while (in.read_word(word)) {
-    if (word != kRowOpen) fatal(1, layout.bad_open, path.c_str());
+    if (word != kRowOpen) fatal(1, layout.bad_open, in.path().c_str());
     for (int i = 0; i < layout.count; ++i) {
       in.read_word(word);
       switch (layout.words[i]) {
@@ -121,7 +125,7 @@ void write_row_records(Writer& out, const std::string& path, const RowLayout& la
         case RowWord::kSeparator:
           break;
         case RowWord::kClose:
-          if (word != kRowClose) fatal(1, layout.bad_close, path.c_str());
+          if (word != kRowClose) fatal(1, layout.bad_close, in.path().c_str());
           break;
       }
     }
@@ -150,19 +154,16 @@ bool walk_value_records(Reader& in, Take&& take) {
 // The number of value records that write_value_records writes, counted by
 // the same walk, so that the count and the records always agree: a value
 // whose name holds "/*" is a value like any other.
-long count_value_records(const std::string& path) {
-  Reader in;
-  open_work_file(in, path);
+long count_value_records(Reader& in) {
   long count = 0;
   walk_value_records(in, [&count](std::string_view) { ++count; });
+  rewind(in);
   return count;
 }
 
-void write_value_records(Writer& out, const std::string& path) {
-  Reader in;
-  open_work_file(in, path);
+void write_value_records(Writer& out, Reader& in) {
   if (!walk_value_records(in, [&out](std::string_view word) { put_unquoted(out, word); }))
-    fatal(1, "!? - Synch(5) '%s' - Exiting.\n", path.c_str());
+    fatal(1, "!? - Synch(5) '%s' - Exiting.\n", in.path().c_str());
 }
 
 }  // namespace
@@ -180,12 +181,16 @@ void write_database(RunContext& run, const std::string& path) {
   Writer& out = file.out();
 
   write_header_line(out);
-  out.printf("%ld ", count_line_feeds(work[WorkFile::tre]));
-  out.printf("%ld ", count_line_feeds(work[WorkFile::enx]));
-  out.printf("%ld ", count_value_records(work[WorkFile::enm]));
-  write_row_records(out, work[WorkFile::tre], kObjectRow);
-  write_row_records(out, work[WorkFile::enx], kIndexRow);
-  write_value_records(out, work[WorkFile::enm]);
+  Reader tre, enx, enm;
+  open_work_file(tre, work[WorkFile::tre]);
+  out.printf("%ld ", count_line_feeds(tre));
+  open_work_file(enx, work[WorkFile::enx]);
+  out.printf("%ld ", count_line_feeds(enx));
+  open_work_file(enm, work[WorkFile::enm]);
+  out.printf("%ld ", count_value_records(enm));
+  write_row_records(out, tre, kObjectRow);
+  write_row_records(out, enx, kIndexRow);
+  write_value_records(out, enm);
 
   if (!file.commit()) fail(failures::kDatabase, path);
 }

@@ -130,7 +130,8 @@ void add_import_from_earlier_file(RunContext& run, const char* name, int uid) {
 
 bool compiled_whole(const RunContext& run, int uid) {
   const SourceMap& map = run.sources;
-  if (map.is_input(map.segment_of_module(uid))) return true;
+  // -m ALL names every module of the folders, and so every module pulled in.
+  if (run.options.all_modules || map.is_input(map.segment_of_module(uid))) return true;
   const ModuleTable& modules = run.modules;
   return uid >= 0 && uid < static_cast<int>(modules.names.size()) &&
          modules.named.find(modules.names[uid]) >= 0;

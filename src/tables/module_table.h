@@ -50,8 +50,8 @@ void start_import_file(RunContext& run);
 void add_import_from_earlier_file(RunContext& run, const char* name, int uid);
 
 // Whether module `uid` is compiled whole: a module of the input, or one
-// named with -m. The other modules of a compilation are only pulled in
-// for what the input needs of them.
+// named with -m (every module, with -m ALL). The other modules of a
+// compilation are only pulled in for what the input needs of them.
 bool compiled_whole(const RunContext& run, int uid);
 
 // uid of the module that defines `name`: its import entry's uid, else the

@@ -37,7 +37,7 @@ inline bool is_built_in_module(const char* name) {
 // Whether `macro` is one of the statements of SNMPv2-CONF whose SYNTAX and
 // access clauses refine objects defined elsewhere: they type nothing and
 // give no enumeration (the object pass and the enumeration pass agree).
-inline bool refines_other_objects(std::string_view macro) {
+constexpr bool refines_other_objects(std::string_view macro) {
   return macro == "MODULE-COMPLIANCE" || macro == "AGENT-CAPABILITIES";
 }
 

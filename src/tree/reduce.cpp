@@ -83,8 +83,7 @@ void write_row(RunContext& run, Writer& out, const RowFormat& form, const Object
   out.print(form, r.number, Quoted{r.name}, r.parent_uid, r.uid, flags, r.type, r.access,
             Quoted{r.parent});
   if (!run.options.searches_imports()) return;
-  run.tree_rows.rows.insert(TreeRows::key(r.name, r.uid));
-  run.tree_rows.names.insert(std::string(r.name.view()));
+  run.tree_rows.add(r.name, r.uid);
 }
 
 // The same node defined again under the same parent by the same module.

@@ -125,6 +125,91 @@ bool line_before(const Line& a, const Line& b) {
   if (shorter < kKeySize) return a.size < b.size;
   return std::memcmp(a.text + kKeySize, b.text + kKeySize, shorter - kKeySize + 1) < 0;
 }
+
+bool same_key(const Line& a, const Line& b) {
+  return a.key[0] == b.key[0] && a.key[1] == b.key[1];
+}
+
+// Byte `at` of a line's key (0 is its first byte).
+unsigned key_byte(const Line& line, int at) {
+  std::uint64_t word = at < 8 ? line.key[0] : line.key[1];
+  return static_cast<unsigned>(word >> (8 * (7 - at % 8)) & 0xFF);
+}
+
+// The key bytes that not all the lines share, the last byte first, into
+// `bytes`; returns how many. Only they can tell two keys apart.
+int varying_key_bytes(const std::vector<Line>& lines, int (&bytes)[kKeySize]) {
+  Line differ{nullptr, 0, {0, 0}};
+  for (const Line& line : lines) {
+    differ.key[0] |= line.key[0] ^ lines[0].key[0];
+    differ.key[1] |= line.key[1] ^ lines[0].key[1];
+  }
+  int count = 0;
+  for (int at = static_cast<int>(kKeySize) - 1; at >= 0; --at)
+    if (key_byte(differ, at) != 0) bytes[count++] = at;
+  return count;
+}
+
+// Sorts the lines by their keys alone, one key byte at a time from the
+// last of `bytes`, each step keeping the order that the steps before it
+// left (a radix sort): lines of equal keys stay in the order of the file.
+void sort_by_key_bytes(std::vector<Line>& lines, std::vector<Line>& spare, const int* bytes,
+                       int count) {
+  spare.resize(lines.size());
+  for (int i = 0; i < count; ++i) {
+    size_t next[256] = {};  // first the count of each byte, then where its lines go
+    for (const Line& line : lines)
+      ++next[key_byte(line, bytes[i])];
+    size_t place = 0;
+    for (size_t& slot : next) {
+      size_t lines_of_byte = slot;
+      slot = place;
+      place += lines_of_byte;
+    }
+    for (const Line& line : lines)
+      spare[next[key_byte(line, bytes[i])]++] = line;
+    lines.swap(spare);
+  }
+}
+
+// Puts every run of lines with equal keys in order by the whole line; a run
+// that stands in order already is only checked.
+void order_equal_keys(std::vector<Line>& lines) {
+  auto before = [](const Line& a, const Line& b) { return line_before(a, b); };
+  for (auto run = lines.begin(); run != lines.end();) {
+    auto end = run + 1;
+    while (end != lines.end() && same_key(*run, *end))
+      ++end;
+    if (end - run > 1 && !std::is_sorted(run, end, before)) std::sort(run, end, before);
+    run = end;
+  }
+}
+
+// A sort by key bytes takes two passes over the lines for each byte that
+// varies; a sort by comparisons takes about log2(lines) comparisons for
+// each line. The rows after the reduction start with their number, so
+// their keys vary only in the few bytes of the number and tie within one
+// number, where every comparison would go on to compare the names. Sorted
+// by their key bytes, they keep the order of the names that they arrive
+// in, which is mostly the order of the whole rows already. Lines whose keys
+// vary in more bytes, and a few lines, are sorted by comparisons.
+constexpr int kMostKeyBytesForRadix = 10;
+constexpr size_t kFewestLinesForRadix = 64;
+
+void sort_line_table(std::vector<Line>& lines, std::vector<Line>& spare) {
+  if (lines.size() >= kFewestLinesForRadix) {
+    int bytes[kKeySize];
+    int count = varying_key_bytes(lines, bytes);
+    if (count <= kMostKeyBytesForRadix) {
+      sort_by_key_bytes(lines, spare, bytes, count);
+      order_equal_keys(lines);
+      return;
+    }
+  }
+  std::sort(lines.begin(), lines.end(),
+            [](const Line& a, const Line& b) { return line_before(a, b); });
+}
+
 }  // namespace
 
 int sort_lines(const std::string& in_path, const std::string& out_path, bool unlimited) {
@@ -133,6 +218,7 @@ int sort_lines(const std::string& in_path, const std::string& out_path, bool unl
   static std::string text;
   static std::vector<size_t> ends;
   static std::vector<Line> lines;
+  static std::vector<Line> spare;
   text.clear();
   ends.clear();
   lines.clear();
@@ -147,8 +233,7 @@ int sort_lines(const std::string& in_path, const std::string& out_path, bool unl
     read_lines(in, text, ends, unlimited ? 0 : static_cast<size_t>(kMaxLines));
   }
   split_lines(text, ends, lines);
-  std::sort(lines.begin(), lines.end(),
-            [](const Line& a, const Line& b) { return line_before(a, b); });
+  sort_line_table(lines, spare);
 
   Writer out;
   if (!out.create(out_path)) return -1;

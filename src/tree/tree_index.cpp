@@ -1,6 +1,7 @@
 // The tree index: the positions of the rows of the sorted object table at
 // which the object number changes, for the C include's MIB_tree_index_ref.
 #include <string>
+#include <string_view>
 
 #include "base/diagnostics.h"
 #include "base/file_failures.h"
@@ -40,7 +41,7 @@ void write_tree_index(RunContext& run, const std::string& tre_path) {
   int number = 0;
   int on_line = 0;
   long position = 0;
-  std::string first_word;
+  std::string_view first_word;  // looked at where it lies, never kept
   while (in.read_word(first_word)) {
     in.read_int(number);
     if (number != previous) {

@@ -1,6 +1,7 @@
 // The scans of byte runs: find_space, find_non_space and
 // ByteSet::end_of_run against a byte-by-byte look, over every byte value
-// and every alignment; and the short copy of bytes.
+// and every alignment; the classes told apart sixteen bytes at a time; the
+// count of line feeds; and the short copy of bytes.
 #include "base/char_class.h"
 
 #include <gtest/gtest.h>
@@ -79,14 +80,89 @@ TEST(FindNonSpace, FindsTheFirstByteOtherThanWhiteSpaceLikeAByteByByteLook) {
   }
 }
 
+// Classes of the forms that the passes use: ranges, one of them running on
+// past 0xff, single bytes, and complements; each with the predicate that it
+// stands for.
+struct ClassCase {
+  const char* name;
+  ByteClass byte_class;
+  bool (*holds)(int c);
+};
+
+const ClassCase kClassCases[] = {
+    {"white space", kSpaceClass, [](int c) { return is_space(c); }},
+    {"not white space", kNonSpaceClass, [](int c) { return !is_space(c); }},
+    {"white space or NUL", kSpaceClass.byte(0), [](int c) { return c == 0 || is_space(c); }},
+    {"neither printing nor white space, or a dash",
+     ByteClass().range(0x7f, 0x08).range(0x0e, 0x1f).byte('-'),
+     [](int c) { return (!is_print(c) && !is_space(c)) || c == '-'; }},
+    {"what ends a run of the token pass",
+     ByteClass().range(0x7f, '\t').range(0x0e, 0x1f).byte('\f').bytes("(),{}:"),
+     [](int c) {
+       return (!is_print(c) && !is_space(c)) || c == '\t' || c == '\f' || c == '(' || c == ')' ||
+              c == ',' || c == '{' || c == '}' || c == ':';
+     }},
+    {"a range of one byte and the top byte", ByteClass().range('a', 'a').byte(0xff),
+     [](int c) { return c == 'a' || c == 0xff; }},
+};
+
+TEST(ByteClasses, HoldTheBytesOfTheirRangesAndSingles) {
+  for (const ClassCase& k : kClassCases)
+    for (int c = 0; c < 256; ++c)
+      ASSERT_EQ(k.byte_class.has(c), k.holds(c)) << k.name << ", byte " << c;
+}
+
+#if defined(__SSE2__)
+TEST(ByteClasses, SixteenAtATimeAsOneByOne) {
+  // Every byte value at every one of the sixteen places, among neighbours
+  // that change with it.
+  for (const ClassCase& k : kClassCases) {
+    for (int c = 0; c < 256; ++c) {
+      for (int place = 0; place < 16; ++place) {
+        char block[16];
+        for (int i = 0; i < 16; ++i)
+          block[i] = static_cast<char>(i == place ? c : (c * 7 + i * 31) & 0xff);
+        unsigned expected = 0;
+        for (int i = 0; i < 16; ++i)
+          expected |= static_cast<unsigned>(k.holds(static_cast<unsigned char>(block[i]))) << i;
+        ASSERT_EQ(k.byte_class.mask16(block), expected) << k.name << ", byte " << c;
+      }
+    }
+  }
+}
+#endif
+
 TEST(ByteSetRuns, EndOfRunIsLikeAByteByByteLook) {
   std::string text = test_text();
   const char* begin = text.data();
-  for (const ByteSet* set : {&kSpaceBytes, &kWordBytes, &kBeforeToken}) {
+  static constexpr ByteSet kUntilDash =
+      make_byte_set_until(ByteClass().range(0x7f, 0x08).range(0x0e, 0x1f).byte('-'));
+  for (const ByteSet* set : {&kSpaceBytes, &kWordBytes, &kBeforeToken, &kUntilDash}) {
     for (size_t start = 0; start < text.size(); start += 3) {
       const char* end = begin + std::min(text.size(), start + 64);
       ASSERT_EQ(set->end_of_run(begin + start, end), end_of_run_bytewise(*set, begin + start, end))
           << "start " << start;
+      size_t size = std::min<size_t>(16, static_cast<size_t>(end - (begin + start)));
+      unsigned stops = 0;
+      for (size_t i = 0; i < size; ++i)
+        stops |= static_cast<unsigned>(!(*set)[static_cast<unsigned char>(begin[start + i])]) << i;
+      ASSERT_EQ(set->stops_in(begin + start, size), stops) << "start " << start;
+    }
+  }
+}
+
+// Line feeds counted over every length up to past two blocks of 128 bytes
+// (whole blocks, steps of sixteen, single bytes), from every start within
+// sixteen, with line feeds in runs and alone.
+TEST(CountNewlines, CountsLikeAByteByByteLook) {
+  std::string text;
+  for (int i = 0; text.size() < 400; ++i)
+    text += i % 7 == 0 ? "\n\n\n" : i % 3 == 0 ? "ab\n" : "\x8a\x0b\r";
+  for (size_t start = 0; start < 16; ++start) {
+    for (size_t size = 0; start + size <= text.size(); ++size) {
+      const char* begin = text.data() + start;
+      long expected = static_cast<long>(std::count(begin, begin + size, '\n'));
+      ASSERT_EQ(count_newlines(begin, begin + size), expected) << start << " " << size;
     }
   }
 }

@@ -95,6 +95,33 @@ TEST(Interrupt, HeldSignalFindsTheFileRegistered) {
   EXPECT_FALSE(fs::exists(unfinished));
 }
 
+// A hold inside another lets nothing through when it ends: the signal
+// waits for the outer one.
+TEST(Interrupt, InnerHoldKeepsTheSignalForTheOuterOne) {
+  ScratchDir dir;
+  std::string unfinished = dir.file(".vorn.mdb.XXXXXX");
+  std::string after_inner = dir.file("after-inner");  // made only if still held
+  EXPECT_EXIT(
+      {
+        start_clean();
+        interrupt::install_handlers();
+        {
+          interrupt::HoldSignals outer;
+          {
+            interrupt::HoldSignals inner;
+            std::raise(SIGINT);
+          }
+          testing::write_file(after_inner, "");
+          testing::write_file(unfinished, "half a database");
+          interrupt::register_unfinished_file(unfinished);
+        }
+        _exit(0);
+      },
+      ::testing::KilledBySignal(SIGINT), "");
+  EXPECT_TRUE(fs::exists(after_inner));
+  EXPECT_FALSE(fs::exists(unfinished));
+}
+
 // Work files unregistered (as under -d, or after their removal), and a path
 // longer than any the system accepts, are left alone.
 TEST(Interrupt, LeavesUnregisteredAndOversizedPaths) {

@@ -45,5 +45,23 @@ TEST(NameIndex, CopiesAndMovesOutliveTheOriginal) {
   }
 }
 
+// Many names that differ only in their last bytes, as a module's names
+// do, each found at its own position as the index grows, and none that
+// was not added; removing every other one leaves the rest.
+TEST(NameIndex, KeepsEveryNameAsItGrows) {
+  NameIndex index;
+  constexpr int kNames = 5000;
+  for (int i = 0; i < kNames; ++i)
+    index.add("ifMauAutoNegEntry" + std::to_string(i), i);
+  for (int i = 0; i < kNames; ++i) {
+    EXPECT_EQ(index.find("ifMauAutoNegEntry" + std::to_string(i)), i);
+    EXPECT_EQ(index.find("ifMauAutoNegEntry" + std::to_string(i) + "x"), -1);
+  }
+  for (int i = 0; i < kNames; i += 2)
+    index.remove("ifMauAutoNegEntry" + std::to_string(i));
+  for (int i = 0; i < kNames; ++i)
+    EXPECT_EQ(index.find("ifMauAutoNegEntry" + std::to_string(i)), i % 2 ? i : -1);
+}
+
 }  // namespace
 }  // namespace telvane

@@ -3,6 +3,7 @@
 // and writes larger than the buffer.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <climits>
 #include <cstdio>
@@ -57,6 +58,38 @@ TEST(ReaderLines, StayRightAcrossRefillsSpansAndSeeks) {
   long after = in.line();
   in.unget();
   EXPECT_EQ(in.line(), after - 1);
+}
+
+// Going back to a place that the buffer still holds (after the end of a
+// small file, say) reads the same bytes and lines again, a line limit
+// included; so does going back to one it no longer holds.
+TEST(ReaderLines, SeekBackReadsTheSameAgain) {
+  ScratchDir dir;
+  for (size_t size : {size_t{100}, 2 * kPastOneBuffer}) {
+    std::string text;
+    while (text.size() < size)
+      text += "abcdefghi\n";
+    Reader in;
+    ASSERT_TRUE(in.open(dir.write("f", text)));
+    Reader::Mark start = in.mark();
+    for (int i = 0; i < 25; ++i)
+      ASSERT_NE(in.get(), EOF);
+    Reader::Mark third_line = in.mark();
+    EXPECT_FALSE(in.skip_past('x'));
+    EXPECT_EQ(in.get(), EOF);
+    in.seek(third_line);
+    EXPECT_EQ(in.line(), 3) << size;
+    EXPECT_EQ(in.get(), 'f') << size;
+    in.seek(start);
+    std::string again;
+    in.take_rest([&again](const char* data, size_t n) { again.append(data, n); });
+    EXPECT_EQ(again, text) << size;
+    in.seek(start);
+    in.limit_to_line(2);
+    again.clear();
+    in.take_rest([&again](const char* data, size_t n) { again.append(data, n); });
+    EXPECT_EQ(again, "abcdefghi\n") << size;
+  }
 }
 
 // A reader told that nobody asks for its line numbers reads the same bytes;
@@ -115,6 +148,76 @@ TEST(ReaderLimit, EndsTheInputAtALineAndResumes) {
   EXPECT_EQ(EOF, in.get());
   in.limit_to_line(9);
   EXPECT_EQ(first.size() + 6, rest().size());
+}
+
+// The walk of runs and stops hands every byte over once, in order, with
+// the stops where they stand (line() counting each), and one that ends the
+// walk leaves the reader right after it, across refills.
+TEST(ReaderRuns, HandEveryByteOverOnceAndStopWhereAsked) {
+  ScratchDir dir;
+  std::string text;
+  for (int i = 0; text.size() < 2 * kPastOneBuffer; ++i)
+    text += std::string(static_cast<size_t>(i % 37), 'a') + (i % 5 == 0 ? "\n" : ":") +
+            (i % 11 == 0 ? "\x01" : "");
+  static constexpr ByteSet kUntilColonOrLine =
+      make_byte_set_until(ByteClass().bytes(":\n").range(0x00, 0x08));
+  for (const ByteSet* set : {&kUntilColonOrLine, &kWordBytes}) {
+    Reader in;
+    ASSERT_TRUE(in.open(dir.write("f", text)));
+    std::string walked;
+    long line = 1;
+    bool lines_right = true;
+    bool stopped = in.take_runs(
+        *set, [&](const char* data, size_t size) { walked.append(data, size); },
+        [&](int c) {
+          walked += static_cast<char>(c);
+          if (c == '\n') ++line;
+          lines_right &= in.line() == line;
+          return true;
+        });
+    EXPECT_FALSE(stopped);
+    EXPECT_EQ(walked, text);
+    EXPECT_TRUE(lines_right);
+  }
+
+  // Ended at the 1000th stop: reading goes on after it.
+  Reader in;
+  ASSERT_TRUE(in.open(dir.file("f")));
+  int stops = 0;
+  size_t taken = 0;
+  EXPECT_TRUE(in.take_runs(
+      kUntilColonOrLine, [&](const char*, size_t size) { taken += size; },
+      [&](int) { return ++taken, ++stops < 1000; }));
+  EXPECT_EQ(in.get(), static_cast<unsigned char>(text[taken]));
+}
+
+// A file opened ahead (the input, by the check of the command line) is
+// read by the next reader of that path as it was when it was opened, even
+// when the name has been given to another file since; a reader of another
+// path opens its own; what Reader::open refuses is refused ahead too.
+TEST(ReaderOpenAhead, TheNextReaderOfThePathReadsTheFileOpened) {
+  ScratchDir dir;
+  std::string path = dir.write("input", "checked\n");
+  std::string other = dir.write("other", "other\n");
+  auto read_all = [](Reader& in) {
+    std::string text;
+    in.take_rest([&text](const char* data, size_t size) { text.append(data, size); });
+    return text;
+  };
+  ASSERT_TRUE(open_ahead(path));
+  ASSERT_EQ(std::rename(dir.write("new", "replaced\n").c_str(), path.c_str()), 0);
+  Reader in;
+  ASSERT_TRUE(in.open(other));
+  EXPECT_EQ(read_all(in), "other\n");
+  ASSERT_TRUE(in.open(path));
+  EXPECT_EQ(read_all(in), "checked\n");
+  ASSERT_TRUE(in.open(path));  // held only once
+  EXPECT_EQ(read_all(in), "replaced\n");
+
+  ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+  EXPECT_FALSE(open_ahead(dir.path()));
+  EXPECT_FALSE(open_ahead(dir.file("fifo")));
+  EXPECT_FALSE(open_ahead(dir.file("missing")));
 }
 
 TEST(ReaderWords, ATokenAcrossARefillKeepsItsLastCharacters) {
@@ -206,6 +309,13 @@ TEST(WriterPrintf, FormatsLikeTheCLibrary) {
   expect_like_snprintf("%6ld, %ld", 123456789L, LONG_MIN);
   expect_like_snprintf("{ %5d , %5d , %-24s },\n", 14, 2, "\"fooStatus\"");
   expect_like_snprintf("%- 5d|% d|%d%%|%s", 42, 0, -0, "end");
+  // A text with a precision: cut, padded, shorter than the precision, and
+  // a precision that stops before the text's end (no NUL needed there).
+  const char not_terminated[] = {'m', 'i', 'b', '-', '2'};
+  const char* root_line = "%-12.*s %-2d %-3d %-8.*s %-2d 0 0\n";
+  expect_like_snprintf(root_line, 5, not_terminated, 5, 3, 3, "mgmtXYZ", 1);
+  expect_like_snprintf(root_line, 30, "aNameLongerThanTwelve", 5, 3, 0, "", 1);
+  expect_like_snprintf("%.*s|%3.*s|%-3.*s|", 2, "abc", 0, "abc", -1, "abc");
   // Conversions outside the fast set go to the C library.
   expect_like_snprintf("%05d %x %.3s %c %+d %*d", 42, 255, "abcdef", 'z', 7, 4, 9);
   expect_like_snprintf("%5000d", 1);
@@ -232,6 +342,11 @@ TEST(WriterPrint, RowsLikeTheCLibrary) {
   expect_row_like_snprintf(narrow_row, -7, "\"x\"", 255, -3, 1234, -1, 0, "\"p\"");
   expect_row_like_snprintf("%6ld, ", 0L);
   expect_row_like_snprintf("%6ld, %ld|%- 5d|% d|%s", 123456789L, LONG_MIN, 42, 0, "end");
+  // Single digits, which go to their place at once, beside their
+  // neighbours, in every field form.
+  for (int value = -1; value <= 11; ++value)
+    expect_row_like_snprintf("%d|%1d|%3d|%-3d|% 3d|%- 2d|%6ld|%-6ld|", value, value, value, value,
+                             value, value, static_cast<long>(value), static_cast<long>(value));
   expect_row_like_snprintf("   %s , \n", "\"up(1)\"");
   expect_row_like_snprintf("/*                               \"%s\" */\n", "mcCurrentMIB");
   expect_row_like_snprintf("%-3d|sixteen bytes, at least|%s and a tail of more than sixteen", 7,

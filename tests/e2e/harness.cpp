@@ -51,8 +51,10 @@ bool is_work_dir_name(const std::string& name) {
 
 // The environment of a run: the test's own, with TMP pointing into the
 // sandbox and TEMP removed, the user's cache folder in the sandbox too (a
-// run with -I keeps its module indexes there, never in the real home), then
-// the invocation's own changes.
+// run with -I keeps its module indexes there, never in the real home),
+// TELVANE_MIBDIRS removed (a user's folders of modules would make every run
+// search and compile imports: a test that wants them sets them), then the
+// invocation's own changes.
 std::vector<std::string> build_environment(const std::string& tmp, const std::string& root,
                                            const Invocation& invocation) {
   std::map<std::string, std::string> vars;
@@ -64,6 +66,7 @@ std::vector<std::string> build_environment(const std::string& tmp, const std::st
   vars.erase("TEMP");
   vars["TMP"] = tmp;
   vars.erase("TELVANE_CACHE_DIR");
+  vars.erase("TELVANE_MIBDIRS");
   vars["XDG_CACHE_HOME"] = root + "/cache";
   vars["HOME"] = root + "/home";
   for (const EnvChange& change : invocation.env) {

@@ -29,7 +29,10 @@ struct EnvChange {
 
 struct Invocation {
   std::vector<std::string> args;  // the arguments after the program name
-  std::vector<EnvChange> env;     // applied after TMP has been set to the sandbox's
+  // Applied after TMP has been set to the sandbox's, the cache folders put
+  // in it, and TELVANE_MIBDIRS removed (so no run sees a user's folders of
+  // modules unless it sets them here).
+  std::vector<EnvChange> env;
   std::string stdin_text;
   bool keep_stdin_open = false;  // true: standard input never reaches its end
   std::chrono::milliseconds timeout = kDefaultTimeout;

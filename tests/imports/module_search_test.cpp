@@ -385,6 +385,97 @@ TEST(ModuleChoice, ALinkToTheFileTakenIsNotPassedOver) {
   EXPECT_EQ(s.mibs + "/y.mib", choice.passed_over[0].path);
 }
 
+// A module of `name` with the date `date` ("" for none).
+std::string dated_module(const std::string& name, const std::string& date) {
+  std::string text = name + " DEFINITIONS ::= BEGIN\n";
+  if (!date.empty()) text += "m MODULE-IDENTITY\n  LAST-UPDATED \"" + date + "\"\n";
+  return text + "END\n";
+}
+
+// Folders "f1" to "f3" and one that is missing: modules by header and by
+// file name, two revisions of one, a file of two modules, an SMI module, a
+// file named for a module that it does not hold, and one that the listing
+// cannot read as a MIB.
+struct ListedFolders {
+  ScratchDir scratch;
+  std::vector<std::string> dirs;
+
+  ListedFolders() {
+    for (const char* d : {"f1", "f2", "f3"}) {
+      dirs.push_back(scratch.file(d));
+      mkdir(dirs.back().c_str(), 0700);
+    }
+    dirs.push_back(scratch.file("missing"));
+    scratch.write("f1/a.my", dated_module("A-MIB", "200001010000Z"));
+    scratch.write("f1/X-MIB.txt", dated_module("Y-MIB", ""));
+    scratch.write("f1/smi.txt", dated_module("SNMPv2-SMI", ""));
+    scratch.write("f2/A-MIB.txt", dated_module("A-MIB", "202001010000Z"));
+    scratch.write("f2/b-old.my", dated_module("B-MIB", "9901010000Z"));
+    scratch.write("f2/b-new.my", dated_module("B-MIB", "202001010000Z"));
+    scratch.write("f2/both.my", dated_module("C-MIB", "") + dated_module("D-MIB", ""));
+    scratch.write("f3/X-MIB", dated_module("X-MIB", "201001010000Z"));
+    // A NUL byte before the header: no module for the listing, but the
+    // module of its name when searched by file name.
+    scratch.write("f1/Z-MIB.txt", std::string("\0\n", 2) + dated_module("Z-MIB", ""));
+  }
+  std::string relative(const std::string& path) const {
+    return path.substr(scratch.path().size() + 1);
+  }
+};
+
+// Every module once, by name, from the first folder that holds it and its
+// latest revision there; the SMI modules, which need no file, left out.
+// The same from the folders' indexes as from the folders themselves.
+TEST(ModuleList, EveryModuleOnceFromTheFirstFolderThatHoldsIt) {
+  ListedFolders f;
+  const std::string expected =
+      "A-MIB f1/a.my 200001010000Z\n"
+      "B-MIB f2/b-new.my 202001010000Z\n"
+      "C-MIB f2/both.my \n"
+      "D-MIB f2/both.my \n"
+      "X-MIB f3/X-MIB 201001010000Z\n"
+      "Y-MIB f1/X-MIB.txt \n";
+  for (const char* run : {"index made", "index used", "without index"}) {
+    for (const std::string& d : f.dirs)
+      if (d != f.dirs.back()) wait_until_settled(d);
+    ModuleSearch search;
+    search.dirs = f.dirs;
+    search.index_dir = std::string(run) == "without index" ? "" : f.scratch.file("cache");
+    std::string listed;
+    for (const ListedModule& m : list_modules(search))
+      listed += m.name + " " + f.relative(m.path) + " " + m.last_updated + "\n";
+    EXPECT_EQ(expected, listed) << run;
+  }
+}
+
+// With the catalogue the search looks only in the folders that hold an
+// entry or a module of the name: it finds what a search without it finds,
+// passed-over files and all.
+TEST(ModuleList, TheSearchWithTheCatalogueFindsTheSame) {
+  ListedFolders f;
+  auto found = [&f](ModuleSearch& search, const std::string& module) {
+    ModuleChoice choice = find_module(search, module);
+    if (choice.file < 0) return std::string("none");
+    std::string text = f.relative(search.files[choice.file].path);
+    for (const PassedOver& p : choice.passed_over)
+      text += " over " + f.relative(p.path);
+    return text;
+  };
+  ModuleSearch listed;
+  listed.dirs = f.dirs;
+  catalogue_folders(listed);
+  ASSERT_TRUE(listed.catalogued);
+  for (const char* module : {"A-MIB", "B-MIB", "C-MIB", "D-MIB", "X-MIB", "Y-MIB", "Z-MIB",
+                             "NOPE-MIB", "SNMPv2-SMI", "../f1/a"}) {
+    ModuleSearch plain;
+    plain.dirs = f.dirs;
+    EXPECT_EQ(found(plain, module), found(listed, module)) << module;
+  }
+  EXPECT_EQ("f2/b-new.my over f2/b-old.my", found(listed, "B-MIB"));
+  EXPECT_EQ("f3/X-MIB", found(listed, "X-MIB"));
+  EXPECT_EQ("f1/Z-MIB.txt", found(listed, "Z-MIB"));
+}
+
 TEST(ModuleIndex, TheCacheFolderComesFromTheEnvironment) {
   struct Case {
     const char* own;  // TELVANE_CACHE_DIR; nullptr: not set

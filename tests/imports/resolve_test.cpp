@@ -130,6 +130,21 @@ TEST(ImportOrder, ACycleOfTypesKeepsTheOrderFirstMet) {
             s.err);
 }
 
+// -m ALL: every module of the folders from its own file, even where a
+// file taken for another module holds a copy of it (pair.my's B-MIB), each
+// file before the files that import from it, and the input last.
+TEST(ImportOrder, AllModulesComeFromTheirOwnFilesBeforeTheInput) {
+  Search s;
+  s.file("mibs/A-MIB.txt", module("A-MIB", "x FROM B-MIB"));
+  s.file("mibs/pair.my", module("A0-MIB") + module("B-MIB"));
+  s.file("mibs/B-MIB.txt", module("B-MIB"));
+  s.options.all_modules = true;
+  EXPECT_EQ(s.resolve(module("IN-MIB")),
+            (std::vector<std::string>{"mibs/B-MIB.txt", "mibs/A-MIB.txt", "mibs/pair.my",
+                                      "in.mib (input)"}));
+  EXPECT_EQ("", s.err);
+}
+
 TEST(ImportOrder, WhatNeedsNoFileIsNotLookedFor) {
   Search s;
   // The modules whose definitions the compiler holds, the input's own

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "base/reader.h"
 #include "base/run_context.h"
@@ -116,6 +118,28 @@ TEST(StripMajorComments, ALineCutByTheBufferEndGivesWhatItGivesWhole) {
   }
 }
 
+// A quote or a NUL at every place of lines of every length up to past two
+// steps of sixteen bytes (the pass looks for the line's end, its quotes and
+// its NULs sixteen bytes at a time), each line followed by a comment line,
+// which is text while a quote is open.
+TEST(StripMajorComments, QuotesAndNulsAtEveryPlaceOfALine) {
+  std::string input, expected;
+  bool in_quote = false;
+  for (size_t length = 1; length < 40; ++length) {
+    for (size_t place = 0; place < length; ++place) {
+      for (char mark : {'"', '\0'}) {
+        std::string line(length, 'w');
+        line[place] = mark;
+        input += "  " + line + "\n-- c\n";
+        std::string kept = line.substr(0, mark == '\0' ? place : length);
+        if (mark == '"') in_quote = !in_quote;
+        expected += kept + "\n" + (in_quote ? "-- c\n" : "\n");
+      }
+    }
+  }
+  EXPECT_EQ(run_pass(normalise::strip_major_comments, input).output, expected + "\n");
+}
+
 // Pass 2: quoted texts.
 TEST(BlankQuotedText, ReducesStringsToAPairOfQuotesAndKeepsLineFeeds) {
   PassResult r = run_pass(normalise::blank_quoted_text,
@@ -211,6 +235,43 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"carriage_return_kept", "a\r\n", " a\r\n\n"},
                       TextCase{"empty", "", " \n"}));
 
+// Every byte value, at each of sixteen places after a run of letters (the
+// passes look at their input sixteen bytes at a time), with the text
+// around it, and the same text written one byte at a time by the rules of
+// the pass.
+std::string every_byte_at_every_place() {
+  std::string text;
+  for (int c = 0; c < 256; ++c)
+    for (int place = 0; place < 16; ++place)
+      text += std::string(static_cast<size_t>(place + 16), 'a') + static_cast<char>(c) + 'b';
+  return text;
+}
+
+bool is_printing_or_space(unsigned char c) {
+  return (c >= 0x20 && c <= 0x7e) || c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+TEST(StripInlineComments, EveryByteValueAtEveryPlace) {
+  std::string input = every_byte_at_every_place();
+  std::string expected = " ";
+  for (char c : input)
+    expected += is_printing_or_space(static_cast<unsigned char>(c)) ? c : ' ';
+  EXPECT_EQ(run_pass(normalise::strip_inline_comments, input).output, expected + "\n");
+}
+
+TEST(SpaceTokens, EveryByteValueAtEveryPlace) {
+  std::string input = every_byte_at_every_place();
+  std::string expected;
+  for (char c : input) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (c == '(' || c == ')' || c == ',' || c == '{' || c == '}')
+      expected += std::string(" ") + c + " ";
+    else
+      expected += !is_printing_or_space(u) || c == '\t' || c == '\f' ? ' ' : c;
+  }
+  EXPECT_EQ(run_pass(normalise::space_tokens, input).output, expected + "\n");
+}
+
 // Pass 4: module bodies.
 TEST(ExtractModuleBodies, KeepsTheBodyUnderANormalisedHeader) {
   PassResult r = run_pass(normalise::extract_module_bodies,
@@ -279,6 +340,40 @@ TEST(ExtractModuleBodies, UnpairedHeadersAndEndsAreReportedWithTheirLines) {
     // BEGIN), then written again.
     EXPECT_EQ(r.output,
               "\nA DEFINITIONS ::= BEGIN\nB DEFINITIONS ::= BEGIN B DEFINITIONS ::= BEGINx\nEND\n");
+  }
+}
+
+// Inside a module only the words that may end a header or the module are
+// looked at where they lie: words of those lengths ending alike, long
+// words, and the END itself at every place of a block and around the end of
+// the reader's buffer. The body is copied whole, the text after END goes,
+// and the history shows the last twenty words read, as if each had been
+// entered (a word's first 259 characters).
+TEST(ExtractModuleBodies, OnlyHeaderAndEndWordsAreLookedAtAndTheHistoryIsWhole) {
+  const std::string header = "A DEFINITIONS ::= BEGIN\n";
+  std::string pieces;
+  for (int i = 0; pieces.size() < Reader::kBufferSize + 3000; ++i) {
+    pieces += i % 4 == 0   ? "AND FOUND END1 xEND ::=BEGINs DEFINITIONS::=BEGINN\n"
+              : i % 4 == 1 ? std::string(300, 'w') + "N " + std::string(i % 17, 'x') + " "
+              : i % 4 == 2 ? "BEGINx ENDED\tBEGIN\x0bEND:\n"
+                           : "w ";
+  }
+  for (size_t shift : {size_t{0}, size_t{1}, size_t{7}, size_t{15}, size_t{16}, size_t{2900}}) {
+    std::string body = std::string(shift, ' ') + pieces;
+    std::string text = header + body + "END\ntrailer words\n";
+    ScratchDir dir;
+    RunContext run = testing::make_run(dir, Options());
+    std::string in = dir.write("in", text);
+    normalise::extract_module_bodies(run, in, dir.file("out"));
+    EXPECT_EQ(read_file(dir.file("out")), header + body + "END\n\n") << shift;
+    std::vector<std::string> words;
+    std::istringstream read(text);
+    for (std::string word; read >> word;)
+      words.push_back(word.substr(0, kTextMax));
+    for (int i = 0; i < TokenHistory::kSlots; ++i)
+      ASSERT_EQ(run.history[i], words[words.size() - 1 - static_cast<size_t>(i)])
+          << shift << " " << i;
+    EXPECT_EQ(run.error_count, 0) << shift;
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "base/reader.h"
 #include "base/run_context.h"
 #include "objects/object_pass_support.h"
 #include "support/test_support.h"
@@ -165,6 +166,16 @@ INSTANTIATE_TEST_SUITE_P(
             object_line("x", 5, 3, "foo", 1, 0, 0) + object_line("y", 5, 3, "foo", 2, 0, 0), "", 0},
         PassCase{"UnclosedBlockEndsThePass", "{ x OBJECT IDENTIFIER ::= { foo 1\n", true, false, "",
                  "", 0},
+        // Only a token that begins with "}" ends a block, NUL bytes before it
+        // skipped; the block's tokens are not acted on.
+        PassCase{"BraceInsideATokenDoesNotEndASkip",
+                 std::string("{ a} b\0} x OBJECT IDENTIFIER ::= { foo 1 } }\ny OBJECT IDENTIFIER "
+                             "::= { foo 2 }\n",
+                             79),
+                 true, false, object_line("y", 5, 3, "foo", 2, 0, 0), "", 0},
+        PassCase{"BraceAfterNulBytesEndsASkip",
+                 std::string("{ a \0\0}\0 x OBJECT IDENTIFIER ::= { foo 1 }\n", 43), true, false,
+                 object_line("x", 5, 3, "foo", 1, 0, 0), "", 0},
         PassCase{"TrapAfterAnUnfinishedDeclaration",
                  "a OBJECT-TYPE SYNTAX INTEGER\nt TRAP-TYPE ENTERPRISE foo\n::= 5\n"
                  "b OBJECT-TYPE SYNTAX INTEGER ::= { foo 4 }\n",
@@ -260,6 +271,31 @@ TEST(ParseObjects, ATokenEndedByTheEndOfInputIsNotActedOn) {
   EXPECT_EQ(run.history[0], "::=");
   run_object_pass(run, "y OBJECT-TYPE\n");
   EXPECT_EQ(run.history[0], "OBJECT-TYPE");
+}
+
+// A block is passed over where its text lies in the reader's buffer; a
+// token that the buffer's end cuts is read whole, so a "}" that starts the
+// next buffer ends the block only when a token starts there.
+TEST(ParseObjects, ABlockAcrossTheReadersBufferEndsAtItsClosingToken) {
+  for (int shift = -3; shift <= 3; ++shift) {
+    for (const char* before_brace : {"ab", " "}) {
+      SCOPED_TRACE(std::to_string(shift) + " '" + before_brace + "'");
+      std::string fm5 = "{ ";
+      std::string word = "filler ";
+      size_t brace_at = Reader::kBufferSize + shift;
+      while (fm5.size() + word.size() + 2 < brace_at)
+        fm5 += word;
+      fm5.append(brace_at - 2 - fm5.size(), 'w');
+      fm5 += before_brace[0] == ' ' ? "w " : before_brace;
+      fm5 += "} x OBJECT IDENTIFIER ::= { foo 1 } }\ny OBJECT IDENTIFIER ::= { foo 2 }\n";
+      ASSERT_EQ(fm5[brace_at], '}');
+      ScratchDir dir;
+      RunContext run = make_run(dir);
+      std::string x = object_line("x", 5, 3, "foo", 1, 0, 0);
+      std::string y = object_line("y", 5, 3, "foo", 2, 0, 0);
+      EXPECT_EQ(run_object_pass(run, fm5).objects, before_brace[0] == ' ' ? x + y : y);
+    }
+  }
 }
 
 // The refused value leaves name, type, access and the number just read in

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "base/reader.h"
 #include "base/run_context.h"
 #include "base/writer.h"
+#include "normalise/token_reader.h"
 #include "support/test_support.h"
 
 namespace telvane::tables {
@@ -144,26 +148,144 @@ TEST(ScanEntryTypes, WritesItsProgressLineUnderVerbose) {
 }
 
 // 878 names fill the table to 1023 entries; the next entry type ends the pass
-// with one NOTE, and nothing after it is read.
+// with one NOTE, and nothing after it is read. The note's line is that of
+// the reading position, past the white space that ends SEQUENCE: the next
+// line where SEQUENCE ends its own.
 TEST(ScanEntryTypes, StopsWithOneNoteWhenTheTableIsFull) {
-  std::string fm5;
-  for (int i = 0; i < 880; ++i)
-    fm5 += "T" + std::to_string(i) + " ::= SEQUENCE { a b }\n";
-  for (bool pedantic : {false, true}) {
-    ScratchDir dir;
-    Options options;
-    options.pedantic = pedantic;
-    RunContext run = make_run(dir, options);
-    EXPECT_EQ(scan(run, dir, fm5),
-              "!? - NOTE: Type definition table full (Near line: 879)\n"
-              "Use -big to lift this limit.\n");
-    EXPECT_EQ(run.types.type_count(), 1023);
-    EXPECT_EQ(run.types.entries[1022].name, "T877");
-    EXPECT_EQ(find_type(run, "T878"), -1);
-    EXPECT_EQ(run.history[0], "SEQUENCE");
-    EXPECT_EQ(run.history[2], "T878");
-    EXPECT_EQ(run.error_count, pedantic ? 1 : 0);
+  struct Layout {
+    const char* after_sequence;
+    int note_line;
+  };
+  for (const Layout& layout : {Layout{" { a b }\n", 879}, Layout{"\n{ a b }\n", 1758}}) {
+    std::string fm5;
+    for (int i = 0; i < 880; ++i)
+      fm5 += "T" + std::to_string(i) + " ::= SEQUENCE" + layout.after_sequence;
+    for (bool pedantic : {false, true}) {
+      ScratchDir dir;
+      Options options;
+      options.pedantic = pedantic;
+      RunContext run = make_run(dir, options);
+      EXPECT_EQ(scan(run, dir, fm5), "!? - NOTE: Type definition table full (Near line: " +
+                                         std::to_string(layout.note_line) +
+                                         ")\nUse -big to lift this limit.\n");
+      EXPECT_EQ(run.types.type_count(), 1023);
+      EXPECT_EQ(run.types.entries[1022].name, "T877");
+      EXPECT_EQ(find_type(run, "T878"), -1);
+      EXPECT_EQ(run.history[0], "SEQUENCE");
+      EXPECT_EQ(run.history[2], "T878");
+      EXPECT_EQ(run.error_count, pedantic ? 1 : 0);
+    }
   }
+}
+
+// The pass looks for SEQUENCE in the reader's buffer and walks back from
+// it; what it finds, and the history it leaves for the object pass, must be
+// what reading every token gives. The inputs glue and space the words in
+// every way that the token rules tell apart (NUL bytes, a long token's
+// tail, white space that fills a buffer), at the start of the input and
+// across the reader's buffers.
+std::vector<std::string> entry_types_by_reading(RunContext& run, const std::string& path) {
+  Reader in;
+  EXPECT_TRUE(in.open(path));
+  std::vector<std::string> names;
+  normalise::Token token;
+  while (normalise::read_token(in, token) == 0) {
+    normalise::push_token(run, in, token);
+    if (run.history[0] == "SEQUENCE" && run.history[1] == "::=")
+      names.push_back(run.history.c_str(2));
+  }
+  return names;
+}
+
+std::string random_fm5(std::mt19937& random, size_t size) {
+  using namespace std::string_literals;  // for the words that hold NUL bytes
+  static const std::string kWords[] = {
+      "SEQUENCE"s,   "::="s,   "XEntry"s,    "OF"s,        "Q"s,    "SEQ"s,
+      "UENCE"s,      "{"s,     "SEQUENCEx"s, "xSEQUENCE"s, "::=:"s, std::string(300, 'L') + "Entry",
+      "SEQUENCE\0"s, "::=\0"s, "\0Y"s,       "Entry\0Z"s};
+  static const std::string kSpaces[] = {" "s,  "\n"s,  "\t"s,  "\r\n"s,
+                                        "  "s, "\0 "s, " \0"s, "\0\0 \0"s};
+  std::string text;
+  while (text.size() < size) {
+    // A third of the words are names of their own, so that every entry
+    // type found is a new one, and one in six each is "::=" and SEQUENCE.
+    switch (random() % 6) {
+      case 0:
+      case 1:
+        text += "N" + std::to_string(text.size());
+        break;
+      case 2:
+        text += "::=";
+        break;
+      case 3:
+        text += "SEQUENCE";
+        break;
+      default:
+        text += kWords[random() % std::size(kWords)];
+    }
+    if (random() % 8 == 0) continue;  // glued to the next word
+    text += random() % 5000 == 0 ? std::string(70000, ' ') : kSpaces[random() % std::size(kSpaces)];
+  }
+  return text;
+}
+
+// Scans `fm5` after a pass that left `left` in the history, checks the
+// types found and the history left against reading every token, and
+// returns how many types were found.
+size_t expect_scan_as_reading(const std::string& fm5, const std::vector<std::string>& left) {
+  ScratchDir dir;
+  Options big;  // room for every name
+  big.big = true;
+  RunContext run = make_run(dir, big);
+  RunContext reading = make_run(dir, big);
+  for (const std::string& token : left) {
+    normalise::push_token(run, token);
+    normalise::push_token(reading, token);
+  }
+  EXPECT_EQ(scan(run, dir, fm5), "");
+  std::vector<std::string> expected;
+  for (const std::string& name : entry_types_by_reading(reading, dir.file("TLVwork.fm5")))
+    if (find_type(reading, name) < 0 &&
+        std::find(expected.begin(), expected.end(), name) == expected.end())
+      expected.push_back(name);
+  std::vector<std::string> found;
+  for (int i = run.types.predefined_count; i < run.types.type_count(); ++i)
+    found.push_back(run.types.entries[i].name);
+  EXPECT_EQ(found, expected);
+  for (int i = 0; i < TokenHistory::kSlots; ++i)
+    EXPECT_EQ(run.history[i], reading.history[i]) << "slot " << i;
+  return found.size();
+}
+
+TEST(ScanEntryTypes, FindsWhatReadingEveryTokenFinds) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string fm5;
+    std::vector<std::string> left;
+    size_t found;
+  };
+  const Case cases[] = {
+      {"SEQUENCE { a }\n", {"Before", "::="}, 1},  // the name and "::=" left by the pass before
+      {"::= SEQUENCE { a }\n", {"Before", "Name"}, 1},
+      {"X ::= SEQUENCE", {}, 0},  // ended by the input, not by white space
+      {"X ::=\0 SEQUENCE\n"s, {}, 0},
+      {"X ::= \0SEQUENCE\n"s, {}, 1},
+      {"X ::= SEQUENCE\0\n"s, {}, 0},
+      {"X\0Y ::=\n\n SEQUENCE OF Z\n"s, {}, 1},
+      {"X ::= xSEQUENCE\nY ::= SEQUENCEx\n", {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fm5);
+    EXPECT_EQ(expect_scan_as_reading(c.fm5, c.left), c.found);
+  }
+  std::mt19937 random(34);
+  size_t found = 0;
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    size_t size = round < 50 ? random() % 200 : 150000 + random() % 100000;
+    found += expect_scan_as_reading(random_fm5(random, size), {"Before", "::="});
+  }
+  EXPECT_GT(found, 300u);  // the inputs hold enough to tell
 }
 
 // A reader standing on line 3, for the "Near line" of the derived-type notes.

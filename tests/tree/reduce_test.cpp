@@ -286,6 +286,31 @@ TEST(ReduceTree, WithImportsLinesOfOneNameMergeOnlyAtOnePlace) {
   }
 }
 
+// The enumeration pass asks which rows the tree kept, by name and module:
+// three modules' objects of one name below one parent at three numbers
+// each keep a row; a fourth module's that merges into another's keeps
+// none, and a name without lines has no row.
+TEST(ReduceTree, WithImportsTheRowsKeptAreKnownByNameAndModule) {
+  ScratchDir dir;
+  Options imports;
+  imports.import_dirs = {"mibs"};
+  RunContext run = testing::make_run(dir, imports);
+  std::string tre =
+      dir.write("TLVwork.tre",
+                sorted({object_line("node", 7, "enterprises", 1, 0),
+                        object_line("obj", 1, "node", 2, 1), object_line("obj", 2, "node", 3, 1),
+                        object_line("obj", 3, "node", 4, 1), object_line("obj", 3, "node", 5, 1)}));
+  tree::reduce_tree(run, tre, dir.file("TLVwork.str"));
+  for (int uid : {2, 3, 5})
+    EXPECT_TRUE(run.tree_rows.has_row("obj", uid)) << uid;
+  for (int uid : {1, 4})
+    EXPECT_FALSE(run.tree_rows.has_row("obj", uid)) << uid;
+  EXPECT_TRUE(run.tree_rows.has_row("node", 1));
+  EXPECT_TRUE(run.tree_rows.has_name("obj"));
+  EXPECT_FALSE(run.tree_rows.has_name("ob"));
+  EXPECT_FALSE(run.tree_rows.has_row("other", 2));
+}
+
 class ReduceTreeDeathTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ReduceTreeDeathTest, IncompleteRecordEndsTheRun) {

@@ -1,7 +1,11 @@
 // The line sorter: line ends, byte order, the line limit and the failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "base/reader.h"
 #include "base/run_context.h"
@@ -70,6 +74,80 @@ INSTANTIATE_TEST_SUITE_P(
                                "{          2 , \"a\" },\n"
                                "{         10 , \"a\" },\n"}),
     [](const ::testing::TestParamInfo<SortCase>& info) { return info.param.label; });
+
+// The lines of `input` as the sorter splits them (a line feed, a carriage
+// return or a NUL ends a line; a last line without an end is dropped), in
+// unsigned byte order.
+std::string sorted_by_reference(const std::string& input) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (char c : input) {
+    if (c == '\n' || c == '\r' || c == '\0') {
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  std::sort(lines.begin(), lines.end());  // char_traits<char> compares bytes unsigned
+  std::string text;
+  for (const std::string& l : lines)
+    text += l + "\n";
+  return text;
+}
+
+// Files of rows like those after the reduction, whose keys vary only in
+// the bytes of the number, and files whose keys vary in every byte: the
+// rows of one number arrive in name order, in reverse or shuffled, with
+// repeats, rows that differ only past their keys, short lines and lines
+// that end early, and come out as a sort of the whole lines puts them.
+TEST(SortLines, FilesOfEveryShapeSortByTheWholeLine) {
+  std::mt19937 random(34);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::vector<std::string> lines;
+    int count = 50 + static_cast<int>(random() % 400);
+    for (int i = 0; i < count; ++i) {
+      char row[120];
+      // Many rows of a number, about two of each, or mostly one.
+      int numbers = round % 2 ? 20 : round % 3 ? count / 2 : 100000;
+      int number = static_cast<int>(random() % numbers);
+      std::string name = (round % 3 ? "genIndex" : "") + std::to_string(random() % 300) +
+                         (random() % 4 ? "" : "x\x80!");
+      // The number's last digit the key's last byte, or four bytes before it.
+      std::snprintf(row, sizeof row,
+                    round % 7 < 3 ? "{%15d , \"%s\" , %3d }," : "{ %10d , \"%s\" , %3d },", number,
+                    name.c_str(), static_cast<int>(random() % 3));
+      lines.push_back(round % 4 == 3 ? name + row : row);
+    }
+    std::sort(lines.begin(), lines.end());
+    if (round % 5 == 1) std::reverse(lines.begin(), lines.end());
+    if (round % 5 == 2) std::shuffle(lines.begin(), lines.end(), random);
+    std::string input;
+    for (const std::string& l : lines) {
+      input += l;
+      // Short lines and lines that end early only in some files: a file of
+      // rows alone is sorted by the bytes of its numbers.
+      switch (round % 5 == 4 ? random() % 40 : 3) {
+        case 0:
+          input += "\r\n";
+          break;
+        case 1:
+          input += std::string("\0tail\n", 6);
+          break;
+        case 2:
+          input += "\nshort\n" + l + "\n";
+          break;
+        default:
+          input += "\n";
+      }
+    }
+    ScratchDir dir;
+    std::string in = dir.write("in", input);
+    ASSERT_EQ(tree::sort_lines(in, dir.file("out")), 0);
+    EXPECT_EQ(read_file(dir.file("out")), sorted_by_reference(input));
+  }
+}
 
 TEST(SortLimit, FileOf4999LinesSorts) {
   ScratchDir dir;
