@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +22,10 @@ struct QuotedText {
 
 struct QuotedTexts {
   bool keep = false;
+  // Set when fm1 is written again before the texts are done with (the
+  // lint reads file after file through the same work files): the reading
+  // then copies the texts out of fm1 instead of keeping fm1 mapped.
+  bool copy = false;
   // In the order the pass met them: by line, and within a line from left
   // to right.
   std::vector<QuotedText> texts;
@@ -33,6 +38,23 @@ struct QuotedTexts {
   // add() counts its bytes as the pass passes over them.
   void open(long line, size_t offset) { texts.push_back(QuotedText{line, offset, 0}); }
   void add(size_t size) { texts.back().size += size; }
+  // Copies the texts, one after the other, into memory of their own and
+  // lets fm1 go.
+  void copy_out() {
+    auto own = std::make_shared<std::string>();
+    size_t bytes = 0;
+    for (const QuotedText& t : texts)
+      bytes += t.size;
+    own->reserve(bytes);
+    for (QuotedText& t : texts) {
+      std::string_view kept = text(static_cast<size_t>(&t - texts.data()));
+      t.start = own->size();
+      t.size = kept.size();
+      own->append(kept);
+    }
+    chars = *own;
+    chars_owner = std::move(own);
+  }
   std::string_view text(size_t index) const {
     const QuotedText& t = texts[index];
     return t.start + t.size <= chars.size() ? chars.substr(t.start, t.size) : std::string_view();

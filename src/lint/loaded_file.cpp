@@ -19,7 +19,8 @@ namespace {
 
 // Room is taken for one quoted text in this many bytes of the source (as
 // the compiler does for -full): a description and its clause are rarely
-// shorter.
+// shorter. The work files are written again for the next file, so the
+// texts are copied out of them.
 constexpr size_t kBytesPerText = 48;
 
 // Whether `path` opens as a regular file; its size, or why not.
@@ -82,7 +83,7 @@ std::unique_ptr<LoadedFile> load_file(const std::string& path, const WorkPaths& 
   run.options.input_name = path;
   run.work = work;
   run.quoted.keep = true;
-  run.quoted.chars.reserve(size);
+  run.quoted.copy = true;
   run.quoted.texts.reserve(size / kBytesPerText + 1);
   // A fatal failure of a pass ends this file's reading, not the run: the
   // passes' files are closed on the way out, and the model keeps what it

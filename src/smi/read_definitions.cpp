@@ -51,6 +51,7 @@ void map_quoted_texts(RunContext& run) {
   if (result == FileBytes::Result::kReadError) fail(failures::kReadError, path);
   quoted.chars = fm1->bytes();
   quoted.chars_owner = std::move(fm1);
+  if (quoted.copy) quoted.copy_out();
 }
 
 void read_definitions(RunContext& run, const SourceFiles& sources, Model& model, Columns columns) {
