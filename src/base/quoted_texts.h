@@ -22,10 +22,6 @@ struct QuotedText {
 
 struct QuotedTexts {
   bool keep = false;
-  // Set when fm1 is written again before the texts are done with (the
-  // lint reads file after file through the same work files): the reading
-  // then copies the texts out of fm1 instead of keeping fm1 mapped.
-  bool copy = false;
   // In the order the pass met them: by line, and within a line from left
   // to right.
   std::vector<QuotedText> texts;
@@ -39,7 +35,8 @@ struct QuotedTexts {
   void open(long line, size_t offset) { texts.push_back(QuotedText{line, offset, 0}); }
   void add(size_t size) { texts.back().size += size; }
   // Copies the texts, one after the other, into memory of their own and
-  // lets fm1 go.
+  // lets fm1 go: for a run that writes fm1 again before it is done with
+  // them (the lint, file after file).
   void copy_out() {
     auto own = std::make_shared<std::string>();
     size_t bytes = 0;

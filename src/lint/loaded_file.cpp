@@ -19,8 +19,7 @@ namespace {
 
 // Room is taken for one quoted text in this many bytes of the source (as
 // the compiler does for -full): a description and its clause are rarely
-// shorter. The work files are written again for the next file, so the
-// texts are copied out of them.
+// shorter.
 constexpr size_t kBytesPerText = 48;
 
 // Whether `path` opens as a regular file; its size, or why not.
@@ -83,7 +82,6 @@ std::unique_ptr<LoadedFile> load_file(const std::string& path, const WorkPaths& 
   run.options.input_name = path;
   run.work = work;
   run.quoted.keep = true;
-  run.quoted.copy = true;
   run.quoted.texts.reserve(size / kBytesPerText + 1);
   // A fatal failure of a pass ends this file's reading, not the run: the
   // passes' files are closed on the way out, and the model keeps what it

@@ -51,12 +51,14 @@ void map_quoted_texts(RunContext& run) {
   if (result == FileBytes::Result::kReadError) fail(failures::kReadError, path);
   quoted.chars = fm1->bytes();
   quoted.chars_owner = std::move(fm1);
-  if (quoted.copy) quoted.copy_out();
+  if (run.options.lint) quoted.copy_out();
 }
 
 void read_definitions(RunContext& run, const SourceFiles& sources, Model& model, Columns columns) {
   map_quoted_texts(run);
-  read_tokens(run.work[WorkFile::fm5], run.quoted, model);
+  // The lint reads file after file through the same work files.
+  bool copy = run.options.lint;
+  read_tokens(run.work[WorkFile::fm5], run.quoted, model, copy);
   if (columns == Columns::kAll) place_tokens(sources, model);
   read_grammar(model);
   // A module's header, whose name may stand on a line before its BEGIN,

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "base/bytes.h"
@@ -47,11 +48,21 @@ constexpr size_t kCharsMax = 0xffffffffu;
 // quotes of a line takes the k-th text opened on that line.
 class TokenList {
  public:
-  TokenList(Model& model, const QuotedTexts& quoted, size_t capacity)
-      : model_(model), kept_(quoted), room_(capacity) {
+  // The words are taken where they lie in `bytes`, or with `copy` copied
+  // into room of their own.
+  TokenList(Model& model, const QuotedTexts& quoted, std::string_view bytes, bool copy)
+      : model_(model), kept_(quoted), base_(bytes.data()), copy_(copy) {
+    size_t capacity = std::min(bytes.size(), kCharsMax);
+    room_ = capacity;
     model.tokens.reserve(capacity / 2 + 1);
-    model.chars.reset(new char[capacity + 1]);
-    chars_ = model.chars.get();
+    if (copy) {
+      std::shared_ptr<char[]> chars(new char[capacity + 1]);
+      chars_ = chars.get();
+      model.chars = chars_;
+      model.chars_owner = std::move(chars);
+    } else {
+      model.chars = base_;
+    }
     model.texts.reserve(quoted.texts.size());
     model.text_lines.reserve(quoted.texts.size());
   }
@@ -119,10 +130,7 @@ class TokenList {
     return true;
   }
 
-  void finish() {
-    model_.chars_size = used_;
-    model_.text_ends.resize(model_.texts.size());
-  }
+  void finish() { model_.text_ends.resize(model_.texts.size()); }
 
  private:
   // What take_buffered carries from token to token.
@@ -142,7 +150,8 @@ class TokenList {
       run.quote_open = false;
       return true;
     }
-    if (run.used + size > room_) return false;
+    size_t offset = copy_ ? run.used : static_cast<size_t>(text - base_);
+    if (offset + size > room_) return false;
     SmiToken t;
     t.line = static_cast<std::int32_t>(run.line);
     t.size = static_cast<std::uint16_t>(size);
@@ -153,9 +162,11 @@ class TokenList {
       run.quote_line = run.line;
       match_quoted_text(t);
     } else {
-      t.text = static_cast<std::uint32_t>(run.used);
-      copy_bytes(chars_ + run.used, text, size);
-      run.used += size;
+      t.text = static_cast<std::uint32_t>(offset);
+      if (copy_) {
+        copy_bytes(chars_ + offset, text, size);
+        run.used += size;
+      }
     }
     run.quote_open = quote;
     model_.tokens.push_back(t);
@@ -200,7 +211,9 @@ class TokenList {
 
   Model& model_;
   const QuotedTexts& kept_;
-  char* chars_;  // the characters of the words, one after the other
+  const char* base_;       // the bytes read
+  bool copy_;              // whether the words are copied
+  char* chars_ = nullptr;  // where they are copied, one after the other
   size_t used_ = 0;
   size_t room_;
   bool quote_open_ = false;  // the last token is the first quote of a pair
@@ -214,20 +227,21 @@ class TokenList {
 
 }  // namespace
 
-// fm5 is mapped whole (a work file of the run, which nothing else
-// changes), so that every token lies in one piece.
-void read_tokens(const std::string& fm5_path, const QuotedTexts& quoted, Model& model) {
-  FileBytes fm5;
-  FileBytes::Result result = fm5.load(fm5_path);
+// fm5 is mapped whole (a work file of the run), so that every token lies in
+// one piece; unless its words are to be copied, the model keeps it mapped.
+void read_tokens(const std::string& fm5_path, const QuotedTexts& quoted, Model& model, bool copy) {
+  auto fm5 = std::make_shared<FileBytes>();
+  FileBytes::Result result = fm5->load(fm5_path);
   if (result == FileBytes::Result::kCannotOpen) fail(failures::kWorkFileInput, fm5_path);
   if (result == FileBytes::Result::kReadError) fail(failures::kReadError, fm5_path);
-  std::string_view bytes = fm5.bytes();
+  std::string_view bytes = fm5->bytes();
   // Room for as many tokens and characters as the file could hold: pages
   // that none comes to are never touched, and nothing is moved.
-  TokenList list(model, quoted, std::min(bytes.size(), kCharsMax));
+  TokenList list(model, quoted, bytes, copy);
   long line = 1;
   list.take_all(bytes.data(), bytes.data() + bytes.size(), line);
   list.finish();
+  if (!copy) model.chars_owner = std::move(fm5);
 }
 
 namespace {
