@@ -94,17 +94,27 @@ void GrammarReader::read_all() {
   // all, so that no definition is moved.
   // The names of a module are looked up by a table made at its size:
   // the assignments of each module, counted after its header.
+  // The count runs over the tokens in locals, which what it writes cannot
+  // be taken to change.
   size_t assignments = 0;
   module_assignments_.assign(1, 0);
-  for (size_t i = 0; i < m_.tokens.size(); ++i) {
-    if ((m_.tokens[i].flags & kAssignment) == 0) continue;
+  const SmiToken* tokens = m_.tokens.data();
+  const size_t count = m_.tokens.size();
+  size_t in_module = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if ((tokens[i].flags & kAssignment) == 0) continue;
     ++assignments;
-    if (i > 1 && at_index(Sym::kAssign, i) && at_index(Sym::kDefinitions, i - 1) &&
-        at_index(Sym::kBegin, i + 1))
+    if (i > 1 && i + 1 < count && static_cast<Sym>(tokens[i].sym) == Sym::kAssign &&
+        static_cast<Sym>(tokens[i - 1].sym) == Sym::kDefinitions &&
+        static_cast<Sym>(tokens[i + 1].sym) == Sym::kBegin) {
+      module_assignments_.back() = in_module;
       module_assignments_.push_back(0);
-    else
-      ++module_assignments_.back();
+      in_module = 0;
+    } else {
+      ++in_module;
+    }
   }
+  module_assignments_.back() = in_module;
   m_.definitions.reserve(assignments + assignments / 4 + 16);
   m_.uses.reserve(m_.tokens.size() / 4 + 16);
   while (!at_end()) {
