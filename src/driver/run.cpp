@@ -93,9 +93,9 @@ bool writes_companion(const Options& o) {
   return o.full && !o.types && !o.check && !o.geninc;
 }
 
-// The quote pass keeps the quoted texts of every file of the run, which
-// are at most the files' bytes: room for them is taken at once, so that they
-// are never moved, and pages that no text comes to are never touched.
+// The quote pass notes the quoted texts of every file of the run: room for
+// as many as the files' bytes could hold is taken at once, so that the list
+// is never moved, and pages that no text comes to are never touched.
 void keep_quoted_texts(RunContext& run) {
   QuotedTexts& quoted = run.quoted;
   quoted.keep = true;
@@ -108,7 +108,6 @@ void keep_quoted_texts(RunContext& run) {
   if (run.sources.segments.empty()) add_size(run.options.input_name);
   for (const SourceSegment& segment : run.sources.segments)
     add_size(segment.path);
-  quoted.chars.reserve(bytes);
   quoted.texts.reserve(bytes / kBytesPerText + 1);
 }
 

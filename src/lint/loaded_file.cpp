@@ -72,7 +72,6 @@ std::unique_ptr<LoadedFile> load_file(const std::string& path, const WorkPaths& 
   run.options.input_name = path;
   run.work = work;
   run.quoted.keep = true;
-  run.quoted.chars.reserve(size);
   run.quoted.texts.reserve(size / kBytesPerText + 1);
   // A fatal failure of a pass ends this file's reading, not the run: the
   // passes' files are closed on the way out, and the model keeps what it

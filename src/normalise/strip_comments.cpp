@@ -289,13 +289,13 @@ bool strip_streamed_line(Reader& in, Writer& out, QuoteState& quotes) {
 }
 
 // Passes over a quoted text whose opening quote was just read, keeping only
-// its line feeds, so that later lines keep their numbers; the text itself
-// goes to `kept` when that is given. False when the input ends before the
-// closing quote.
+// its line feeds, so that later lines keep their numbers; its bytes are
+// counted in `kept` when that is given. False when the input ends before
+// the closing quote.
 bool skip_quoted_text(Reader& in, Writer& out, QuotedTexts* kept) {
   bool closed = in.take_until('"', [&out, kept](const char* text, size_t size) {
     write_line_feeds(out, text, size);
-    if (kept != nullptr) kept->add(text, size);
+    if (kept != nullptr) kept->add(size);
   });
   if (closed) in.get();  // the closing quote
   return closed;
@@ -410,7 +410,7 @@ void blank_quoted_text(RunContext& run, const std::string& fm1_path, const std::
       continue;
     }
     out.write("\" \" ", 4);
-    if (quoted.keep) quoted.open(in.line());
+    if (quoted.keep) quoted.open(in.line(), static_cast<size_t>(in.tell()));
     if (!skip_quoted_text(in, out, quoted.keep ? &quoted : nullptr)) {
       unterminated = true;
       break;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -27,6 +28,8 @@
 #include "base/output_file.h"
 #include "base/run_context.h"
 #include "base/writer.h"
+#include "smi/companion_out.h"
+#include "smi/file_bytes.h"
 #include "smi/model.h"
 #include "smi/read_definitions.h"
 #include "smi/resolve.h"
@@ -47,20 +50,16 @@ std::string_view kind_word(Kind kind) {
 // The database as written: its bytes, for the digest, and the rows that
 // its object records hold, by their module's uid, in the database's order.
 struct WrittenDatabase {
-  std::string bytes;
+  FileBytes file;
+  std::string_view bytes;
   std::unordered_map<int, std::vector<std::string_view>> rows_of;
 };
 
-void read_whole_file(const std::string& path, std::string& bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) fail(failures::kWorkFileInput, path);
-  char block[1 << 16];
-  size_t got;
-  while ((got = std::fread(block, 1, sizeof block, f)) > 0)
-    bytes.append(block, got);
-  bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) fail(failures::kReadError, path);
+void read_whole_file(const std::string& path, WrittenDatabase& db) {
+  FileBytes::Result result = db.file.load(path);
+  if (result == FileBytes::Result::kCannotOpen) fail(failures::kWorkFileInput, path);
+  if (result == FileBytes::Result::kReadError) fail(failures::kReadError, path);
+  db.bytes = db.file.bytes();
 }
 
 // A plain decimal number of the database, 0 for anything else.
@@ -76,85 +75,40 @@ long number_of(std::string_view token) {
 // The header line, the three counts, then eight tokens a record: number
 // name parent_uid uid flags type access parent, each followed by a blank.
 void read_database(const std::string& path, WrittenDatabase& db) {
-  read_whole_file(path, db.bytes);
+  read_whole_file(path, db);
   std::string_view text(db.bytes);
-  size_t at = text.find('\n');
-  at = at == std::string_view::npos ? text.size() : at + 1;
-  auto next_token = [&text, &at]() {
-    size_t end = text.find(' ', at);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view token = text.substr(at, end - at);
-    at = end < text.size() ? end + 1 : end;
+  const char* p = text.data();
+  const char* end = p + text.size();
+  const void* feed = std::memchr(p, '\n', text.size());
+  p = feed == nullptr ? end : static_cast<const char*>(feed) + 1;
+  // The tokens are short: a byte at a time.
+  auto next_token = [&p, end]() {
+    const char* start = p;
+    while (p != end && *p != ' ')
+      ++p;
+    std::string_view token(start, static_cast<size_t>(p - start));
+    if (p != end) ++p;
     return token;
   };
   long objects = number_of(next_token());
   next_token();
   next_token();
-  for (long i = 0; i < objects && at < text.size(); ++i) {
+  // The rows of a module come mostly one after another.
+  int last_uid = -1;
+  std::vector<std::string_view>* rows = nullptr;
+  for (long i = 0; i < objects && p != end; ++i) {
     next_token();
     std::string_view name = next_token();
     next_token();
     int uid = static_cast<int>(number_of(next_token()));
     for (int k = 0; k < 4; ++k)
       next_token();
-    db.rows_of[uid].push_back(name);
-  }
-}
-
-// Whether byte `c` is written escaped, in a field and in a header line (where
-// a blank is escaped too).
-constexpr bool escaped_in_field(int c) {
-  return c < 0x20 || c > 0x7e || c == '\\';
-}
-constexpr bool escaped_in_header(int c) {
-  return escaped_in_field(c) || c == ' ';
-}
-
-// The first byte of [p, end) that is written escaped, eight bytes a step:
-// the candidates are the bytes below the limit (0x20, or 0x21 in a header),
-// from 0x7f up, and the backslash.
-template <bool kInHeader>
-const char* find_escaped(const char* p, const char* end) {
-  constexpr std::uint64_t kBytes = 0x0101010101010101u;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-  auto zero_bytes = [](std::uint64_t y) { return (y - kBytes) & ~y & kHighBits; };
-  return find_first(
-      p, end,
-      [zero_bytes](std::uint64_t x) {
-        std::uint64_t below = (x - kBytes * (kInHeader ? 0x21 : 0x20)) & ~x & kHighBits;
-        return below | (x & kHighBits) | zero_bytes(x ^ (kBytes * 0x7f)) |
-               zero_bytes(x ^ (kBytes * '\\'));
-      },
-      [](int c) { return kInHeader ? escaped_in_header(c) : escaped_in_field(c); });
-}
-
-// Writes `text` escaped as escape_companion_text escapes it, a run of
-// plain bytes at a time.
-template <bool kInHeader>
-void put_escaped(Writer& out, std::string_view text) {
-  const char* p = text.data();
-  const char* end = p + text.size();
-  while (p != end) {
-    const char* run_end = find_escaped<kInHeader>(p, end);
-    out.write(p, static_cast<size_t>(run_end - p));
-    if (run_end == end) return;
-    if (*run_end == '\n') {
-      out.write("\\n", 2);
-    } else {
-      std::string escaped;
-      escape_companion_text(escaped, std::string_view(run_end, 1), kInHeader);
-      out.write(escaped);
+    if (uid != last_uid || rows == nullptr) {
+      rows = &db.rows_of[uid];
+      last_uid = uid;
     }
-    p = run_end + 1;
+    rows->push_back(name);
   }
-}
-
-// Writes a number in decimal.
-void put_number(Writer& out, long value) {
-  char digits[24];
-  auto done = std::to_chars(digits, digits + sizeof digits, value);
-  for (const char* p = digits; p != done.ptr; ++p)
-    out.put(*p);
 }
 
 // Writes the companion's records.
@@ -170,7 +124,7 @@ class CompanionWriter {
     out_.put('\n');
     put(kCompanionDatabase);
     out_.put(' ');
-    put_number(out_, static_cast<long>(db_.bytes.size()));
+    out_.number(static_cast<long>(db_.bytes.size()));
     out_.put(' ');
     put(checksum_hex(db_.bytes));
     out_.put('\n');
@@ -178,8 +132,9 @@ class CompanionWriter {
       write_module(static_cast<int>(i));
     put(kCompanionEnd);
     out_.put(' ');
-    put_number(out_, records_);
+    out_.number(records_);
     out_.put('\n');
+    out_.flush();
   }
 
  private:
@@ -209,15 +164,8 @@ class CompanionWriter {
     }
   }
 
-  void put(std::string_view text) { out_.write(text.data(), text.size()); }
-  void field(std::string_view key, std::string_view value) {
-    put(key);
-    if (!value.empty()) {
-      out_.put(' ');
-      put_escaped<false>(out_, value);
-    }
-    out_.put('\n');
-  }
+  void put(std::string_view text) { out_.put(text); }
+  void field(std::string_view key, std::string_view value) { out_.field(key, value); }
   // A word of a clause; a quoted text as its author wrote it.
   void field(std::string_view key, const Word& word) {
     if (!word.present()) return;
@@ -225,31 +173,28 @@ class CompanionWriter {
       field(key, word.text());
       return;
     }
-    put(key);
-    out_.put(' ');
     long line = m_.tokens[static_cast<size_t>(word.token)].line;
-    TextAsWritten(word.text(), line, sources_).write([this](std::string_view piece) {
-      put_escaped<false>(out_, piece);
-    });
-    out_.put('\n');
+    std::string_view kept = word.text();
+    // Mostly in one walk; a text whose lines share less indentation than
+    // the first of them has, or one too long for the room taken, as
+    // TextAsWritten puts it together.
+    if (out_.field_at_once(key, kept.size(), [&](auto&& piece) {
+          return write_as_written_in_one_walk(kept, line, sources_, piece);
+        }))
+      return;
+    TextAsWritten text(kept, line, sources_);
+    out_.field_in_pieces(key, text.size(), [&text](auto&& piece) { text.write(piece); });
   }
   void header(std::string_view record, std::string_view module, std::string_view name,
               bool named = true) {
-    put(record);
-    out_.put(' ');
-    put_escaped<true>(out_, module);
-    if (named) {
-      out_.put(' ');
-      put_escaped<true>(out_, name);
-    }
-    out_.put('\n');
+    out_.header(record, module, name, named);
     ++records_;
   }
   void line_of(int token) {
     if (token < 0) return;
     put(kKeyLine);
     out_.put(' ');
-    put_number(out_, sources_.place(m_.tokens[static_cast<size_t>(token)].line).line);
+    out_.number(sources_.place(m_.tokens[static_cast<size_t>(token)].line).line);
     out_.put('\n');
   }
 
@@ -300,7 +245,7 @@ class CompanionWriter {
     if (c.defval.present())
       field(kKeyDefval, c.defval_last >= c.defval.token
                             ? spelled_span(c.defval.token, c.defval_last)
-                            : std::string());
+                            : std::string_view());
     field(kKeyDescription, d.description);
     field(kKeyReference, d.reference);
     for (const IndexItem& item : c.index) {
@@ -332,9 +277,9 @@ class CompanionWriter {
     for (const NamedNumber& n : *facts.named) {
       put(key);
       out_.put(' ');
-      put_escaped<false>(out_, n.label.text());
+      out_.escaped<false>(n.label.text());
       out_.put(' ');
-      put_escaped<false>(out_, n.number.text());
+      out_.escaped<false>(n.number.text());
       out_.put('\n');
     }
   }
@@ -344,47 +289,75 @@ class CompanionWriter {
     out_.put(' ');
     for (size_t i = 0; i < limits.size(); ++i) {
       if (i > 0) out_.put('|');
-      put_escaped<false>(out_, limits[i].low);
+      out_.escaped<false>(limits[i].low);
       if (limits[i].high.empty()) continue;
       put("..");
-      put_escaped<false>(out_, limits[i].high);
+      out_.escaped<false>(limits[i].high);
     }
     out_.put('\n');
   }
 
   // The tokens of the spans written as the source spells them, given their
-  // columns first.
-  std::string spelled_span(int first, int last) {
+  // columns first. A single word is spelled as it is, without them.
+  std::string_view spelled_span(int first, int last) {
+    if (first == last && !m_.is_quoted(first)) return m_.token_text(first);
     place_token_lines(sources_, m_, first, last);
-    return spelled(m_, first, last);
+    spelled_.clear();
+    append_spelled(spelled_, m_, first, last);
+    return spelled_;
   }
 
-  Writer& out_;
+  CompanionOut out_;
   Model& m_;
   const SourceFiles& sources_;
   const WrittenDatabase& db_;
   TypeResolver types_;
   std::vector<std::uint8_t> marks_;                       // by definition
   std::vector<std::vector<std::string_view>> unmatched_;  // by module
+  std::string spelled_;                                   // the last span spelled
   long records_ = 0;
 };
 
 }  // namespace
 
 // Written as the database is (through links, under a temporary name
-// renamed over the file only when complete), so that an existing companion
-// is replaced whole or left as it was.
+// renamed onto the file only when complete), so that the file is never
+// seen in part. An old companion, which belongs to the database just
+// replaced, is removed once the new one is written out, before the rename:
+// a rename over an existing file makes the file system (ext4) write the
+// new one to the disk there and then, which costs a companion of 1.5 MB
+// more time than all the rest of writing it.
 void write_file_whole(const std::string& path, const std::function<void(Writer&)>& write) {
   OutputFile file;
   if (!file.open(path)) fail(failures::kDatabase, path);
   write(file.out());
+  file.out().flush();
+  if (file.target().kind == OutputKind::kReplace) ::unlink(file.target().path.c_str());
   if (!file.commit()) fail(failures::kDatabase, path);
 }
 
+// What one -full run reads: the sources and the model that points into
+// them.
+struct Reading {
+  Reading(const SourceMap& map, const std::string& input) : sources(map, input) {}
+  SourceFiles sources;
+  Model model;
+};
+
 void write_companion(RunContext& run, const std::string& database_path) {
   progress(run, "Writing the companion file.\n");
-  SourceFiles sources(run.sources, run.options.input_name);
-  Model model;
+  // The reading is kept until the next one or the end of the process, as
+  // the passes' tables are: the model is made of many small blocks, and
+  // handing them back one by one would cost the run a good part of what
+  // reading them did. A process runs one compilation; one that runs more
+  // (a fuzzer) keeps only the last reading.
+  static Reading* last_reading = nullptr;
+  delete last_reading;
+  last_reading = nullptr;
+  auto* reading = new Reading(run.sources, run.options.input_name);
+  last_reading = reading;
+  const SourceFiles& sources = reading->sources;
+  Model& model = reading->model;
   read_definitions(run, sources, model, Columns::kOnDemand);
   WrittenDatabase db;
   read_database(database_path, db);

@@ -17,9 +17,10 @@ namespace smi {
 void write_companion(RunContext& run, const std::string& database_path);
 
 // Writes a file at `path` with `write`, under a temporary name beside it
-// that is renamed over it only when complete; a failure ends the run with
+// that is renamed to it only when complete; a failure ends the run with
 // "Cannot create" or "Cannot write" naming `path`, and leaves what was
-// there.
+// there, unless it comes once the new file is written out (closing it or
+// renaming it), when the old one is already removed.
 void write_file_whole(const std::string& path, const std::function<void(Writer&)>& write);
 
 }  // namespace smi

@@ -92,9 +92,29 @@ void GrammarReader::skip_to_next_definition() {
 void GrammarReader::read_all() {
   // Every definition has its "::=", or is an arc of a value: room for them
   // all, so that no definition is moved.
+  // The names of a module are looked up by a table made at its size:
+  // the assignments of each module, counted after its header.
+  // The count runs over the tokens in locals, which what it writes cannot
+  // be taken to change.
   size_t assignments = 0;
-  for (const SmiToken& t : m_.tokens)
-    assignments += (t.flags & kAssignment) != 0;
+  module_assignments_.assign(1, 0);
+  const SmiToken* tokens = m_.tokens.data();
+  const size_t count = m_.tokens.size();
+  size_t in_module = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if ((tokens[i].flags & kAssignment) == 0) continue;
+    ++assignments;
+    if (i > 1 && i + 1 < count && static_cast<Sym>(tokens[i].sym) == Sym::kAssign &&
+        static_cast<Sym>(tokens[i - 1].sym) == Sym::kDefinitions &&
+        static_cast<Sym>(tokens[i + 1].sym) == Sym::kBegin) {
+      module_assignments_.back() = in_module;
+      module_assignments_.push_back(0);
+      in_module = 0;
+    } else {
+      ++in_module;
+    }
+  }
+  module_assignments_.back() = in_module;
   m_.definitions.reserve(assignments + assignments / 4 + 16);
   m_.uses.reserve(m_.tokens.size() / 4 + 16);
   while (!at_end()) {
@@ -120,6 +140,12 @@ void GrammarReader::read_module() {
   Module mod;
   mod.name = take_word();
   pos_ += 3;  // DEFINITIONS ::= BEGIN
+  // A module's definitions, and arcs of their values besides.
+  size_t header = ++headers_read_;
+  if (header < module_assignments_.size()) {
+    size_t definitions = module_assignments_[header];
+    mod.by_name.reserve(definitions + definitions / 4);
+  }
   module_ = static_cast<int>(m_.modules.size());
   m_.modules.push_back(std::move(mod));
   read_body();
@@ -211,7 +237,7 @@ void GrammarReader::read_assignment() {
 
 // NAME KEYWORD clauses ::= value.
 void GrammarReader::read_macro_definition(Kind kind) {
-  Definition d;
+  Definition& d = start_definition();
   d.kind = kind;
   d.first_token = here();
   d.name = take_word();
@@ -236,7 +262,7 @@ void GrammarReader::read_macro_definition(Kind kind) {
     if (!read_clause(d, in_part, revision)) skip_unknown_clause();
   }
   d.last_token = here() - 1;
-  commit(d);
+  commit_last();
 }
 
 // A word where a clause keyword should stand: reading goes on at the next
@@ -251,7 +277,7 @@ void GrammarReader::skip_unknown_clause() {
 
 // NAME OBJECT IDENTIFIER ::= value.
 void GrammarReader::read_oid_definition() {
-  Definition d;
+  Definition& d = start_definition();
   d.kind = Kind::kNode;
   d.first_token = here();
   d.name = take_word();
@@ -265,12 +291,12 @@ void GrammarReader::read_oid_definition() {
     skip_to_next_definition();
   }
   d.last_token = here() - 1;
-  commit(d);
+  commit_last();
 }
 
 // Name ::= TEXTUAL-CONVENTION ... or Name ::= type.
 void GrammarReader::read_type_definition() {
-  Definition d;
+  Definition& d = start_definition();
   d.first_token = here();
   d.name = take_word();
   ++pos_;  // ::=
@@ -286,7 +312,7 @@ void GrammarReader::read_type_definition() {
     }
   }
   d.last_token = here() - 1;
-  commit(d);
+  commit_last();
 }
 
 // The clauses of a textual convention, SYNTAX last.
@@ -307,7 +333,7 @@ void GrammarReader::read_textual_convention(Definition& d) {
 // module pass ends the module at the macro's END, so this reader does too:
 // the END is left for the module.
 void GrammarReader::read_macro_body() {
-  Definition d;
+  Definition& d = start_definition();
   d.kind = Kind::kMacro;
   d.first_token = here();
   d.name = take_word();
@@ -315,7 +341,7 @@ void GrammarReader::read_macro_body() {
   while (!at_end() && !at(Sym::kEnd))
     ++pos_;
   d.last_token = here() - 1;
-  commit(d);
+  commit_last();
 }
 
 // NAME TYPE ::= value, a value of a type that is no macro, or a word where
@@ -330,7 +356,7 @@ void GrammarReader::read_other_value() {
     skip_to_next_definition();
     return;
   }
-  Definition d;
+  Definition& d = start_definition();
   d.kind = Kind::kValue;
   d.first_token = static_cast<int>(start);
   d.name = take_word();
@@ -340,7 +366,7 @@ void GrammarReader::read_other_value() {
   else if (!at_end() && !definition_starts_at(0))
     ++pos_;
   d.last_token = here() - 1;
-  commit(d);
+  commit_last();
 }
 
 // The clause at the reading position, into `d`. False when the word there
@@ -520,7 +546,14 @@ void GrammarReader::read_value(Definition& d) {
 // Adds the definition to the model and its module. The first definition of
 // a name is the one found by name, unless it was only an arc of a value.
 int GrammarReader::commit(Definition& d) {
-  int index = static_cast<int>(m_.definitions.size());
+  m_.definitions.push_back(std::move(d));
+  return commit_last();
+}
+
+// The same for the definition read in place, the last of the model's.
+int GrammarReader::commit_last() {
+  int index = static_cast<int>(m_.definitions.size()) - 1;
+  Definition& d = m_.definitions.back();
   d.module = module_;
   Module& mod = m_.modules[static_cast<size_t>(module_)];
   auto placed = mod.by_name.emplace(d.name.text(), index);
@@ -529,8 +562,7 @@ int GrammarReader::commit(Definition& d) {
     placed.first->second = index;
   mod.definitions.push_back(index);
   if (d.kind == Kind::kModuleIdentity && mod.identity < 0) mod.identity = index;
-  m_.definitions.push_back(std::move(d));
-  if (!m_.definitions.back().implicit) add_implicit_arcs(index);
+  if (!d.implicit) add_implicit_arcs(index);
   return index;
 }
 

@@ -95,6 +95,10 @@ class GrammarReader {
   void read_refining_clause(Sym keyword);
   void skip_unknown_clause();
   void read_value(Definition& d);
+  // A definition is read in place, at the end of the model's list, and
+  // then committed.
+  Definition& start_definition() { return m_.definitions.emplace_back(); }
+  int commit_last();
   int commit(Definition& d);
   void add_implicit_arcs(int definition);
 
@@ -115,9 +119,16 @@ class GrammarReader {
   // `text` in decimal (see decimal_of), kept in the model when it changed.
   std::string_view number_text(std::string_view text);
 
+  bool at_index(Sym s, size_t at) const {
+    return at < m_.tokens.size() && static_cast<Sym>(m_.tokens[at].sym) == s;
+  }
+
   Model& m_;
   size_t pos_ = 0;
   int module_ = -1;
+  // The assignments before the first module header, and after each.
+  std::vector<size_t> module_assignments_;
+  size_t headers_read_ = 0;
 };
 
 // A number of a range or an enumeration in decimal: decimal, 'hex'H and

@@ -265,9 +265,12 @@ struct Stop {
 
 struct Model {
   std::vector<SmiToken> tokens;
-  // The texts of the tokens that are words, one after the other.
-  std::unique_ptr<char[]> chars;
-  size_t chars_size = 0;
+  // The texts of the tokens that are words: fm5 as it is mapped, or where
+  // fm5 is written again before the model is done with (the lint, file
+  // after file), a copy of the words one after the other. chars_owner keeps
+  // them.
+  const char* chars = nullptr;
+  std::shared_ptr<const void> chars_owner;
   // The quoted texts as the quote pass kept them, without the leading white
   // space of their lines after the first (TextAsWritten gives it back); and
   // where each ends.
@@ -300,7 +303,7 @@ struct Model {
   std::string_view token_text(int token) const {
     const SmiToken& t = tokens[static_cast<size_t>(token)];
     if ((t.flags & kQuotedText) != 0) return "\"";
-    return std::string_view(chars.get() + t.text, t.size);
+    return std::string_view(chars + t.text, t.size);
   }
   // The quoted text of token `token`, empty for any other token.
   std::string_view text_of(int token) const;

@@ -1,6 +1,8 @@
 // Kinds and chains of types.
 #include "smi/resolve.h"
 
+#include <cstdint>
+
 namespace telvane::smi {
 
 namespace {
@@ -12,16 +14,65 @@ bool is_type_definition(const Definition& d) {
   return d.kind == Kind::kTextualConvention || d.kind == Kind::kType;
 }
 
-// The definition that `d`'s value hangs it from, in its own module.
-const Definition* parent_of(const Model& m, const Definition& d) {
-  if (d.value.empty() || !d.value.front().name.present()) return nullptr;
-  int parent = m.find(d.module, d.value.front().name.text());
-  return parent < 0 ? nullptr : &m.definitions[static_cast<size_t>(parent)];
-}
+// The definitions that values hang their objects from, found by name in
+// their modules. The columns of a row follow one another, so the last name
+// asked for is kept.
+class Parents {
+ public:
+  explicit Parents(const Model& m) : m_(m) {}
 
-bool names_sequence_type(const Model& m, const Definition& d) {
+  // The definition that `d`'s value hangs it from, in its own module.
+  const Definition* of(const Definition& d) {
+    if (d.value.empty() || !d.value.front().name.present()) return nullptr;
+    std::string_view name = d.value.front().name.text();
+    if (d.module != last_module_ || name != last_name_) {
+      last_module_ = d.module;
+      last_name_ = name;
+      int parent = m_.find(d.module, name);
+      last_ = parent < 0 ? nullptr : &m_.definitions[static_cast<size_t>(parent)];
+    }
+    return last_;
+  }
+
+ private:
+  const Model& m_;
+  int last_module_ = -1;
+  std::string_view last_name_;
+  const Definition* last_ = nullptr;
+};
+
+// The names that SEQUENCE types may have, by their length and first byte:
+// a name that no SEQUENCE type's length and first byte fit is none, and is
+// not looked up (the columns of a table name their types, its row type
+// is one of few).
+class SequenceNames {
+ public:
+  explicit SequenceNames(const Model& m) {
+    for (const Definition& d : m.definitions) {
+      std::string_view name = d.name.text();
+      if (d.syntax.built_in != BuiltIn::kSequence || name.empty()) continue;
+      lengths_ |= std::uint64_t{1} << (name.size() % 64);
+      firsts_[static_cast<unsigned char>(name[0]) / 64] |=
+          std::uint64_t{1} << (static_cast<unsigned char>(name[0]) % 64);
+    }
+  }
+  bool may_be(std::string_view name) const {
+    if (name.empty()) return true;
+    unsigned char first = static_cast<unsigned char>(name[0]);
+    return (lengths_ >> (name.size() % 64) & 1) != 0 &&
+           (firsts_[first / 64] >> (first % 64) & 1) != 0;
+  }
+
+ private:
+  std::uint64_t lengths_ = 0;
+  std::uint64_t firsts_[4] = {0, 0, 0, 0};
+};
+
+bool names_sequence_type(const Model& m, const SequenceNames& names, const Definition& d) {
   if (d.syntax.built_in != BuiltIn::kReference) return false;
-  int type = m.find(d.module, d.syntax.reference.text());
+  std::string_view name = d.syntax.reference.text();
+  if (!names.may_be(name)) return false;
+  int type = m.find(d.module, name);
   return type >= 0 &&
          m.definitions[static_cast<size_t>(type)].syntax.built_in == BuiltIn::kSequence;
 }
@@ -55,17 +106,20 @@ void take_restrictions(const Syntax& s, TypeFacts& f) {
 // OBJECT-TYPE's parent is looked up once.
 void resolve_kinds(Model& m) {
   std::vector<const Definition*> parents(m.definitions.size(), nullptr);
+  Parents parent_of(m);
+  SequenceNames sequence_names(m);
   for (size_t i = 0; i < m.definitions.size(); ++i) {
     Definition& d = m.definitions[i];
     if (d.kind != Kind::kScalar) continue;
     if (d.syntax.built_in == BuiltIn::kSequenceOf) d.kind = Kind::kTable;
-    parents[i] = parent_of(m, d);
+    parents[i] = parent_of.of(d);
   }
   for (size_t i = 0; i < m.definitions.size(); ++i) {
     Definition& d = m.definitions[i];
     if (d.kind != Kind::kScalar) continue;
     const Definition* parent = parents[i];
-    if (!d.clauses().index.empty() || d.clauses().augments.present() || names_sequence_type(m, d) ||
+    if (!d.clauses().index.empty() || d.clauses().augments.present() ||
+        names_sequence_type(m, sequence_names, d) ||
         (parent != nullptr && parent->kind == Kind::kTable))
       d.kind = Kind::kRow;
   }
@@ -76,7 +130,8 @@ void resolve_kinds(Model& m) {
   }
 }
 
-TypeResolver::TypeResolver(const Model& model) : m_(model), found_(model.modules.size()) {
+TypeResolver::TypeResolver(const Model& model)
+    : m_(model), found_(model.modules.size()), chains_(model.modules.size()) {
   for (size_t i = 0; i < model.modules.size(); ++i)
     modules_.emplace(model.modules[i].name.text(), static_cast<int>(i));
 }
@@ -144,30 +199,55 @@ TypeResolver::Target TypeResolver::find_type(int module, std::string_view name, 
   return found;
 }
 
+// What a syntax's own clauses give comes first, then what the chain of the
+// type it names gives, which is the same for every syntax of the module
+// that names that type: it is found once.
 TypeFacts TypeResolver::facts(int module, const Syntax& s, const Word& hint) const {
   TypeFacts f;
   if (hint.present()) f.hint = hint.text();
-  const Syntax* at = &s;
+  take_restrictions(s, f);
+  if (s.built_in != BuiltIn::kReference) {
+    f.base = base_of(s, m_.modules[static_cast<size_t>(module)].language);
+    return f;
+  }
+  const TypeFacts& chain = chain_facts(module, s.reference.text());
+  if (f.hint.empty()) f.hint = chain.hint;
+  if (f.sizes == nullptr) f.sizes = chain.sizes;
+  if (f.ranges == nullptr) f.ranges = chain.ranges;
+  if (f.named == nullptr) f.named = chain.named;
+  f.base = chain.base;
+  return f;
+}
+
+const TypeFacts& TypeResolver::chain_facts(int module, std::string_view name) const {
+  auto& known = chains_[static_cast<size_t>(module)];
+  auto it = known.find(name);
+  if (it != known.end()) return it->second;
+  TypeFacts f;
+  std::string_view at_name = name;
   int at_module = module;
-  for (int depth = 0; depth < kMaxChain; ++depth) {
-    take_restrictions(*at, f);
-    if (at->built_in != BuiltIn::kReference) {
-      f.base = base_of(*at, m_.modules[static_cast<size_t>(at_module)].language);
-      return f;
-    }
-    Target target = find_type(at_module, at->reference.text(), 0);
+  // The syntax that names the type was the first link of the chain; the
+  // last type looked up gives its hint but no more.
+  for (int depth = 1; depth <= kMaxChain; ++depth) {
+    Target target = find_type(at_module, at_name, 0);
     if (target.standard != nullptr) {
       take_standard(*target.standard, f);
-      return f;
+      break;
     }
-    if (target.definition < 0) return f;
+    if (target.definition < 0) break;
     const Definition& type = m_.definitions[static_cast<size_t>(target.definition)];
     const Word& hint_of_type = type.clauses().hint;
     if (f.hint.empty() && hint_of_type.present()) f.hint = hint_of_type.text();
-    at = &type.syntax;
+    if (depth == kMaxChain) break;
+    take_restrictions(type.syntax, f);
+    if (type.syntax.built_in != BuiltIn::kReference) {
+      f.base = base_of(type.syntax, m_.modules[static_cast<size_t>(type.module)].language);
+      break;
+    }
+    at_name = type.syntax.reference.text();
     at_module = type.module;
   }
-  return f;
+  return known.emplace(name, f).first->second;
 }
 
 }  // namespace telvane::smi

@@ -55,6 +55,9 @@ class TypeResolver {
     std::vector<NamedNumber> named;
   };
   Target find_type(int module, std::string_view name, int depth) const;
+  // The facts that the type `name` as module `module` sees it gives, with
+  // the types it names in turn.
+  const TypeFacts& chain_facts(int module, std::string_view name) const;
   void take_standard(const StandardType& t, TypeFacts& f) const;
 
   const Model& m_;
@@ -62,6 +65,8 @@ class TypeResolver {
   mutable std::unordered_map<const StandardType*, StandardFacts> standard_facts_;
   // The types found by name, by the module that names them.
   mutable std::vector<std::unordered_map<std::string_view, Target>> found_;
+  // The facts of those types, by the module that names them.
+  mutable std::vector<std::unordered_map<std::string_view, TypeFacts>> chains_;
 };
 
 }  // namespace telvane::smi

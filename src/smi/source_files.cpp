@@ -1,37 +1,31 @@
 // The source files of a compilation, read whole.
 #include "smi/source_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
+
+#include "base/bytes.h"
+#include "smi/byte_masks.h"
 
 namespace telvane::smi {
 
 namespace {
 
-void read_whole(SourceFile& file) {
-  int fd = ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return;
-  struct stat info;
-  if (fstat(fd, &info) == 0 && info.st_size > 0)
-    file.bytes.reserve(static_cast<size_t>(info.st_size));
-  char block[1 << 16];
-  for (;;) {
-    ssize_t got = ::read(fd, block, sizeof block);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    file.bytes.append(block, static_cast<size_t>(got));
+// The offset of each line of `bytes`: counted first, so that the list is
+// made once at its size, then found a block of bytes at a time.
+void find_line_starts(std::string_view bytes, std::vector<size_t>& starts) {
+  const char* start = bytes.data();
+  const char* end = start + bytes.size();
+  starts.reserve(static_cast<size_t>(count_newlines(start, end)) + 1);
+  starts.push_back(0);
+  const char* p = start;
+  for (; end - p >= kBlock; p += kBlock) {
+    size_t at = static_cast<size_t>(p - start) + 1;
+    for (std::uint64_t feeds = block_masks(p).feed; feeds != 0; feeds &= feeds - 1)
+      starts.push_back(at + static_cast<size_t>(lowest_bit(feeds)));
   }
-  ::close(fd);
-  const char* start = file.bytes.data();
-  const char* end = start + file.bytes.size();
-  file.line_starts.push_back(0);
-  for (const char* p = start; (p = static_cast<const char*>(
-                                   std::memchr(p, '\n', static_cast<size_t>(end - p)))) != nullptr;)
-    file.line_starts.push_back(static_cast<size_t>(++p - start));
+  for (; (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)))) !=
+         nullptr;)
+    starts.push_back(static_cast<size_t>(++p - start));
 }
 
 }  // namespace
@@ -43,29 +37,14 @@ SourceFiles::SourceFiles(const SourceMap& map, const std::string& input) {
     for (const SourceSegment& segment : map.segments)
       files_.push_back(SourceFile{segment.path, segment.first_line, {}, {}});
   }
-  for (SourceFile& file : files_)
-    read_whole(file);
-}
-
-NotePlace SourceFiles::place(long line) const {
-  int segment = 0;
-  for (int i = 1; i < count(); ++i)
-    if (files_[static_cast<size_t>(i)].first_line <= line) segment = i;
-  return NotePlace{segment, line - files_[static_cast<size_t>(segment)].first_line + 1};
-}
-
-std::string_view SourceFiles::line_text(const NotePlace& at) const {
-  const SourceFile& f = file(at.segment);
-  if (at.line < 1 || static_cast<size_t>(at.line) > f.line_starts.size()) return {};
-  size_t start = f.line_starts[static_cast<size_t>(at.line - 1)];
-  size_t end = static_cast<size_t>(at.line) < f.line_starts.size()
-                   ? f.line_starts[static_cast<size_t>(at.line)] - 1
-                   : f.bytes.size();
-  return std::string_view(f.bytes).substr(start, end - start);
-}
-
-std::string_view SourceFiles::line_text(long line) const {
-  return line_text(place(line));
+  for (SourceFile& file : files_) {
+    storage_.push_back(std::make_unique<FileBytes>());
+    // A file that cannot be opened any more holds no lines; one that
+    // cannot be read to its end, what was read.
+    if (storage_.back()->load(file.path) == FileBytes::Result::kCannotOpen) continue;
+    file.bytes = storage_.back()->bytes();
+    find_line_starts(file.bytes, file.line_starts);
+  }
 }
 
 }  // namespace telvane::smi

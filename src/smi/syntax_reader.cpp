@@ -19,9 +19,13 @@ constexpr std::string_view kBaseNames[] = {"Integer32", "Unsigned32", "Counter32
                                            "Gauge32",   "TimeTicks",  "IpAddress",     "Opaque",
                                            "Counter",   "Gauge",      "NetworkAddress"};
 
+// Room taken at once for the items of a list in braces: most lists are
+// this short, and each growth of a list costs an allocation.
+constexpr size_t kShortList = 4;
+
 bool is_base_name(std::string_view word) {
   for (std::string_view name : kBaseNames)
-    if (word == name) return true;
+    if (name.size() == word.size() && name[0] == word[0] && name == word) return true;
   return false;
 }
 
@@ -141,6 +145,7 @@ void GrammarReader::read_refinement(Syntax& s) {
 // { label(number), ... }.
 void GrammarReader::read_named_numbers(std::vector<NamedNumber>& named) {
   ++pos_;  // {
+  named.reserve(kShortList);
   bool after_item = false;
   for (;;) {
     if (accept(Sym::kCloseBrace)) return;
@@ -214,6 +219,7 @@ void GrammarReader::read_limits(std::vector<Limit>& limits) {
 // SEQUENCE { column Type, ... }.
 void GrammarReader::read_sequence_members(Syntax& s) {
   if (!expect(Sym::kOpenBrace)) return;
+  s.members.reserve(kShortList);
   bool after_item = false;
   for (;;) {
     if (accept(Sym::kCloseBrace)) return;

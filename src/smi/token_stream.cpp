@@ -1,17 +1,17 @@
 // The tokens of fm5 with their places in the source.
 #include "smi/token_stream.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "base/bytes.h"
 #include "base/char_class.h"
 #include "base/file_failures.h"
-#include "base/reader.h"
 #include "normalise/token_reader.h"
+#include "smi/byte_masks.h"
+#include "smi/file_bytes.h"
 #include "smi/keywords.h"
 
 namespace telvane::smi {
@@ -22,6 +22,10 @@ namespace {
 // is looked for on: the words of a module header that the passes put on
 // the line of its BEGIN.
 constexpr long kLookBackLines = 16;
+
+// What the passes drop before a token besides comments: white space and
+// non-printing bytes.
+constexpr ByteSet kGapBytes = make_byte_set([](int c) { return is_space(c) || !is_print(c); });
 
 std::int32_t line_feeds_in(std::string_view text) {
   std::int32_t count = 0;
@@ -39,126 +43,205 @@ std::int32_t line_feeds_in(std::string_view text) {
 // there (a module body of 4 GB is far beyond what the passes compile).
 constexpr size_t kCharsMax = 0xffffffffu;
 
-// Gives each quoted-text token the text kept for it: the k-th pair of
+// The tokens as they are read, a quoted text's pair of quotes as one. Each
+// quoted text is given the text kept for it as it comes: the k-th pair of
 // quotes of a line takes the k-th text opened on that line.
-void match_quoted_texts(const QuotedTexts& quoted, Model& model) {
-  const std::vector<QuotedText>& kept = quoted.texts;
-  size_t first_of_line = 0;
-  long line = -1;
-  size_t nth = 0;
-  for (SmiToken& token : model.tokens) {
-    if ((token.flags & kQuotedText) == 0) continue;
-    if (token.line != line) {
-      line = token.line;
-      nth = 0;
-      while (first_of_line < kept.size() && kept[first_of_line].line < line)
-        ++first_of_line;
-    }
-    size_t at = first_of_line + nth++;
-    if (at >= kept.size() || kept[at].line != line) continue;
-    token.text = static_cast<std::uint32_t>(model.texts.size());
-    std::string_view text = quoted.text(at);
-    model.text_lines.push_back(TextLines{token.line, token.line + line_feeds_in(text)});
-    model.texts.push_back(text);
-  }
-  model.text_ends.resize(model.texts.size());
-}
-
-// The tokens as they are read, a quoted text's pair of quotes as one.
 class TokenList {
  public:
-  TokenList(Model& model, size_t capacity) : model_(model) {
-    model.tokens.reserve(capacity / 2 + 1);
-    model.chars.reset(new char[capacity + 1]);
+  // The words are taken where they lie in `bytes`, or with `copy` copied
+  // into room of their own.
+  TokenList(Model& model, const QuotedTexts& quoted, std::string_view bytes, bool copy)
+      : model_(model), kept_(quoted), base_(bytes.data()), copy_(copy) {
+    size_t capacity = std::min(bytes.size(), kCharsMax);
     room_ = capacity;
+    model.tokens.reserve(capacity / 2 + 1);
+    if (copy) {
+      std::shared_ptr<char[]> chars(new char[capacity + 1]);
+      chars_ = chars.get();
+      model.chars = chars_;
+      model.chars_owner = std::move(chars);
+    } else {
+      model.chars = base_;
+    }
+    model.texts.reserve(quoted.texts.size());
+    model.text_lines.reserve(quoted.texts.size());
   }
 
-  // False when the characters are full.
-  bool add(std::string_view text, long line) {
-    bool quote = text.size() == 1 && text[0] == '"';
-    if (quote && quote_open_ && model_.tokens.back().line == line) {
-      quote_open_ = false;
+  // Takes the tokens of [p, end), each with the white-space byte that ends
+  // it, as the token reader finds them (a token longer than a token keeps
+  // by its last bytes), counting the line feeds on `line`. A token that the
+  // end cuts, without white space after it, is not taken: fm5 ends with a
+  // line feed, so none is lost (the passes do the same). False when the
+  // characters are full.
+  //
+  // A block of 64 bytes is taken at a time, from the masks of its white
+  // space and line feeds: each token that starts in it and ends in it is
+  // found by the lowest bits of two masks. A token that the block cuts is
+  // taken with the next block, which starts at it; one longer than a
+  // block, or a block that holds a NUL (which is white space only before a
+  // token), is read byte by byte, as are the last bytes.
+  bool take_all(const char* p, const char* end, long& line) {
+    // The state of the loop lives in locals: the bytes it writes could be
+    // any field of the model or of this list.
+    Run run{line, used_, quote_open_, quote_line_};
+    for (;;) {
+      while (end - p >= kBlock) {
+        BlockMasks m = block_masks(p);
+        if (m.nul != 0) break;
+        std::uint64_t word = ~m.space;
+        std::uint64_t starts = word & ~(word << 1);
+        std::uint64_t ends = m.space & (word << 1);
+        std::uint64_t feeds = m.feed;
+        int taken = kBlock;  // how much of the block the tokens took
+        while (starts != 0) {
+          int first = lowest_bit(starts);
+          if (ends == 0) {
+            taken = first;
+            break;
+          }
+          int stop = lowest_bit(ends);
+          feeds = count_feeds_below(feeds, first, run.line);
+          if (!take(run, p + first, static_cast<size_t>(stop - first))) return give_back(run, line);
+          starts &= starts - 1;
+          ends &= ends - 1;
+        }
+        if (taken == 0) break;  // a token longer than a block
+        count_feeds_below(feeds, taken, run.line);
+        p += taken;
+      }
+      // One token byte by byte.
+      while (p != end && kBeforeToken[static_cast<unsigned char>(*p)]) {
+        run.line += *p == '\n';
+        ++p;
+      }
+      if (p == end) break;
+      const char* stop = find_space(p, end);
+      if (stop == end) break;
+      size_t size = static_cast<size_t>(stop - p);
+      if (size > normalise::kTokenKeep) {
+        p = stop - normalise::kTokenKeep;
+        size = normalise::kTokenKeep;
+      }
+      if (!take(run, p, size)) return give_back(run, line);
+      run.line += *stop == '\n';
+      p = stop + 1;
+    }
+    give_back(run, line);
+    return true;
+  }
+
+  void finish() { model_.text_ends.resize(model_.texts.size()); }
+
+ private:
+  // What take_buffered carries from token to token.
+  struct Run {
+    long line;
+    size_t used;
+    bool quote_open;
+    long quote_line;
+  };
+
+  // Adds the token of `size` bytes at `text`, on line run.line; false when
+  // the characters are full.
+  bool take(Run& run, const char* text, size_t size) {
+    Sym sym = classify(std::string_view(text, size));
+    bool quote = sym == Sym::kQuote;
+    if (quote && run.quote_open && run.quote_line == run.line) {
+      run.quote_open = false;
       return true;
     }
-    if (model_.chars_size + text.size() > room_) return false;
+    size_t offset = copy_ ? run.used : static_cast<size_t>(text - base_);
+    if (offset + size > room_) return false;
     SmiToken t;
-    t.line = static_cast<std::int32_t>(line);
-    t.size = static_cast<std::uint16_t>(text.size());
-    Sym sym = classify(text);
+    t.line = static_cast<std::int32_t>(run.line);
+    t.size = static_cast<std::uint16_t>(size);
     t.sym = static_cast<std::uint8_t>(sym);
     t.flags = sym_flags(sym);
+    t.text = kNoText;
     if (quote) {
-      t.text = kNoText;
+      run.quote_line = run.line;
+      match_quoted_text(t);
     } else {
-      t.text = static_cast<std::uint32_t>(model_.chars_size);
-      copy_bytes(model_.chars.get() + model_.chars_size, text.data(), text.size());
-      model_.chars_size += text.size();
+      t.text = static_cast<std::uint32_t>(offset);
+      if (copy_) {
+        copy_bytes(chars_ + offset, text, size);
+        run.used += size;
+      }
     }
-    quote_open_ = quote;
+    run.quote_open = quote;
     model_.tokens.push_back(t);
     return true;
   }
 
- private:
+  // Keeps what a run came to; returns false, the result of a run that
+  // found the characters full.
+  bool give_back(const Run& run, long& line) {
+    line = run.line;
+    used_ = run.used;
+    quote_open_ = run.quote_open;
+    quote_line_ = run.quote_line;
+    return false;
+  }
+
+  // Counts on `line` the line feeds of `feeds` below bit `bit`; returns
+  // the others.
+  static std::uint64_t count_feeds_below(std::uint64_t feeds, int bit, long& line) {
+    while (feeds != 0 && lowest_bit(feeds) < bit) {
+      ++line;
+      feeds &= feeds - 1;
+    }
+    return feeds;
+  }
+
+  [[gnu::noinline]] void match_quoted_text(SmiToken& token) {
+    const std::vector<QuotedText>& kept = kept_.texts;
+    if (token.line != match_line_) {
+      match_line_ = token.line;
+      nth_ = 0;
+      while (first_of_line_ < kept.size() && kept[first_of_line_].line < match_line_)
+        ++first_of_line_;
+    }
+    size_t at = first_of_line_ + nth_++;
+    if (at >= kept.size() || kept[at].line != match_line_) return;
+    token.text = static_cast<std::uint32_t>(model_.texts.size());
+    std::string_view text = kept_.text(at);
+    model_.text_lines.push_back(TextLines{token.line, token.line + line_feeds_in(text)});
+    model_.texts.push_back(text);
+  }
+
   Model& model_;
+  const QuotedTexts& kept_;
+  const char* base_;       // the bytes read
+  bool copy_;              // whether the words are copied
+  char* chars_ = nullptr;  // where they are copied, one after the other
+  size_t used_ = 0;
   size_t room_;
   bool quote_open_ = false;  // the last token is the first quote of a pair
+  long quote_line_ = 0;      // the line of the last quote
+  // The line of the last quoted text matched, the first text kept for that
+  // line, and how many of its texts are taken.
+  long match_line_ = -1;
+  size_t first_of_line_ = 0;
+  size_t nth_ = 0;
 };
-
-long line_feeds_in(const char* p, const char* end) {
-  long count = 0;
-  for (; p != end; ++p)
-    count += *p == '\n';
-  return count;
-}
-
-// Whether the white-space byte that read_token took after a token was a
-// line feed: the reader steps back over it and reads it again.
-bool ended_by_line_feed(Reader& in) {
-  in.unget();
-  return in.get() == '\n';
-}
 
 }  // namespace
 
-// Most tokens lie in the reader's buffer with the white space before them
-// and the byte that ends them: they are found there by the token reader's
-// own search, and the line feeds among those bytes counted. A token that
-// the end of the buffer cuts is read by read_token.
-void read_tokens(const std::string& fm5_path, const QuotedTexts& quoted, Model& model) {
-  Reader in;
-  open_or_exit(in, fm5_path, failures::kWorkFileInput);
-  in.skip_line_count();  // counted here, over the white space only
+// fm5 is mapped whole (a work file of the run), so that every token lies in
+// one piece; unless its words are to be copied, the model keeps it mapped.
+void read_tokens(const std::string& fm5_path, const QuotedTexts& quoted, Model& model, bool copy) {
+  auto fm5 = std::make_shared<FileBytes>();
+  FileBytes::Result result = fm5->load(fm5_path);
+  if (result == FileBytes::Result::kCannotOpen) fail(failures::kWorkFileInput, fm5_path);
+  if (result == FileBytes::Result::kReadError) fail(failures::kReadError, fm5_path);
+  std::string_view bytes = fm5->bytes();
   // Room for as many tokens and characters as the file could hold: pages
   // that none comes to are never touched, and nothing is moved.
-  struct stat info;
-  size_t size = 0;
-  if (stat(fm5_path.c_str(), &info) == 0 && info.st_size > 0)
-    size = std::min(static_cast<size_t>(info.st_size), kCharsMax);
-  TokenList list(model, size);
+  TokenList list(model, quoted, bytes, copy);
   long line = 1;
-  normalise::Token token;
-  for (;;) {
-    std::string_view text;
-    size_t taken;
-    if (normalise::find_buffered_token(in, text, taken)) {
-      const char* start = in.buffered().data();
-      line += line_feeds_in(start, text.data());
-      bool feed = text.data()[text.size()] == '\n';
-      if (!list.add(text, line)) break;
-      in.skip(taken);
-      line += feed;
-      continue;
-    }
-    // A token that the reader delivers with the end of input is not read:
-    // fm5 ends with a line feed, so none is lost (the passes do the same).
-    if (!in.take_while(kBeforeToken,
-                       [&line](const char* p, size_t n) { line += line_feeds_in(p, p + n); }))
-      break;
-    if (normalise::read_token(in, token) != 0 || !list.add(token.text(), line)) break;
-    if (ended_by_line_feed(in)) ++line;
-  }
-  match_quoted_texts(quoted, model);
+  list.take_all(bytes.data(), bytes.data() + bytes.size(), line);
+  list.finish();
+  if (!copy) model.chars_owner = std::move(fm5);
 }
 
 namespace {
@@ -251,10 +334,10 @@ class ColumnScanner {
   void skip_gap() {
     while (cursor_ < text_.size()) {
       unsigned char c = static_cast<unsigned char>(text_[cursor_]);
-      if (c == '-' && cursor_ + 1 < text_.size() && text_[cursor_ + 1] == '-') {
-        cursor_ = text_.size();
-      } else if (is_space(c) || !is_print(c)) {
+      if (kGapBytes[c]) {
         ++cursor_;
+      } else if (c == '-' && cursor_ + 1 < text_.size() && text_[cursor_ + 1] == '-') {
+        cursor_ = text_.size();
       } else {
         return;
       }
@@ -265,7 +348,11 @@ class ColumnScanner {
 
   void place_word(SmiToken& token, std::string_view word) {
     std::string_view rest = text_.substr(cursor_);
-    size_t at = rest.compare(0, word.size(), word) == 0 ? 0 : rest.find(word);
+    // Mostly the word stands right there; its first byte tells.
+    bool here =
+        rest.size() >= word.size() && rest[0] == word[0] &&
+        (word.size() == 1 || std::memcmp(rest.data() + 1, word.data() + 1, word.size() - 1) == 0);
+    size_t at = here ? 0 : rest.find(word);
     if (at == std::string_view::npos) {
       look_back(token, word);
       return;

@@ -16,7 +16,9 @@ namespace telvane::smi {
 // quoted texts that the quote pass kept (the model points into them). A quoted text is matched to
 // its pair of quotes by line and by order within the line; a pair that no
 // kept text matches has none (kNoText).
-void read_tokens(const std::string& fm5_path, const QuotedTexts& quoted, Model& model);
+// With `copy` the words are copied out of fm5, for a run that writes fm5
+// again before it is done with the model; else the model keeps fm5 mapped.
+void read_tokens(const std::string& fm5_path, const QuotedTexts& quoted, Model& model, bool copy);
 
 // Finds the column of every token of model.tokens in its source line. The
 // passes move text only within a line (they space it out, drop comments and

@@ -304,6 +304,47 @@ TEST(Lint, AnImportedModulesFindingsShowOnceUnderVerboseAndCountNothing) {
   EXPECT_EQ(lint(box, {"A-MIB.mib"}, folders).err, "");
 }
 
+// The files of a run are read one after the other through the same work
+// files: a file's quoted texts must outlast the reading of the modules it
+// imports, which its check follows. Here the dates and the DEFVAL are read
+// after OTHER-MIB's texts took their place in the work files.
+TEST(Lint, AFilesQuotedTextsOutlastTheReadingOfItsImports) {
+  Sandbox box;
+  box.make_dir("mibs");
+  box.write("mibs/OTHER-MIB",
+            "OTHER-MIB DEFINITIONS ::= BEGIN\n"
+            "IMPORTS MODULE-IDENTITY, enterprises FROM SNMPv2-SMI\n"
+            "    TEXTUAL-CONVENTION FROM SNMPv2-TC;\n"
+            "otherMIB MODULE-IDENTITY\n"
+            "    LAST-UPDATED \"202401010000Z\" ORGANIZATION \"x\" CONTACT-INFO \"x\"\n"
+            "    DESCRIPTION \"x\" ::= { enterprises 99996 }\n"
+            "OtherName ::= TEXTUAL-CONVENTION STATUS current DESCRIPTION \"x\"\n"
+            "    SYNTAX OCTET STRING (SIZE (0..4))\n"
+            "END\n");
+  box.write("A-MIB.mib",
+            "A-MIB DEFINITIONS ::= BEGIN\n"
+            "IMPORTS MODULE-IDENTITY, OBJECT-TYPE FROM SNMPv2-SMI\n"
+            "    otherMIB, OtherName FROM OTHER-MIB;\n"
+            "user MODULE-IDENTITY\n"
+            "    LAST-UPDATED \"202401010000Z\" ORGANIZATION \"x\" CONTACT-INFO \"x\"\n"
+            "    DESCRIPTION \"x\" ::= { otherMIB 7 }\n"
+            "userName OBJECT-TYPE\n"
+            "    SYNTAX OtherName MAX-ACCESS read-only STATUS current DESCRIPTION \"x\"\n"
+            "    DEFVAL { \"abcdefgh\" }\n"
+            "    ::= { user 1 }\n"
+            "END\n");
+  const std::string finding =
+      "A-MIB.mib:9:14: error: DEFVAL a quoted text has 8 octets, outside the size of 'userName'; "
+      "write a value within its size [defval-range]\n";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-I", "mibs", "A-MIB.mib"},
+        std::vector<std::string>{"-I", "mibs", "A-MIB.mib", "mibs/OTHER-MIB"}}) {
+    RunResult run = lint(box, args);
+    EXPECT_EQ(run.out, finding) << args.size();
+    EXPECT_EQ(run.status, 1) << args.size();
+  }
+}
+
 // Worker processes take runs of the inputs: the report is the same as from
 // one process, in the order of the inputs.
 TEST(Lint, AnyNumberOfWorkersGivesTheSameReport) {
