@@ -103,6 +103,8 @@ class GrammarReader {
   void add_implicit_arcs(int definition);
 
   // syntax_reader.cpp
+  template <typename CutOff, typename ReadItem>
+  void read_list_items(CutOff cut_off, ReadItem read_item);
   bool read_type(Syntax& s);
   void read_refinement(Syntax& s);
   void read_named_numbers(std::vector<NamedNumber>& named);

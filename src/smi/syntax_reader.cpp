@@ -142,14 +142,16 @@ void GrammarReader::read_refinement(Syntax& s) {
   }
 }
 
-// { label(number), ... }.
-void GrammarReader::read_named_numbers(std::vector<NamedNumber>& named) {
-  ++pos_;  // {
-  named.reserve(kShortList);
+// The items of a list in braces, from after its "{" to its "}", each read
+// by `read_item`. A missing comma is noted and the item read all the same;
+// where `cut_off` says that the list cannot go on, the "}" is noted as
+// missing and reading stops there.
+template <typename CutOff, typename ReadItem>
+void GrammarReader::read_list_items(CutOff cut_off, ReadItem read_item) {
   bool after_item = false;
   for (;;) {
     if (accept(Sym::kCloseBrace)) return;
-    if (list_cut_off()) {
+    if (cut_off()) {
       stop("'}'");
       resumed();
       return;
@@ -162,19 +164,29 @@ void GrammarReader::read_named_numbers(std::vector<NamedNumber>& named) {
       stop("','");
       resumed();
     }
-    NamedNumber item;
-    item.label = take_word();
-    if (accept(Sym::kOpenParen)) {
-      if (!at(Sym::kCloseParen) && !at_end())
-        item.number = Word{number_text(tok()), here_and_next()};
-      expect(Sym::kCloseParen);
-    } else {
-      stop("'('");
-      resumed();
-    }
-    named.push_back(std::move(item));
+    read_item();
     after_item = true;
   }
+}
+
+// { label(number), ... }.
+void GrammarReader::read_named_numbers(std::vector<NamedNumber>& named) {
+  ++pos_;  // {
+  named.reserve(kShortList);
+  read_list_items([this] { return list_cut_off(); },
+                  [&] {
+                    NamedNumber item;
+                    item.label = take_word();
+                    if (accept(Sym::kOpenParen)) {
+                      if (!at(Sym::kCloseParen) && !at_end())
+                        item.number = Word{number_text(tok()), here_and_next()};
+                      expect(Sym::kCloseParen);
+                    } else {
+                      stop("'('");
+                      resumed();
+                    }
+                    named.push_back(std::move(item));
+                  });
 }
 
 // ( range ) or ( SIZE ( sizes ) ).
@@ -220,34 +232,19 @@ void GrammarReader::read_limits(std::vector<Limit>& limits) {
 void GrammarReader::read_sequence_members(Syntax& s) {
   if (!expect(Sym::kOpenBrace)) return;
   s.members.reserve(kShortList);
-  bool after_item = false;
-  for (;;) {
-    if (accept(Sym::kCloseBrace)) return;
-    if (at_end() || at_assignment() || definition_starts_at(0)) {
-      stop("'}'");
-      resumed();
-      return;
-    }
-    if (accept(Sym::kComma)) {
-      after_item = false;
-      continue;
-    }
-    if (after_item) {
-      stop("','");
-      resumed();
-    }
-    SequenceMember member;
-    member.name = take_word();
-    use(member.name.token, Use::kSequenceItem);
-    Syntax type;
-    if (!read_type(type)) {
-      stop("a type");
-      resumed();
-    }
-    member.type_name = type.type_name;
-    s.members.push_back(std::move(member));
-    after_item = true;
-  }
+  read_list_items([this] { return at_end() || at_assignment() || definition_starts_at(0); },
+                  [&] {
+                    SequenceMember member;
+                    member.name = take_word();
+                    use(member.name.token, Use::kSequenceItem);
+                    Syntax type;
+                    if (!read_type(type)) {
+                      stop("a type");
+                      resumed();
+                    }
+                    member.type_name = type.type_name;
+                    s.members.push_back(std::move(member));
+                  });
 }
 
 // Passes over a brace block, nested braces included. False when the
@@ -294,54 +291,24 @@ void GrammarReader::read_clause_word(Word& w) {
 // { name, name ... }.
 void GrammarReader::read_name_list(std::vector<Word>& names, Use use_as) {
   if (!expect(Sym::kOpenBrace)) return;
-  bool after_item = false;
-  for (;;) {
-    if (accept(Sym::kCloseBrace)) return;
-    if (list_cut_off() || at(Sym::kOpenBrace)) {
-      stop("'}'");
-      resumed();
-      return;
-    }
-    if (accept(Sym::kComma)) {
-      after_item = false;
-      continue;
-    }
-    if (after_item) {
-      stop("','");
-      resumed();
-    }
-    names.push_back(take_word());
-    use(names.back().token, use_as);
-    after_item = true;
-  }
+  read_list_items([this] { return list_cut_off() || at(Sym::kOpenBrace); },
+                  [&] {
+                    names.push_back(take_word());
+                    use(names.back().token, use_as);
+                  });
 }
 
 // INDEX { [IMPLIED] name, ... }.
 void GrammarReader::read_index(std::vector<IndexItem>& index) {
   if (!expect(Sym::kOpenBrace)) return;
-  bool after_item = false;
-  for (;;) {
-    if (accept(Sym::kCloseBrace)) return;
-    if (list_cut_off() || at(Sym::kOpenBrace)) {
-      stop("'}'");
-      resumed();
-      return;
-    }
-    if (accept(Sym::kComma)) {
-      after_item = false;
-      continue;
-    }
-    if (after_item) {
-      stop("','");
-      resumed();
-    }
-    IndexItem item;
-    item.implied = accept(Sym::kImplied);
-    item.name = take_word();
-    use(item.name.token, Use::kIndex);
-    index.push_back(std::move(item));
-    after_item = true;
-  }
+  read_list_items([this] { return list_cut_off() || at(Sym::kOpenBrace); },
+                  [&] {
+                    IndexItem item;
+                    item.implied = accept(Sym::kImplied);
+                    item.name = take_word();
+                    use(item.name.token, Use::kIndex);
+                    index.push_back(std::move(item));
+                  });
 }
 
 // DEFVAL { value }: the value as written, without the outer braces.
