@@ -41,7 +41,6 @@ struct ModuleFile {
 
   // The first module of that name in the file, or nullptr.
   const ScannedModule* find(const std::string& module) const;
-  bool defines(const std::string& module) const { return find(module) != nullptr; }
 };
 
 // The entries of one folder with the modules of its files, as far as the
@@ -146,11 +145,6 @@ std::vector<ListedModule> list_modules(ModuleSearch& search);
 // only in those folders and in the ones that could not be listed. It finds
 // what the search without it finds.
 void catalogue_folders(ModuleSearch& search);
-
-// The index in search.files of the file that holds `module`, or -1.
-inline int find_module_file(ModuleSearch& search, const std::string& module) {
-  return find_module(search, module).file;
-}
 
 // Reads `path` whole (once) and returns its index in search.files, or -1
 // when it is no regular file or cannot be read.
