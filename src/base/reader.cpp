@@ -22,8 +22,10 @@ namespace {
 // would wait for a writer for ever) can be refused like a directory. Reads
 // of a regular file never block; anything else that is accepted gets
 // blocking reads back.
-int open_for_reading(const std::string& path, struct stat& info) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+int open_for_reading(const std::string& path, struct stat& info,
+                     FollowLinks links = FollowLinks::kYes) {
+  int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (links == FollowLinks::kNo ? O_NOFOLLOW : 0);
+  int fd = ::open(path.c_str(), flags);
   if (fd < 0) return -1;
   bool usable =
       fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode) && !S_ISFIFO(info.st_mode) &&
@@ -92,20 +94,21 @@ bool open_ahead(const std::string& path) {
   return true;
 }
 
-bool Reader::open(const std::string& path) {
+bool Reader::open(const std::string& path, FollowLinks links) {
   close();
   struct stat info;
   int fd;
-  if (held_input.fd >= 0 && held_input.path == path) {
+  if (held_input.fd >= 0 && held_input.path == path && links == FollowLinks::kYes) {
     fd = held_input.fd;
     info = held_input.info;
     held_input.fd = -1;
     release_held_input();
   } else {
-    fd = open_for_reading(path, info);
+    fd = open_for_reading(path, info, links);
     if (fd < 0) return false;
   }
   fd_ = fd;
+  owner_ = info.st_uid;
   path_ = path;
   regular_ = S_ISREG(info.st_mode);
   regular_size_ = regular_ ? static_cast<long long>(info.st_size) : 0;
