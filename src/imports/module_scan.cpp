@@ -13,6 +13,7 @@
 #include "base/bytes.h"
 #include "base/char_class.h"
 #include "base/reader.h"
+#include "imports/clause_tracker.h"
 #include "imports/revision_date.h"
 
 namespace telvane::imports {
@@ -28,11 +29,6 @@ constexpr size_t kWordKeep = kTextMax;
 // The most of a LAST-UPDATED text that is kept: more is no date.
 constexpr size_t kDateKeep = kLongDateSize + 1;
 
-// Bytes that the token spacing pass sets apart as tokens of their own.
-constexpr bool is_token_mark(char c) {
-  return c == '(' || c == ')' || c == ',' || c == '{' || c == '}';
-}
-
 // Bytes that only ever add to the word in hand: printing, not white space,
 // and none of the bytes that begin a quoted text, a comment or a brace
 // block.
@@ -44,21 +40,10 @@ constexpr ByteSet kPlainBytes = make_byte_set([](int c) {
 // the third pass makes blanks.
 constexpr ByteSet kEndsWord = make_byte_set([](int c) { return !is_print(c) || is_space(c); });
 
-constexpr std::string_view kImports = "IMPORTS";
-
-// Whether a word can hold the token IMPORTS (alone, or set apart by the
-// token spacing pass).
-bool may_hold_imports(std::string_view word) {
-  return word.size() >= kImports.size() && word.find(kImports) != std::string_view::npos;
-}
-
-// The first bytes of the words that the scan acts on out of a clause:
-// BEGIN, "::=", DEFINITIONS, END, MODULE-IDENTITY, LAST-UPDATED, IMPORTS,
-// and the quote marks of a quoted text.
-constexpr ByteSet kKeywordStart = make_byte_set([](int c) {
-  return c == 'B' || c == ':' || c == 'D' || c == 'E' || c == 'M' || c == 'L' || c == 'I' ||
-         c == '"';
-});
+// The first bytes of the words that the header test and the date act on:
+// BEGIN, "::=", DEFINITIONS, END, MODULE-IDENTITY and LAST-UPDATED.
+constexpr ByteSet kKeywordStart = make_byte_set(
+    [](int c) { return c == 'B' || c == ':' || c == 'D' || c == 'E' || c == 'M' || c == 'L'; });
 
 // Where the scan stands in the MODULE-IDENTITY of the module in hand.
 enum class DateState {
@@ -72,34 +57,45 @@ enum class DateState {
 // Takes the lines of a source piece by piece, as the first pass does, and
 // follows what the later passes make of them: quoted texts (pass 2) and
 // "--" comments (passes 2 and 3) vanish, a brace block outside a module is
-// passed over, words make module headers and END (pass 4), and inside a
-// module the tokens of IMPORTS clauses name the modules imported from and
-// what comes from each (passes 5 and 7). The date of each module is read
-// from the quoted text after the LAST-UPDATED of its MODULE-IDENTITY.
+// passed over, words make module headers and END (pass 4), and the text of
+// the module bodies, with the headers as pass 4 writes them, goes to the
+// clause tracker, which follows the object pass (with the token spacing of
+// pass 5) to the IMPORTS clauses: the modules imported from and what comes
+// from each. The date of each module is read from the quoted text after
+// the LAST-UPDATED of its MODULE-IDENTITY. A file without any header is
+// read as pass 4 leaves it then: one body, all of it (whole_body).
 class Scanner {
  public:
-  explicit Scanner(std::vector<ScannedModule>& modules) : modules_(modules) {}
+  Scanner(std::vector<ScannedModule>& modules, bool whole_body)
+      : modules_(modules), whole_body_(whole_body) {
+    if (whole_body) start_module("");
+  }
 
   // A piece of a line; the line feed is not part of it.
   void take_piece(const char* text, size_t size);
   // The line feed.
   void end_line();
-  void finish() { end_word(); }
+  void finish() {
+    end_word(true);
+    end_body_word();
+    clauses_.finish();
+  }
 
  private:
   void take_text(const char* p, const char* end);
   void take_quoted(const char*& p, const char* end);
   void add_chars(const char* text, size_t size);
   void add_dash();
-  void end_word();
-  void take_word(std::string_view word);
+  void end_word(bool at_line_end);
+  void take_word(std::string_view word, bool at_line_end);
   void start_module(std::string_view name);
-  void take_body_word(std::string_view word);
+  void write_header(std::string_view name);
+  void end_body_word();
   void take_date_word(std::string_view word);
-  void take_import_token(std::string_view token);
   void end_date();
 
   std::vector<ScannedModule>& modules_;
+  bool whole_body_;
   bool in_quote_ = false;
   // The rest of the line is no text: "--" began a comment outside a quoted
   // text (a quote inside it opens nothing), or a NUL byte ended the line
@@ -120,9 +116,11 @@ class Scanner {
   // DEFINITIONS (NAME is kept), 2 after "::=".
   int header_state_ = 0;
   std::string header_name_;
-  bool in_imports_ = false;
-  bool expect_module_ = false;
-  std::vector<std::string> pending_;  // names read since the clause or the last FROM group
+  // The word in hand of the bodies as pass 4 writes them: the pass keeps
+  // every byte of a body, and a header that it writes inside a body can
+  // join the words before and after it.
+  std::string body_word_;
+  ClauseTracker clauses_;
   DateState date_state_ = DateState::kNoIdentity;
   std::string date_;
 };
@@ -143,7 +141,8 @@ void Scanner::end_line() {
   // A date does not run over a line.
   if (in_quote_ && date_state_ == DateState::kInDate) date_.push_back('\n');
   // The line feed stays in every pass and ends the word in hand.
-  end_word();
+  end_word(true);
+  end_body_word();
 }
 
 // Leading white space, which the first pass drops, ends no more than the
@@ -176,9 +175,9 @@ void Scanner::take_text(const char* p, const char* end) {
       in_quote_ = true;
       if (in_brace_block_) continue;
       add_chars("\"", 1);
-      end_word();
+      end_word(false);
       add_chars("\"", 1);
-      end_word();
+      end_word(false);
     } else if (c == '-') {
       if (p == end) {
         pending_dash_ = true;
@@ -199,9 +198,14 @@ void Scanner::take_text(const char* p, const char* end) {
       add_chars(p - 1, 1);
     } else {
       // White space, and what the third pass makes a blank: the run of them
-      // (the indentation of a line, mostly) ends the word in hand once.
-      end_word();
-      p = kEndsWord.end_of_run(p, end);
+      // (the indentation of a line, mostly) ends the word in hand once. The
+      // byte that ends a word goes out with it; in a body, the rest of the
+      // run ends a word that a header written there left in hand.
+      bool had_word = word_size_ != 0;
+      end_word(false);
+      const char* run_end = kEndsWord.end_of_run(p, end);
+      if (!had_word || run_end != p) end_body_word();
+      p = run_end;
     }
   }
 }
@@ -227,16 +231,18 @@ void Scanner::add_chars(const char* text, size_t size) {
   size_t take = std::min(size, kWordKeep - word_size_);
   copy_bytes(word_ + word_size_, text, take);
   word_size_ += take;
+  // A body is written whole, however long its words.
+  if (inside_) body_word_.append(text, size);
 }
 
 void Scanner::add_dash() {
   if (!in_brace_block_) add_chars("-", 1);
 }
 
-void Scanner::end_word() {
+void Scanner::end_word(bool at_line_end) {
   restart_word_ = false;
   if (word_size_ == 0) return;
-  take_word(std::string_view(word_, word_size_));
+  take_word(std::string_view(word_, word_size_), at_line_end);
   // The word becomes the previous one; its buffer takes the next word.
   std::swap(word_, previous_);
   previous_size_ = word_size_;
@@ -245,68 +251,74 @@ void Scanner::end_word() {
 
 // The header test of the module-body pass, on the newest words: "NAME
 // DEFINITIONS ::= BEGIN", also with "::=" glued to DEFINITIONS, to BEGIN
-// or to both.
-void Scanner::take_word(std::string_view word) {
-  // Most words are none of the keywords, which begin with one of a few
-  // bytes: those words end a header and are passed over, unless a clause
-  // or a date takes every word, or the word may hold the token IMPORTS
-  // after a parenthesis, brace or comma.
-  if (!kKeywordStart[static_cast<unsigned char>(word[0])] && !in_imports_ &&
-      date_state_ != DateState::kAfterLastUpdated && (!inside_ || !may_hold_imports(word))) {
-    header_state_ = 0;
-    return;
-  }
+// or to both. `at_line_end`: the word ended at a line feed, which pass 4
+// writes after a header, where it writes any other white space before.
+void Scanner::take_word(std::string_view word, bool at_line_end) {
   bool was_inside = inside_;
-  std::string_view previous(previous_, previous_size_);
-  if ((header_state_ == 2 && word == "BEGIN") || (header_state_ == 1 && word == "::=BEGIN")) {
-    start_module(header_name_);
-    return;
-  }
-  if (word == "DEFINITIONS::=BEGIN") {
-    start_module(previous);
-    return;
-  }
-  if (header_state_ == 1 && word == "::=") {
-    header_state_ = 2;
-  } else if (word == "DEFINITIONS" || word == "DEFINITIONS::=") {
-    header_state_ = word == "DEFINITIONS" ? 1 : 2;
-    header_name_.assign(previous);
-  } else {
+  // Most words are none of the keywords, which begin with one of a few
+  // bytes: those words end a header and are passed over, unless a date
+  // takes every word.
+  if (!kKeywordStart[static_cast<unsigned char>(word[0])] &&
+      date_state_ != DateState::kAfterLastUpdated) {
     header_state_ = 0;
+    if (was_inside) end_body_word();
+    return;
   }
-  if (was_inside) take_body_word(word);
-  if (word == "END") inside_ = false;
+  if (!whole_body_) {
+    std::string_view name;
+    bool header = false;
+    if ((header_state_ == 2 && word == "BEGIN") || (header_state_ == 1 && word == "::=BEGIN")) {
+      header = true;
+      name = header_name_;
+    } else if (word == "DEFINITIONS::=BEGIN") {
+      header = true;
+      name = std::string_view(previous_, previous_size_);
+    }
+    if (header) {
+      if (was_inside && !at_line_end) end_body_word();
+      std::string module(name);
+      start_module(module);
+      write_header(module);
+      if (!was_inside || at_line_end) end_body_word();
+      return;
+    }
+    if (header_state_ == 1 && word == "::=") {
+      header_state_ = 2;
+    } else if (word == "DEFINITIONS" || word == "DEFINITIONS::=") {
+      header_state_ = word == "DEFINITIONS" ? 1 : 2;
+      header_name_.assign(previous_, previous_size_);
+    } else {
+      header_state_ = 0;
+    }
+  }
+  if (was_inside && date_state_ != DateState::kDone) take_date_word(word);
+  if (word == "END" && !whole_body_) inside_ = false;
+  if (was_inside) end_body_word();
 }
 
 void Scanner::start_module(std::string_view name) {
   modules_.push_back(ScannedModule{std::string(name), "", {}});
+  clauses_.set_target(&modules_.back().imports);
   inside_ = true;
-  in_imports_ = expect_module_ = false;
-  pending_.clear();
   header_state_ = 0;
   date_state_ = DateState::kNoIdentity;
 }
 
-// A word of a module body: the tokens it holds (the token spacing pass sets
-// parentheses, braces and commas apart) as the object pass reads them. Out
-// of a clause only the token IMPORTS matters, and a word without a capital
-// I cannot hold it.
-void Scanner::take_body_word(std::string_view word) {
-  if (date_state_ != DateState::kDone) take_date_word(word);
-  if (!in_imports_) {
-    if (!may_hold_imports(word)) return;
-    if (word.size() == kImports.size()) {
-      in_imports_ = true;
-      return;
-    }
-  }
-  size_t start = 0;
-  for (size_t i = 0; i <= word.size(); ++i) {
-    if (i != word.size() && !is_token_mark(word[i]) && !(in_imports_ && word[i] == ';')) continue;
-    if (i != start) take_import_token(word.substr(start, i - start));
-    if (i != word.size() && word[i] != ',') take_import_token(word.substr(i, 1));
-    start = i + 1;
-  }
+// Pass 4 writes a header where it finds one: "NAME DEFINITIONS ::= BEGIN"
+// and nothing between it and the text around it, so NAME joins a word in
+// hand and the next text of the body joins BEGIN.
+void Scanner::write_header(std::string_view name) {
+  body_word_.append(name);
+  end_body_word();
+  clauses_.take_word("DEFINITIONS");
+  clauses_.take_word("::=");
+  body_word_.assign("BEGIN");
+}
+
+void Scanner::end_body_word() {
+  if (body_word_.empty()) return;
+  clauses_.take_word(body_word_);
+  body_word_.clear();
 }
 
 // MODULE-IDENTITY, its LAST-UPDATED and the quoted text after it. A quote
@@ -339,35 +351,6 @@ void Scanner::end_date() {
   if (!modules_.empty() && is_readable_date(date_)) modules_.back().last_updated = date_;
 }
 
-// The clause reader takes commas as separators and ";" as its end; the
-// names of a group are dropped when no module follows their FROM.
-void Scanner::take_import_token(std::string_view token) {
-  if (!in_imports_) {
-    in_imports_ = token == kImports;
-    return;
-  }
-  if (token == ";") {
-    in_imports_ = expect_module_ = false;
-    pending_.clear();
-  } else if (expect_module_) {
-    expect_module_ = false;
-    std::vector<ImportGroup>& imports = modules_.back().imports;
-    auto group = std::find_if(imports.begin(), imports.end(),
-                              [token](const ImportGroup& g) { return g.module == token; });
-    if (group == imports.end()) {
-      imports.push_back(ImportGroup{std::string(token), std::move(pending_)});
-    } else {
-      for (std::string& name : pending_)
-        group->names.push_back(std::move(name));
-    }
-    pending_.clear();
-  } else if (token == "FROM") {
-    expect_module_ = true;
-  } else if (token.size() != 1 || !is_token_mark(token[0])) {
-    pending_.emplace_back(token);
-  }
-}
-
 // How a file is read.
 struct ScanRule {
   // Give up on a file whose first header does not come within this many
@@ -376,6 +359,9 @@ struct ScanRule {
   // Give up on a file that holds a NUL byte up to the line of its first
   // header.
   bool stop_at_nul;
+  // Read the file as one module body, without a name: what the passes do
+  // with a file that holds no header.
+  bool whole_body;
 };
 
 // Runs the scanner over the file by the rule; false when it cannot be read
@@ -389,7 +375,7 @@ bool scan_file(const std::string& path, std::vector<ScannedModule>& modules, con
   // A header search reads a small block at a time: a file that is no MIB
   // is given up after its first lines.
   if (rule.header_limit > 0) in.set_read_size(kHeaderSearchBlock);
-  Scanner scanner(modules);
+  Scanner scanner(modules, rule.whole_body);
   bool more;
   do {
     bool before_header = modules.empty();
@@ -420,12 +406,13 @@ bool brings_type(const ImportGroup& group) {
 }
 
 bool scan_modules(const std::string& path, std::vector<ScannedModule>& modules) {
-  return scan_file(path, modules, ScanRule{0, false});
+  if (!scan_file(path, modules, ScanRule{0, false, false})) return false;
+  return !modules.empty() || scan_file(path, modules, ScanRule{0, false, true});
 }
 
 std::vector<ScannedModule> scan_listed_file(const std::string& path) {
   std::vector<ScannedModule> modules;
-  if (!scan_file(path, modules, ScanRule{kHeaderSearchLimit, true})) modules.clear();
+  if (!scan_file(path, modules, ScanRule{kHeaderSearchLimit, true, false})) modules.clear();
   return modules;
 }
 

@@ -25,9 +25,6 @@ namespace telvane::objects {
 
 namespace {
 
-// The closing token must come within this many tokens of the "{".
-constexpr size_t kMostValueTokens = 128;
-
 // What the import table knows the root by.
 constexpr std::string_view kInternet = "internet";
 
@@ -165,6 +162,11 @@ void place_components(ObjectPass& pass, std::string_view first,
 }
 
 }  // namespace
+
+bool has_long_value_form(const std::vector<std::string>& words) {
+  std::vector<Component> components;
+  return !words.empty() && parse_components(words, components);
+}
 
 bool place_long_value(ObjectPass& pass, normalise::Token& first, normalise::Token& second,
                       normalise::Token& third) {
