@@ -103,15 +103,20 @@ int read_import_word(Reader& in, char* buffer) {
 void read_import_clause(RunContext& run, Reader& in, std::vector<std::string>* names) {
   char word[kImportWordMax];
   std::vector<std::string> pending;
+  ModulesRead& read = run.modules_read;
+  std::vector<std::string> group;  // for `read`, when it is kept
   read_import_word(in, word);
   while (!is_end(word)) {
     if (import_table_full(run)) return;
     if (std::strcmp(word, "FROM") != 0) {
       if (names != nullptr) names->emplace_back(word);
+      if (read.keep) group.emplace_back(word);
       if (find_import(run, word) < 0 && pending_has_room(run, pending)) pending.emplace_back(word);
     } else {
       read_import_word(in, word);
       if (is_end(word) || import_table_full(run)) return;
+      if (read.keep) read.groups.push_back(ModulesRead::FromGroup{word, std::move(group)});
+      group.clear();
       record_group(run, place_of(run.sources, in), word, pending);
       pending.clear();
     }
