@@ -186,17 +186,18 @@ void Reader::limit_to_line(long stop_line) {
   apply_line_limit();
 }
 
+// The limit lies mostly beyond the buffer (a file's part of the work files
+// is much longer than a buffer), so the line feeds are counted in blocks,
+// not looked for one by one.
 void Reader::apply_line_limit() {
   if (stop_line_ <= 0 || buffer_ == nullptr) return;
   count_lines();
   long wanted = stop_line_ - 1 - lines_;  // line feeds still to be read
-  char* p = next_;
-  for (; wanted > 0 && p != end_; --wanted) {
-    p = static_cast<char*>(std::memchr(p, '\n', static_cast<size_t>(end_ - p)));
-    if (p == nullptr) return;
-    ++p;
+  if (wanted <= 0) {
+    end_ = next_;
+    return;
   }
-  end_ = p;
+  if (const char* after = after_nth_newline(next_, end_, wanted)) end_ = const_cast<char*>(after);
 }
 
 void Reader::seek(const Mark& m) {

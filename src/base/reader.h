@@ -186,8 +186,9 @@ class Reader {
   }
 
   // For a file whose line numbers nobody asks for: the line feeds are not
-  // counted as the buffer is filled. line(), mark() and limit_to_line() are
-  // then a mistake in the compiler itself, and the process aborts.
+  // counted as the buffer is filled. line() and limit_to_line() are then a
+  // mistake in the compiler itself, and the process aborts; a mark holds
+  // the position alone.
   void skip_line_count() { counts_lines_ = false; }
 
   // 1 + the number of line feeds before the reading position.
@@ -205,7 +206,7 @@ class Reader {
     long lines = 0;
   };
   Mark mark() const {
-    count_lines();
+    if (counts_lines_) count_lines();
     return Mark{tell(), lines_};
   }
   void seek(const Mark& m);

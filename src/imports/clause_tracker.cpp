@@ -38,7 +38,11 @@ constexpr std::string_view kGenericTrapEnterprise = "snmp";
 // The token spacing pass sets ( ) , { } apart, and "::=" where a run of two
 // colons or more ends at a '=' (the colons before the last two stay with
 // the text before them).
-void ClauseTracker::take_word(std::string_view word) {
+void ClauseTracker::take_word_cut(std::string_view word, bool may_cut) {
+  if (!may_cut) {
+    take_token(word);
+    return;
+  }
   const char* begin = word.data();
   const char* end = begin + word.size();
   const char* p = begin;
@@ -127,8 +131,10 @@ void ClauseTracker::take_token(std::string_view token) {
   }
 }
 
-// The keywords that make the object pass read on by itself.
+// The keywords that make the object pass read on by itself, and the "{"
+// of a brace block. Most tokens begin with none of their first bytes.
 void ClauseTracker::take_normal(std::string_view token) {
+  if (!kActingTokenStarts[static_cast<unsigned char>(token[0])]) return;
   if (token[0] == '{') {
     state_ = State::kBlock;
     return;

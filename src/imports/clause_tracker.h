@@ -10,9 +10,18 @@
 #include <string_view>
 #include <vector>
 
+#include "base/char_class.h"
 #include "imports/module_scan.h"
 
 namespace telvane::imports {
+
+// The first bytes of the tokens that the object pass acts on by reading on
+// (IMPORTS, SYNTAX, the access keywords, DESCRIPTION, TRAP-TYPE, "::=",
+// ":=") and of a brace block's "{".
+inline constexpr ByteSet kActingTokenStarts = make_byte_set([](int c) {
+  return c == '{' || c == ':' || c == 'S' || c == 'A' || c == 'M' || c == 'I' || c == 'T' ||
+         c == 'D';
+});
 
 class ClauseTracker {
  public:
@@ -21,11 +30,26 @@ class ClauseTracker {
   void set_target(std::vector<ImportGroup>* target) { target_ = target; }
   // A word of the bodies as the module-body pass writes them (what stands
   // between two runs of white space), which the token spacing pass may cut
-  // into several tokens.
-  void take_word(std::string_view word);
+  // into several tokens where it holds one of ( ) , { } : (`may_cut`: it
+  // may hold one).
+  void take_word(std::string_view word, bool may_cut) {
+    // Most words are one token that the object pass only enters into its
+    // history.
+    if (state_ == State::kNormal && !may_cut &&
+        !kActingTokenStarts[static_cast<unsigned char>(word[0])])
+      return;
+    take_word_cut(word, may_cut);
+  }
   // The end of the input: a value whose closing token never came is
   // refused, and the tokens after its third are read again.
   void finish();
+  // Whether the tracker is in the middle of something whose end could
+  // still make or read a clause: a clause, or a long value that may be
+  // refused and its tokens read again. Otherwise no group comes any more
+  // unless a token IMPORTS does.
+  bool in_clause_or_value() const {
+    return state_ == State::kClause || state_ == State::kLongValue;
+  }
 
  private:
   enum class State {
@@ -44,6 +68,7 @@ class ClauseTracker {
     kClause,           // an IMPORTS clause, up to its ";"
   };
 
+  void take_word_cut(std::string_view word, bool may_cut);
   void take_token(std::string_view token);
   void take_normal(std::string_view token);
   void take_trap_token(std::string_view token);

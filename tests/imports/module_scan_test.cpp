@@ -220,6 +220,21 @@ TEST(ModuleScan, APieceOfALineEndsWhereTheBufferEnds) {
   EXPECT_EQ(scan_text(split_comment), std::vector<std::string>{"A-MIB: B-MIB(a) D-MIB(d)"});
 }
 
+// The scan reads the text as far as its last keyword (BEGIN, IMPORTS,
+// MODULE-IDENTITY, LAST-UPDATED) matters; one that the end of a buffer
+// cuts is found, and so is what a clause that it begins reads after it.
+TEST(ModuleScan, AKeywordThatTheEndOfABufferCutsIsFound) {
+  const std::string head = kHeader + "x OBJECT IDENTIFIER ::= { y 1 }\n";
+  const size_t at = Reader::kBufferSize - 3;
+  std::string text = head + "--" + std::string(at - head.size() - 3, ' ') + "\n" +
+                     "IMPORTS a FROM B-MIB\nc\n" + std::string(70000, '\n') + "FROM C-MIB;\nEND\n";
+  ASSERT_EQ("IMP", text.substr(at, 3));
+  EXPECT_EQ(scan_text(text), std::vector<std::string>{"A-MIB: B-MIB(a) C-MIB(c)"});
+  ScratchDir dir;
+  EXPECT_EQ(describe(scan_listed_file(dir.write("in.mib", text))),
+            std::vector<std::string>{"A-MIB: B-MIB(a) C-MIB(c)"});
+}
+
 TEST(ImportGroup, BringsATypeWhenANameBeginsWithACapital) {
   EXPECT_TRUE(brings_type(ImportGroup{"B-MIB", {"ifIndex", "InterfaceIndex"}}));
   EXPECT_FALSE(brings_type(ImportGroup{"B-MIB", {"ifIndex", "zeroDotZero", "1x", "-X"}}));
