@@ -18,7 +18,7 @@
 #include "enums/enumerations.h"
 #include "normalise/passes.h"
 #include "normalise/token_reader.h"
-#include "objects/object_decl.h"
+#include "objects/object_lines.h"
 #include "objects/parse_objects.h"
 #include "output/writers.h"
 #include "tables/module_table.h"

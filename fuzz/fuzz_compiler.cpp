@@ -9,7 +9,10 @@
 // divided by 7 is odd, -m names the first module of the second part. When it
 // divided by 14 is odd, -full asks for the companion too, so that the grammar
 // reader reads every module of the input whole; when it divided by 28 is
-// odd, -big lifts the capacities.
+// odd, -big lifts the capacities. When it divided by 56 is odd, the input
+// is checked with -lint -verbose -pedantic instead (with the -I directory
+// when there is one): every check of the lint, over the grammar reader's
+// model of whatever the input holds.
 //
 // Each file of an input is then compiled alone once more, to check that
 // the module scan (imports/module_scan.h), which the module search reads
@@ -34,9 +37,11 @@
 
 #include "base/diagnostics.h"
 #include "base/run_context.h"
+#include "driver/lint_run.h"
 #include "driver/run.h"
 #include "driver/work_files.h"
 #include "imports/module_scan.h"
+#include "lint/lint_options.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -221,6 +226,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   std::string first_module;
   bool search = text.find(kFileMarker) != std::string::npos;
   write_bytes(input, search ? write_module_files(text, mibs, first_module) : text);
+  if ((data[0] / 56) % 2 == 1) {
+    telvane::lint::LintOptions lint;
+    lint.files.push_back(input);
+    if (search) lint.import_dirs.push_back(mibs);
+    lint.verbose = true;
+    lint.pedantic = true;
+    try {
+      telvane::UnwindOnFatal unwind;
+      telvane::driver::run_lint(lint);
+    } catch (const telvane::FatalExit&) {
+    }
+    std::fflush(stdout);
+    expect_nothing_left_behind();
+    return 0;
+  }
   auto* run = new telvane::RunContext;
   set_mode(run->options, data[0]);
   run->options.full = (data[0] / 14) % 2 == 1;

@@ -34,13 +34,19 @@
 #include "base/companion_format.h"
 #include "base/writer.h"
 #include "scratch_dir.h"
-#include "show/commands.h"
+#include "show/check_line.h"
 #include "show/companion_reader.h"
 #include "show/database_reader.h"
 #include "show/definitions.h"
+#include "show/describe.h"
+#include "show/enums.h"
+#include "show/find.h"
 #include "show/instances.h"
 #include "show/json.h"
+#include "show/lookups.h"
 #include "show/object_tree.h"
+#include "show/targets.h"
+#include "show/tree_text.h"
 
 namespace {
 

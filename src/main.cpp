@@ -7,8 +7,10 @@
 #include "base/diagnostics.h"
 #include "base/interrupt.h"
 #include "base/run_context.h"
+#include "driver/lint_run.h"
 #include "driver/options.h"
 #include "driver/run.h"
+#include "lint/lint_options.h"
 
 namespace {
 
@@ -34,6 +36,12 @@ int main(int argc, char** argv) {
   // Ctrl-C, SIGTERM and SIGHUP remove the work directory and an unfinished
   // database before the process ends by the signal.
   interrupt::install_handlers();
+  // -lint writes its findings and nothing else: no banner.
+  if (driver::lint_requested(argc, argv)) {
+    lint::LintOptions options;
+    driver::parse_lint_options(argc, argv, options);
+    return driver::run_lint(options);
+  }
   // Never destroyed: its tables go with the process, not through
   // thousands of frees on the way out.
   static RunContext& run = *new RunContext;

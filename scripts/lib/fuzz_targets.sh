@@ -6,6 +6,8 @@
 #   suffix  of its corpus, seed and findings folders in the build directory
 #   modes   how many modes the first byte of an input selects (compiler only)
 #   full    the first byte that adds -full to mode 0 (compiler only; 0: none)
+#   lint    the first byte that checks the input with -lint instead (compiler
+#           only; 0: none)
 # and returns 1 for an unknown name.
 fuzz_targets=(compiler show index)
 
@@ -14,14 +16,15 @@ fuzz_target() {
     compiler)
       binary=telvane_fuzz dict=fuzz/mib.dict suffix=""
       # Mode selectors 0..6 of fuzz_compiler.cpp: database, -check, -types,
-      # -geninc, -V2, -nomerge, -verbose -pedantic; 14..20 the same with -full.
-      modes=7 full=14
+      # -geninc, -V2, -nomerge, -verbose -pedantic; 14..20 the same with -full;
+      # 56 -lint.
+      modes=7 full=14 lint=56
       ;;
     show)
-      binary=telvane_show_fuzz dict=fuzz/mdb.dict suffix="-show" modes=0 full=0
+      binary=telvane_show_fuzz dict=fuzz/mdb.dict suffix="-show" modes=0 full=0 lint=0
       ;;
     index)
-      binary=telvane_index_fuzz dict=fuzz/index.dict suffix="-index" modes=0 full=0
+      binary=telvane_index_fuzz dict=fuzz/index.dict suffix="-index" modes=0 full=0 lint=0
       ;;
     *)
       return 1
@@ -30,9 +33,9 @@ fuzz_target() {
 }
 
 # seed_from TARGET FILE DIR: FILE as seeds of TARGET in DIR, after
-# fuzz_target TARGET. A MIB becomes one seed per mode of the compiler, and
-# one more per mode with -full; a database file or a module index is a seed
-# as it is.
+# fuzz_target TARGET. A MIB becomes one seed per mode of the compiler, one
+# more per mode with -full, and one for -lint; a database file or a module
+# index is a seed as it is.
 seed_from() {
   local target="$1" file="$2" dir="$3" base mode
   base="$(basename "${file}")"
@@ -45,6 +48,7 @@ seed_from() {
     selectors+=("${mode}")
     if ((full > 0)); then selectors+=("$((mode + full))"); fi
   done
+  if ((lint > 0)); then selectors+=("${lint}"); fi
   for mode in "${selectors[@]}"; do
     {
       printf "\\x$(printf '%02x' "${mode}")"

@@ -3,10 +3,8 @@
 // a class into a table, for the loops that scan runs of bytes.
 #pragma once
 
-#include <climits>
 #include <cstdint>
 #include <cstring>
-#include <string_view>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -28,26 +26,6 @@ constexpr bool is_alpha(int c) {
 }
 constexpr bool is_alnum(int c) {
   return is_alpha(c) || is_digit(c);
-}
-
-// Whether `text` is a decimal number: one digit or more and nothing else.
-constexpr bool is_decimal(std::string_view text) {
-  if (text.empty()) return false;
-  for (char c : text)
-    if (!is_digit(static_cast<unsigned char>(c))) return false;
-  return true;
-}
-
-// The value of a decimal number that fits an int, or -1 for any other
-// text (empty, anything but digits, or beyond INT_MAX).
-constexpr long long decimal_value(std::string_view text) {
-  if (!is_decimal(text)) return -1;
-  long long value = 0;
-  for (char c : text) {
-    value = value * 10 + (c - '0');
-    if (value > INT_MAX) return -1;
-  }
-  return value;
 }
 
 // A class of byte values that can also be told apart sixteen bytes at a

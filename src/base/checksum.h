@@ -40,13 +40,14 @@ class Checksum {
 
   std::uint64_t value() const { return value_; }
 
-  // The value as 16 lower-case hexadecimal digits.
+  // The value as kHexDigits lower-case hexadecimal digits.
+  static constexpr std::size_t kHexDigits = 16;
   std::string hex() const {
     static constexpr char kDigits[] = "0123456789abcdef";
-    std::string text(16, '0');
+    std::string text(kHexDigits, '0');
     std::uint64_t v = value_;
-    for (int i = 15; i >= 0; --i, v >>= 4)
-      text[static_cast<std::size_t>(i)] = kDigits[v & 0xf];
+    for (std::size_t i = kHexDigits; i-- > 0; v >>= 4)
+      text[i] = kDigits[v & 0xf];
     return text;
   }
 
@@ -56,7 +57,7 @@ class Checksum {
   std::uint64_t value_ = kOffset;
 };
 
-// The checksum of `text` as 16 hexadecimal digits.
+// The checksum of `text` as Checksum::kHexDigits hexadecimal digits.
 inline std::string checksum_hex(std::string_view text) {
   Checksum sum;
   sum.add(text);

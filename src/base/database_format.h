@@ -15,11 +15,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/version.h"
+
 namespace telvane {
 
 // The version tag that opens the header line. A reader takes the tag alone
 // or the tag, a blank and any notice.
-inline constexpr std::string_view kDatabaseTag = "VORN V4.3/E";
+inline constexpr std::string_view kDatabaseTag = "VORN V" TELVANE_VERSION_TEXT "/E";
 // The notice that telvane writes after the tag.
 inline constexpr std::string_view kDatabaseNotice = "Telvane";
 

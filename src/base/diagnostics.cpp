@@ -57,6 +57,7 @@ Rule rule_for(const Options& o, DiagnosticKind kind) {
 }  // namespace
 
 void report(RunContext& run, DiagnosticKind kind, const NotePlace& at, const char* format, ...) {
+  if (run.options.lint) return;
   const SourceMap& map = run.sources;
   Rule rule = rule_for(run.options, kind);
   bool pulled_in = map.is_pulled_in(at.segment);

@@ -12,7 +12,11 @@ namespace telvane {
 namespace {
 
 // The text of a %d or %ld conversion without its padding: sign (or the
-// blank of the ' ' flag) and digits, ending at `buffer_end`.
+// blank of the ' ' flag) and digits, ending at `buffer_end`. The rows are
+// formatted here rather than through the writer of base/decimal.h: a
+// field's digits are written from the last one back into the field
+// itself, already blanked and of a width counted first, with no copy, and
+// the passes that write rows by the thousand take fewer instructions so.
 const char* format_integer(long value, bool space, char* buffer_end) {
   char* p = buffer_end;
   unsigned long magnitude =

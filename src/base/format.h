@@ -46,6 +46,9 @@ constexpr bool parse_conversion(const char* p, Conversion& c) {
     else
       break;
   }
+  // The width is read in the format's own terminated text, digit by digit
+  // up to the first byte that is no digit, as printf reads it: no text of
+  // known length for the decimal reader of base/decimal.h.
   if (*p >= '1' && *p <= '9') {
     while (*p >= '0' && *p <= '9') {
       c.width = c.width * 10 + (*p - '0');

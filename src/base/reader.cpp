@@ -252,13 +252,13 @@ bool Reader::read_int_in_pieces(int& value) {
     unget();
     return false;
   }
-  long long magnitude = 0;
+  unsigned long long magnitude = 0;
   while (c != EOF && is_digit(c)) {
-    add_digit(magnitude, c);
+    add_decimal_digit(magnitude, c, INT_MAX);
     c = get();
   }
   if (c != EOF) unget();
-  value = clamp_to_int(negative ? -magnitude : magnitude);
+  value = signed_int(negative, magnitude);
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "base/char_class.h"
+#include "base/decimal.h"
 
 namespace telvane {
 
@@ -243,10 +244,10 @@ class Reader {
       next_ = const_cast<char*>(digits);  // the sign is consumed, as by getc
       return false;
     }
-    long long magnitude = 0;
+    unsigned long long magnitude = 0;
     for (const char* d = digits; d != p; ++d)
-      add_digit(magnitude, *d);
-    value = clamp_to_int(*sign == '-' ? -magnitude : magnitude);
+      add_decimal_digit(magnitude, *d, INT_MAX);
+    value = signed_int(*sign == '-', magnitude);
     next_ = const_cast<char*>(p);
     return true;
   }
@@ -270,12 +271,11 @@ class Reader {
   bool refill();
   bool read_word_in_pieces(std::string_view& word);
   bool read_int_in_pieces(int& value);
-  // The digit `c` appended to `magnitude`, which stops growing once it is
-  // past the range of int.
-  static void add_digit(long long& magnitude, int c) {
-    if (magnitude <= INT_MAX) magnitude = magnitude * 10 + (c - '0');
-  }
-  static int clamp_to_int(long long value) {
+  // The value of a sign and of a magnitude read with add_decimal_digit up
+  // to INT_MAX, clamped to the range of int.
+  static int signed_int(bool negative, unsigned long long magnitude) {
+    long long value = static_cast<long long>(magnitude);
+    if (negative) value = -value;
     if (value > INT_MAX) return INT_MAX;
     if (value < INT_MIN) return INT_MIN;
     return static_cast<int>(value);

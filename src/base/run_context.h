@@ -32,6 +32,10 @@ struct Options {
   bool big = false;
   // -full: the companion of the database is written beside it.
   bool full = false;
+  // -lint: the text passes run for the lint's checks, which report what
+  // they find in their own form; the passes' notes are neither printed nor
+  // counted.
+  bool lint = false;
   // -I: the directories searched for imported modules, in order, then the
   // readable folders of TELVANE_MIBDIRS; -m: the modules compiled ahead of
   // the input besides those it imports, and -m ALL (all_modules): every

@@ -102,11 +102,11 @@ void Writer::write_long(const char* text, size_t size) {
 }
 
 // The lines that are not written as rows of a RowFormat (a module header,
-// the lines of the standard nodes, the counts of the database) use a
-// handful of conversions, which format_row handles in one pass, straight
-// into the buffer (drained first when it has less than a line's room
-// left); other formats, and results too long for the room, go to
-// vsnprintf.
+// the counts of the database, the values of the module enumeration) mostly
+// use a handful of conversions, which format_row handles in one pass,
+// straight into the buffer (drained first when it has less than a line's
+// room left); other formats (the root lines' "%.*s", the C include's
+// "%02X"), and results too long for the room, go to vsnprintf.
 void Writer::printf(const char* format, ...) {
   va_list args;
   va_start(args, format);

@@ -14,13 +14,16 @@
 #include "base/companion_format.h"
 #include "base/database_format.h"
 #include "base/diagnostics.h"
+#include "base/escaped_bytes.h"
 #include "base/file_failures.h"
 #include "base/output_file.h"
 #include "base/reader.h"
 #include "base/run_context.h"
+#include "base/version.h"
 #include "base/writer.h"
 #include "imports/module_folders.h"
 #include "imports/module_search.h"
+#include "lint/lint_options.h"
 
 namespace telvane::driver {
 
@@ -50,6 +53,9 @@ const char* const kUsageLines[] = {
     "-which     Show the file that holds each module named, or all.\n",
     "-big       Lift the capacities, for output not bound for VORN.\n",
     "-full      Also write the companion file (.mdf) beside the database.\n",
+    "-lint      Check each file given (more than one may be) for mistakes.\n",
+    "-d         Keep the work files and print their directory.\n",
+    "-out file  Write the database to file instead of vorn.mdb.\n",
     "-help      Print this help message.\n",
     "\n",
 };
@@ -72,8 +78,14 @@ void check_output_name(const std::string& name) {
 // The input must open for reading. A directory or a FIFO cannot be read as
 // a file (a FIFO would also block the run), so both count as unopenable.
 // The file stays open for the first pass, which reads what was checked.
+// "Cannot open" alone does not tell why a directory, which plainly exists,
+// is refused, so a second line says what it is.
 void check_input_name(const std::string& name) {
-  if (!open_ahead(name)) fail(failures::kInputFile, name);
+  if (open_ahead(name)) return;
+  struct stat info;
+  if (stat(name.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) fail(failures::kInputFile, name);
+  std::fprintf(stderr, failures::kInputFile.message, name.c_str());
+  fatal(failures::kInputFile.status, "'%s' is a directory, not a MIB file.\n", name.c_str());
 }
 
 // -m's word for every module of the folders, as the peers spell it.
@@ -132,6 +144,19 @@ const OptionPrefix* find_option(const char* arg) {
   return nullptr;
 }
 
+bool starts_with(const char* arg, const char* prefix) {
+  return std::strncmp(arg, prefix, std::strlen(prefix)) == 0;
+}
+
+// The options that only -lint takes: -exclude, -json, -sarif.
+constexpr const char* kLintOnlyPrefixes[] = {"-e", "-j", "-s"};
+
+bool is_lint_only(const char* arg) {
+  for (const char* prefix : kLintOnlyPrefixes)
+    if (starts_with(arg, prefix)) return true;
+  return false;
+}
+
 // -full writes the companion beside the database, under a temporary name
 // renamed into place, and names the database by its bytes as written: so
 // both must be regular files (or links to one), or not exist yet. A FIFO or
@@ -187,11 +212,11 @@ bool nothing_named(const std::string& path) {
 
 // The folders of TELVANE_MIBDIRS follow those of -I; -verbose names the
 // ones that cannot be read, which are left out.
-void add_environment_folders(Options& options) {
+void add_environment_folders(std::vector<std::string>& import_dirs, bool verbose) {
   std::vector<std::string> skipped;
   for (std::string& dir : imports::folders_from_environment(skipped))
-    options.import_dirs.push_back(std::move(dir));
-  if (options.verbose)
+    import_dirs.push_back(std::move(dir));
+  if (verbose)
     for (const std::string& dir : skipped)
       std::fprintf(stderr, "Module folder of %s not read: '%s'\n", imports::kMibDirsVariable,
                    dir.c_str());
@@ -201,7 +226,7 @@ void add_environment_folders(Options& options) {
 
 void write_banner() {
   std::fputs(kRuleLine, stderr);
-  std::fputs("Telvane V4.3 : VORN MIB Data Compiler\n", stderr);
+  std::fputs("Telvane V" TELVANE_VERSION_TEXT " : VORN MIB Data Compiler\n", stderr);
   std::fputs(kRuleLine, stderr);
 }
 
@@ -209,7 +234,7 @@ void parse_options(int argc, char** argv, Options& options) {
   const char* program = argv[0];
   // Only the first argument is checked: one that starts with '-' and is no
   // option asks for help. Later ones are taken as input names.
-  if (argv[1][0] == '-' && find_option(argv[1]) == nullptr) {
+  if (argv[1][0] == '-' && find_option(argv[1]) == nullptr && !is_lint_only(argv[1])) {
     write_usage();
     fatal(-1, "%s", "");
   }
@@ -217,6 +242,10 @@ void parse_options(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     const OptionPrefix* option = find_option(arg);
+    if (option == nullptr && is_lint_only(arg)) {
+      std::fprintf(stderr, "!? - Option '%s' needs -lint.\n", arg);
+      fatal(1, "Type '%s -help' for help.\n", program);
+    }
     if (option != nullptr && option->flag != nullptr) {
       options.*(option->flag) = true;
     } else if (option != nullptr) {
@@ -234,7 +263,7 @@ void parse_options(int argc, char** argv, Options& options) {
     command_line_error("!? - No input file specified.\n", program);
   // The -I folders must all be readable; those of the variable need not.
   std::size_t given_dirs = options.import_dirs.size();
-  add_environment_folders(options);
+  add_environment_folders(options.import_dirs, options.verbose);
   // An input that names nothing may name a module of the folders.
   if (!options.which) {
     if (!options.import_dirs.empty() && nothing_named(options.input_name))
@@ -282,12 +311,101 @@ void prompt_for_options(Options& options) {
   options.input_name = prompt_input_name();
   // The folders of TELVANE_MIBDIRS hold for a prompted run too: the name
   // typed may then name a module of them.
-  add_environment_folders(options);
+  add_environment_folders(options.import_dirs, options.verbose);
   if (!options.import_dirs.empty() && nothing_named(options.input_name))
     options.input_is_module = true;
   else if (!path_exists(options.input_name))
     fail(failures::kPromptedName, options.input_name);
   choose_database_mode(options);
+}
+
+}  // namespace telvane::driver
+
+namespace telvane::driver {
+
+namespace {
+
+// The options of -lint, told apart by their first characters like the
+// others. -V2, -big and -nomerge change nothing that the checks see and are
+// taken; the options of the outputs that -lint does not write are refused.
+constexpr const char* kLintIgnoredPrefixes[] = {"-V2", "-v2", "-b", "-n"};
+constexpr const char* kLintRefusedPrefixes[] = {"-o", "-m", "-g", "-t", "-c", "-d", "-f"};
+
+// The options that take the next argument.
+constexpr const char* kValuePrefixes[] = {"-o", "-I", "-m", "-e"};
+
+template <size_t N>
+bool starts_with_one_of(const char* arg, const char* const (&prefixes)[N]) {
+  for (const char* prefix : prefixes)
+    if (starts_with(arg, prefix)) return true;
+  return false;
+}
+
+[[noreturn]] void lint_command_line_error(const std::string& message, const char* program) {
+  std::fputs(message.c_str(), stderr);
+  fatal(1, "Type '%s -help' for help.\n", program);
+}
+
+}  // namespace
+
+bool lint_requested(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (std::strcmp(arg, "--") == 0) return false;
+    if (starts_with(arg, "-l")) return true;
+    if (starts_with_one_of(arg, kValuePrefixes)) ++i;
+  }
+  return false;
+}
+
+void parse_lint_options(int argc, char** argv, lint::LintOptions& options) {
+  const char* program = argv[0];
+  bool json = false;
+  bool sarif = false;
+  bool files_only = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (files_only || arg[0] != '-') {
+      options.files.emplace_back(arg);
+    } else if (std::strcmp(arg, "--") == 0) {
+      files_only = true;
+    } else if (starts_with(arg, "-l") || starts_with_one_of(arg, kLintIgnoredPrefixes)) {
+      continue;
+    } else if (starts_with(arg, "-v")) {
+      options.verbose = true;
+    } else if (starts_with(arg, "-p")) {
+      options.pedantic = true;
+    } else if (starts_with(arg, "-j")) {
+      json = true;
+    } else if (starts_with(arg, "-s")) {
+      sarif = true;
+    } else if (starts_with(arg, "-I")) {
+      if (i + 1 >= argc) lint_command_line_error("!? - No import directory specified.\n", program);
+      for (std::string& dir : imports::split_folder_list(argv[++i]))
+        options.import_dirs.push_back(std::move(dir));
+    } else if (starts_with(arg, "-e")) {
+      if (i + 1 >= argc) lint_command_line_error("!? - No code specified for -exclude.\n", program);
+      const lint::CodeInfo* code = lint::find_code(argv[++i]);
+      if (code == nullptr)
+        lint_command_line_error("!? - Unknown code '" + escaped(argv[i]) + "' for -exclude.\n",
+                                program);
+      options.excluded.push_back(code->code);
+    } else if (starts_with_one_of(arg, kLintRefusedPrefixes)) {
+      lint_command_line_error("!? - Option '" + escaped(arg) + "' cannot be used with -lint.\n",
+                              program);
+    } else {
+      lint_command_line_error("!? - Unknown option '" + escaped(arg) + "'.\n", program);
+    }
+  }
+  if (json && sarif)
+    lint_command_line_error("!? - Options -json and -sarif cannot be used together.\n", program);
+  options.format = json ? lint::Format::kJson : sarif ? lint::Format::kSarif : lint::Format::kText;
+  if (options.files.empty()) lint_command_line_error("!? - No input file specified.\n", program);
+  for (const std::string& dir : options.import_dirs)
+    if (!imports::directory_readable(dir))
+      fatal(1, "!? - Cannot read directory '%s' - Exiting.\n", dir.c_str());
+  // The folders of TELVANE_MIBDIRS follow those of -I, as for a compilation.
+  add_environment_folders(options.import_dirs, options.verbose);
 }
 
 }  // namespace telvane::driver

@@ -123,11 +123,7 @@ bool vorn_module_compiled(const RunContext& run) {
 
 void run_passes(RunContext& run) {
   const WorkPaths& w = run.work;
-  normalise::strip_major_comments(run, run.options.input_name, w[WorkFile::fm1]);
-  normalise::blank_quoted_text(run, w[WorkFile::fm1], w[WorkFile::fm2]);
-  normalise::strip_inline_comments(run, w[WorkFile::fm2], w[WorkFile::fm3]);
-  normalise::extract_module_bodies(run, w[WorkFile::fm3], w[WorkFile::fm4]);
-  normalise::space_tokens(run, w[WorkFile::fm4], w[WorkFile::fm5]);
+  normalise::run_text_passes(run);
   tables::scan_entry_types(run, w[WorkFile::fm5]);
   objects::parse_objects(run, w[WorkFile::fm5], w[WorkFile::str]);
   tree::sort_work_file(run, w[WorkFile::str], w[WorkFile::tre]);

@@ -146,7 +146,7 @@ void write_index_row(Writer& index, int first, int count, std::string_view name)
 }
 
 // Writes the four built-in blocks: EntryStatus, RowStatus, TruthValue and
-// mcCurrentMIB (the modules of the input, ROOT-MIB first). enum_total
+// mcCurrentMIB (the modules of the compilation, ROOT-MIB first). enum_total
 // starts from 0 here, whatever it held.
 void write_builtin_enumerations(RunContext& run, Writer& index, Writer& values) {
   run.enum_total = 0;
@@ -179,6 +179,52 @@ void write_builtin_enumerations(RunContext& run, Writer& index, Writer& values) 
   if (map.is_pulled_in(at.segment) || map.followed(at.segment)) run.enum_total += count;
 }
 
+// The value item being read, name(number): its text so far after an
+// opening double quote, whether the parentheses of its number are open, and
+// whether a name of the enumeration was cut.
+struct ValueItem {
+  std::string text = "\"";
+  bool in_parens = false;
+  bool cut = false;
+
+  // Drops what was read of the item; the next character starts a new one.
+  void abandon() {
+    text = "\"";
+    in_parens = false;
+  }
+  void open_number() {
+    text.push_back('(');
+    in_parens = true;
+  }
+  // Inside the parentheses only digits belong, and a '-' right after the
+  // '(' as a sign; anything else abandons the item.
+  void add_number_char(int c) {
+    if (is_digit(c) || (c == '-' && text.back() == '('))
+      text.push_back(static_cast<char>(c));
+    else
+      abandon();
+  }
+  // The name part is cut at kMaxValueName characters.
+  void add_name_char(int c) {
+    if (text.size() - 1 >= kMaxValueName)
+      cut = true;
+    else
+      text.push_back(static_cast<char>(c));
+  }
+  // The ")" that completes the item: it is written as one value line when
+  // there is a value file. Returns the number of lines written.
+  int close(Writer* values) {
+    text += ")\"";
+    int written = 0;
+    if (values != nullptr) {
+      write_value_line(*values, text);
+      written = 1;
+    }
+    abandon();
+    return written;
+  }
+};
+
 // Reads the items of an enumeration, from just after its "{" up to the
 // closing "}", and writes each complete item name(number) as one value
 // line. An item is abandoned by a line feed inside it or by anything but
@@ -187,9 +233,7 @@ void write_builtin_enumerations(RunContext& run, Writer& index, Writer& values) 
 // lines written, or 0 when the input ends first. Without `values` the items
 // are read and not written (and the result is 0).
 int read_enum_values(RunContext& run, Reader& in, Writer* values) {
-  std::string item = "\"";
-  bool in_parens = false;
-  bool cut = false;
+  ValueItem item;
   int count = 0;
   for (;;) {
     int c = in.get();
@@ -198,37 +242,22 @@ int read_enum_values(RunContext& run, Reader& in, Writer* values) {
       return 0;
     }
     if (c == '\n') {
-      item = "\"";
-      in_parens = false;
+      item.abandon();
     } else if (c == '(') {
-      item.push_back('(');
-      in_parens = true;
-    } else if (c == ')' && in_parens) {
-      item += ")\"";
-      if (values != nullptr) {
-        write_value_line(*values, item);
-        ++count;
-      }
-      item = "\"";
-      in_parens = false;
+      item.open_number();
+    } else if (c == ')' && item.in_parens) {
+      count += item.close(values);
     } else if (c == '}') {
-      if (cut)
+      if (item.cut)
         report_at_line(run, DiagnosticKind::ERROR, in,
                        "!? - NOTE: Truncated enum value (Near line: %ld)\n");
       return count;
     } else if (is_blank(c) || c == ',') {
       // Separators between and inside items.
-    } else if (in_parens) {
-      if (is_digit(c) || (c == '-' && item.back() == '(')) {
-        item.push_back(static_cast<char>(c));
-      } else {
-        item = "\"";
-        in_parens = false;
-      }
-    } else if (item.size() - 1 >= kMaxValueName) {
-      cut = true;
+    } else if (item.in_parens) {
+      item.add_number_char(c);
     } else {
-      item.push_back(static_cast<char>(c));
+      item.add_name_char(c);
     }
   }
 }
@@ -257,7 +286,8 @@ bool read_and_push_word(RunContext& run, Reader& in, std::string& word) {
 
 // Called at X ::= TEXTUAL-CONVENTION. The search for SYNTAX runs on past
 // the convention until a SYNTAX comes. Words are compared whole, even those
-// too long for the history.
+// too long for the history. Result: -1 when the input ends before a SYNTAX,
+// else 0.
 int read_text_convention_enumeration(RunContext& run, const std::string& name, Reader& in,
                                      Writer& values) {
   std::string word;
@@ -312,8 +342,9 @@ bool object_keeps_values(EnumPass& pass) {
   return tables::compiled_whole(run, pass.module);
 }
 
-// token[0] is "{" after SYNTAX INTEGER: the values belong to the current
-// object and get their own index row.
+// token[0] is the "{" of the current object's own values (after SYNTAX
+// INTEGER, or after an enumerated type): they get their own index row, or
+// are read and dropped when the object keeps no values.
 void read_inline_enumeration(EnumPass& pass) {
   if (!object_keeps_values(pass)) {
     read_enum_values(pass.run, pass.in, nullptr);
@@ -361,15 +392,29 @@ void index_enumerated_syntax(EnumPass& pass, std::string_view syntax) {
     write_index_row(pass.index, entry.enum_index, entry.enum_count, pass.object_name);
 }
 
+// token[0] is "{". After SYNTAX INTEGER the values belong to the current
+// object (a refinement's values pass as ordinary tokens); after
+// X ::= INTEGER they are the values of the type X. False when the brace
+// follows neither: the token goes on to the syntax rule.
+bool read_integer_enumeration(EnumPass& pass) {
+  const TokenHistory& h = pass.run.history;
+  if (!token_is(h[1], "INTEGER")) return false;
+  if (token_is(h[2], "SYNTAX")) {
+    if (!pass.refining) read_inline_enumeration(pass);
+    return true;
+  }
+  if (!token_is(h[2], "::=")) return false;
+  std::string type_name(h[3]);
+  read_named_enumeration(pass.run, type_name, pass.in, pass.values);
+  return true;
+}
+
 // Applies the first rule that matches the newest tokens of the history;
 // `word` is what token[0] is. A rule whose later tokens do not match leaves
-// the token to the rule after it, the syntax rule last.
+// the token to the rule after it, the syntax rule last. This is the pass's
+// one dispatcher.
 void apply_rules(EnumPass& pass, Word word) {
   TokenHistory& h = pass.run.history;
-  if (word == Word::kRefiningHead)
-    pass.refining = true;
-  else if (word == Word::kAssignment)
-    pass.refining = false;
   switch (word) {
     case Word::kIdentifier:
       if (!token_is(h[1], "OBJECT")) break;
@@ -392,24 +437,18 @@ void apply_rules(EnumPass& pass, Word word) {
       return;
     }
     case Word::kOpenBrace:
-      if (!token_is(h[1], "INTEGER")) break;
-      if (token_is(h[2], "SYNTAX")) {
-        // A refinement's values pass as ordinary tokens.
-        if (!pass.refining) read_inline_enumeration(pass);
-        return;
-      }
-      if (token_is(h[2], "::=")) {
-        std::string type_name(h[3]);
-        read_named_enumeration(pass.run, type_name, pass.in, pass.values);
-        return;
-      }
+      if (read_integer_enumeration(pass)) return;
       break;
     case Word::kPlainSyntax:
       return;
+    case Word::kRefiningHead:
+      pass.refining = true;
+      break;
+    case Word::kAssignment:
+      pass.refining = false;
+      break;
     case Word::kOther:
     case Word::kImports:
-    case Word::kRefiningHead:
-    case Word::kAssignment:
       break;
   }
   if (token_is(h[1], "SYNTAX") && !pass.refining) index_enumerated_syntax(pass, h[0]);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/char_class.h"
+#include "base/decimal.h"
 #include "normalise/token_reader.h"
 #include "objects/long_value.h"
 #include "tables/import_clause.h"

@@ -147,6 +147,11 @@ std::vector<ListedModule> list_modules(ModuleSearch& search);
 // what the search without it finds.
 void catalogue_folders(ModuleSearch& search);
 
+// The index in search.files of the file that holds `module`, or -1.
+inline int find_module_file(ModuleSearch& search, const std::string& module) {
+  return find_module(search, module).file;
+}
+
 // Reads `path` whole (once) and returns its index in search.files, or -1
 // when it is no regular file or cannot be read.
 int read_module_file(ModuleSearch& search, const std::string& path);

@@ -44,5 +44,8 @@ void extract_module_bodies(RunContext& run, const std::string& fm3_path,
 // pair without nesting.
 void space_tokens(RunContext& run, const std::string& fm4_path, const std::string& fm5_path);
 
+// Passes 1 to 5 in their order, from the run's input to its fm5.
+void run_text_passes(RunContext& run);
+
 }  // namespace normalise
 }  // namespace telvane

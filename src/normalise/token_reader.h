@@ -65,6 +65,16 @@ inline bool find_buffered_token(const Reader& in, std::string_view& text, size_t
   return true;
 }
 
+// The buffered text up to just past its last white-space byte: the tokens
+// that lie whole in the buffer, for a pass that looks at them where they
+// lie. Empty when no white space is buffered.
+inline std::string_view whole_tokens(std::string_view buffered) {
+  size_t end = buffered.size();
+  while (end > 0 && !is_space(static_cast<unsigned char>(buffered[end - 1])))
+    --end;
+  return buffered.substr(0, end);
+}
+
 // Reads the next token of `in` into `token`. Leading white space and NUL
 // bytes are skipped; the white-space byte that ends the token is consumed.
 // Returns 0 for a token ended by white space, -1 at the end of input (the

@@ -1,6 +1,7 @@
 // The assignment handling of the object pass.
 #include "objects/assignment.h"
 
+#include <climits>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,8 @@
 #include "normalise/token_reader.h"
 #include "objects/long_value.h"
 #include "objects/object_decl.h"
+#include "objects/object_lines.h"
+#include "objects/object_pass.h"
 #include "objects/pulled_lines.h"
 #include "tables/module_table.h"
 #include "tables/type_table.h"
@@ -25,7 +28,32 @@ using normalise::token_is;
 // Parent whose children are the root lines; values under it write nothing.
 constexpr const char* kInternet = "internet";
 
-// NAME DEFINITIONS ::= BEGIN: the module becomes the current one.
+// Reads the decimal number at the start of `word`, with an optional sign;
+// what follows the digits is ignored ("12abc" gives 12). False, leaving
+// `number` alone, when the word does not begin with a number. A number that
+// does not fit a signed 32-bit integer gives -1, which the caller refuses.
+bool parse_object_number(std::string_view word, int& number) {
+  const char* p = word.data();
+  const char* end = p + word.size();
+  bool negative = p != end && *p == '-';
+  if (p != end && (*p == '-' || *p == '+')) ++p;
+  if (p == end || !is_digit(*p)) return false;
+  // The magnitude is held just past the largest that fits, so no digit
+  // string, however long, can overflow it.
+  constexpr long long kTooLarge = static_cast<long long>(INT_MAX) + 2;
+  long long magnitude = 0;
+  for (; p != end && is_digit(*p); ++p) {
+    magnitude = magnitude * 10 + (*p - '0');
+    if (magnitude > kTooLarge) magnitude = kTooLarge;
+  }
+  long long value = negative ? -magnitude : magnitude;
+  number = value < INT_MIN || value > INT_MAX ? -1 : static_cast<int>(value);
+  return true;
+}
+
+// NAME DEFINITIONS ::= BEGIN: the module becomes the current one, with no
+// declaration in hand and no arc written yet; its lines are written whole
+// or held back, as the module is compiled.
 void handle_module_header(ObjectPass& pass) {
   RunContext& run = pass.run;
   const char* module = run.history.c_str(2);

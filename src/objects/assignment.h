@@ -10,8 +10,8 @@ struct ObjectPass;
 
 // Handles one assignment after "::=" (or ":="), history slot 0 being the
 // assignment symbol: a module header, a textual convention, an object value
-// { parent number } (which writes the object line of the declaration in
-// hand to str) or a type assignment.
+// ({ parent number }, or more components, which writes the object line of
+// the declaration in hand, with the arcs on its way) or a type assignment.
 void handle_assignment(ObjectPass& pass);
 
 }  // namespace objects

@@ -12,21 +12,22 @@
 #include <vector>
 
 #include "base/char_class.h"
+#include "base/decimal.h"
 #include "base/diagnostics.h"
 #include "base/reader.h"
+#include "base/root_row.h"
 #include "base/run_context.h"
 #include "base/smi_arcs.h"
 #include "normalise/token_reader.h"
 #include "objects/object_decl.h"
+#include "objects/object_lines.h"
+#include "objects/object_pass.h"
 #include "objects/root_lines.h"
 #include "tables/module_table.h"
 
 namespace telvane::objects {
 
 namespace {
-
-// What the import table knows the root by.
-constexpr std::string_view kInternet = "internet";
 
 struct Component {
   std::string_view name;  // empty for a bare number
@@ -87,8 +88,10 @@ Place named_place(const RunContext& run, std::string_view name) {
                tables::parent_module_uid(run, lookup.c_str())};
 }
 
+// iso, org and dod: the arcs on the way from the top of the tree down to
+// internet, which is the root.
 bool is_above_root(const Place& place) {
-  return place.name == "iso" || place.name == "org" || place.name == "dod";
+  return is_above_internet(place.name);
 }
 
 // Writes the line of the arc `c` below `place` and moves there. A named arc
@@ -154,7 +157,8 @@ void place_components(ObjectPass& pass, std::string_view first,
   const Component& object = components[last];
   // A child of internet is given by the root lines, and internet is the
   // root itself: nothing to write.
-  if (!wrote_arcs && (place.is_root() || (place.name == "dod" && object.number == 1))) {
+  if (!wrote_arcs && (place.is_root() || (place.name == kInternetArc->parent &&
+                                          object.number == kInternetArc->number))) {
     reset_object_decl(pass.decl);
     return;
   }

@@ -2,16 +2,10 @@
 // object whose syntax names no known type.
 #include "objects/object_decl.h"
 
-#include <climits>
 #include <string>
 #include <string_view>
-#include <utility>
 
-#include "base/char_class.h"
 #include "base/diagnostics.h"
-#include "base/reader.h"
-#include "base/run_context.h"
-#include "base/writer.h"
 
 namespace telvane::objects {
 
@@ -33,25 +27,6 @@ bool ends_with_any(std::string_view text, const std::string_view (&suffixes)[N])
 }
 
 }  // namespace
-
-bool parse_object_number(std::string_view word, int& number) {
-  const char* p = word.data();
-  const char* end = p + word.size();
-  bool negative = p != end && *p == '-';
-  if (p != end && (*p == '-' || *p == '+')) ++p;
-  if (p == end || !is_digit(*p)) return false;
-  // The magnitude is held just past the largest that fits, so no digit
-  // string, however long, can overflow it.
-  constexpr long long kTooLarge = static_cast<long long>(INT_MAX) + 2;
-  long long magnitude = 0;
-  for (; p != end && is_digit(*p); ++p) {
-    magnitude = magnitude * 10 + (*p - '0');
-    if (magnitude > kTooLarge) magnitude = kTooLarge;
-  }
-  long long value = negative ? -magnitude : magnitude;
-  number = value < INT_MIN || value > INT_MAX ? -1 : static_cast<int>(value);
-  return true;
-}
 
 void reset_object_decl(ObjectDecl& decl) {
   decl.name = kUnknownName;
@@ -82,39 +57,6 @@ std::uint8_t classify_object_type(RunContext& run, std::string_view name,
   report(run, DiagnosticKind::QUIET_WARNING, at,
          "NOTE: Unknown object type '%s': branch assumed.\n", std::string(type_word).c_str());
   return BRANCH;
-}
-
-void write_object_line(ObjectPass& pass, std::string_view name, int type, int access,
-                       std::string_view parent, int number, int uid, int parent_uid) {
-  pass.run.found.object_lines = true;
-  if (!pass.writes_whole) {
-    pass.held_lines.push_back(HeldLine{std::string(name), type, access, std::string(parent), number,
-                                       uid, parent_uid, pass.run.modules.current_module});
-    return;
-  }
-  pass.out.print(kObjectLine, name, type, access, parent, number, uid, parent_uid);
-  if (!pass.run.options.searches_imports()) return;
-  note_object_line(pass.standard_nodes, name, parent);
-  if (pass.run.sources.pulled_in()) pass.needed_names.emplace_back(parent);
-}
-
-void report_object_line_notes(ObjectPass& pass) {
-  const ObjectDecl& decl = pass.decl;
-  if (decl.name == kUnknownName)
-    report_at_line(pass.run, DiagnosticKind::WARNING, pass.in,
-                   "!? - NOTE: OBJECT-TYPE missing in declaration (Near line: %ld)\n");
-  else if (decl.parent == kUnknownName)
-    report_at_line(pass.run, DiagnosticKind::WARNING, pass.in,
-                   "!? - NOTE: Unknown parent (Near line: %ld)\n");
-}
-
-void write_arc_line(ObjectPass& pass, std::string_view name, std::string_view parent, int number,
-                    int uid, int parent_uid) {
-  std::string key(name);
-  key += '\0';
-  key += parent;
-  if (!pass.arcs_written.insert(std::move(key)).second) return;
-  write_object_line(pass, name, BRANCH, NO_ACCESS, parent, number, uid, parent_uid);
 }
 
 }  // namespace telvane::objects

@@ -1,11 +1,13 @@
 // The object pass: reacts to the declaration keywords of fm5, collects the
 // declaration in hand and hands every "::=" to the assignment handling,
-// which writes the object lines of the work file str.
+// which writes the object lines of the work file str (a trap's row is
+// written here).
 #include "objects/parse_objects.h"
 
 #include <string_view>
 
 #include "base/char_class.h"
+#include "base/decimal.h"
 #include "base/diagnostics.h"
 #include "base/file_failures.h"
 #include "base/reader.h"
@@ -15,6 +17,8 @@
 #include "normalise/token_reader.h"
 #include "objects/assignment.h"
 #include "objects/object_decl.h"
+#include "objects/object_lines.h"
+#include "objects/object_pass.h"
 #include "objects/pulled_lines.h"
 #include "objects/root_lines.h"
 #include "objects/standard_nodes.h"
@@ -29,8 +33,8 @@ namespace {
 
 using normalise::token_is;
 
-// Heads whose name stands right before the keyword and that declare a node
-// without a value.
+// Heads whose name stands right before the keyword and that declare a
+// branch: a node without a syntax of its own.
 constexpr std::string_view kBranchMacros[] = {
     "MODULE-IDENTITY",   "MODULE-COMPLIANCE",  "OBJECT-GROUP",      "OBJECT-IDENTITY",
     "NOTIFICATION-TYPE", "NOTIFICATION-GROUP", "AGENT-CAPABILITIES"};
@@ -134,8 +138,9 @@ void report_if_not_clear(ObjectPass& pass) {
     report_at_line(pass.run, DiagnosticKind::QUIET_WARNING, pass.in, kObscureDeclarationNote);
 }
 
-// Starts a new declaration: `type` is BRANCH for nodes without a value and
-// UNKNOWN for OBJECT-TYPE, whose SYNTAX fills it in.
+// Starts a new declaration: `type` is BRANCH for nodes without a syntax and
+// UNKNOWN for OBJECT-TYPE, whose SYNTAX fills it in; `refines` for a
+// compliance or capabilities statement.
 void start_declaration(ObjectPass& pass, std::string_view name, std::uint8_t type,
                        bool refines = false) {
   pass.decl.name = name;
@@ -143,15 +148,6 @@ void start_declaration(ObjectPass& pass, std::string_view name, std::uint8_t typ
   clear_object_decl(pass.decl);
   pass.decl.type = type;
   pass.decl.refines = refines;
-}
-
-// The buffered text up to just past its last white-space byte: the tokens
-// that lie whole in the buffer. Empty when no white space is buffered.
-std::string_view whole_tokens(std::string_view buffered) {
-  size_t end = buffered.size();
-  while (end > 0 && !is_space(static_cast<unsigned char>(buffered[end - 1])))
-    --end;
-  return buffered.substr(0, end);
 }
 
 // The start of the first token of `text` that begins with "}", or npos.
@@ -175,7 +171,7 @@ size_t find_closing_token(std::string_view text) {
 // usual.
 void skip_block(Reader& in) {
   for (;;) {
-    std::string_view text = whole_tokens(in.buffered());
+    std::string_view text = normalise::whole_tokens(in.buffered());
     if (text.empty()) {
       normalise::Token token;
       if (normalise::read_token(in, token) != 0 || token.starts_with('}')) return;
@@ -196,9 +192,10 @@ void skip_block(Reader& in) {
 
 // An SMIv1 trap: its tokens up to and including its "::=" are passed over
 // (it never reaches the assignment handling), keeping the word after the
-// first ENTERPRISE. A trap of an enterprise, followed by its number, is
-// then a row where SMIv2 places it, ENTERPRISE.0.NUMBER, below an arc
-// "ENTERPRISE.0" that belongs to the enterprise's module.
+// first ENTERPRISE. A trap of an enterprise (not one of the generic traps
+// of snmp), followed by its number, is then a row where SMIv2 places it,
+// ENTERPRISE.0.NUMBER, below an arc "ENTERPRISE.0" that belongs to the
+// enterprise's module.
 void handle_trap(ObjectPass& pass) {
   RunContext& run = pass.run;
   Reader& in = pass.in;
@@ -239,7 +236,8 @@ void handle_trap(ObjectPass& pass) {
 }
 
 // Drops the remains of a quoted description: white space, then a pair of
-// double quotes. Anything else is left for the token reader.
+// double quotes. Anything else is left for the token reader. A description
+// after the number of a value is odd, and quietly noted.
 void skip_description(ObjectPass& pass) {
   Reader& in = pass.in;
   if (pass.decl.number != -1)
@@ -255,7 +253,8 @@ void skip_description(ObjectPass& pass) {
 }
 
 // Only the listed spellings change the access; "READ-CREATE" and the words
-// for no access leave it as it is.
+// for no access leave it as it is, and so does every clause of a
+// refinement.
 void read_access(ObjectPass& pass) {
   normalise::Token token;
   normalise::read_token(pass.in, token);
@@ -273,7 +272,7 @@ void read_access(ObjectPass& pass) {
 
 // Only the first word of the syntax counts (OCTET of OCTET STRING); the
 // word never enters the history, so "SYNTAX OBJECT IDENTIFIER" cannot pass
-// for a branch head.
+// for a branch head. A refinement's syntax is read and changes nothing.
 void read_syntax(ObjectPass& pass) {
   RunContext& run = pass.run;
   ObjectDecl& decl = pass.decl;
@@ -331,12 +330,12 @@ void dispatch_keyword(ObjectPass& pass, Keyword keyword) {
   }
 }
 
+// One token of fm5: an IMPORTS clause and a brace block are read whole and
+// never enter the history; any other token enters it and meets the rules.
 void dispatch(ObjectPass& pass, const normalise::Token& token) {
   Keyword keyword = keyword_of(token.text());
   if (keyword == Keyword::kImports) {
-    // What a module compiled whole imports from a pulled-in one is needed.
-    bool needs_names = pass.writes_whole && pass.run.sources.pulled_in();
-    tables::read_import_clause(pass.run, pass.in, needs_names ? &pass.needed_names : nullptr);
+    tables::read_import_clause(pass.run, pass.in, imported_names_needed(pass));
   } else if (token.starts_with('{')) {
     skip_block(pass.in);
   } else {
@@ -355,7 +354,7 @@ void parse_objects(RunContext& run, const std::string& fm5_path, const std::stri
   progress(run, "Parsing objects.\n");
 
   write_root_lines(run, out);
-  ObjectPass pass{run, in, out, ObjectDecl(), StandardNodeUse(), {}, true, {}, {}};
+  ObjectPass pass{run, in, out};
   // Each file of a compilation starts with the seeded import table and no
   // declaration in hand, as it would alone.
   SourceMap& map = run.sources;

@@ -13,20 +13,37 @@
 #include "base/name_index.h"
 #include "base/run_context.h"
 #include "base/writer.h"
-#include "objects/object_decl.h"
+#include "objects/object_lines.h"
+#include "objects/object_pass.h"
 #include "objects/standard_nodes.h"
 #include "tables/module_table.h"
 
 namespace telvane::objects {
 
 void start_file_lines(ObjectPass& pass, bool input) {
-  pass.writes_whole = input;
+  pass.pulled.writes_whole = input;
 }
 
 void start_module_lines(ObjectPass& pass) {
   RunContext& run = pass.run;
   const SourceMap& map = run.sources;
-  pass.writes_whole = !map.pulled_in() || tables::compiled_whole(run, run.modules.current_module);
+  pass.pulled.writes_whole =
+      !map.pulled_in() || tables::compiled_whole(run, run.modules.current_module);
+}
+
+void hold_line(ObjectPass& pass, std::string_view name, int type, int access,
+               std::string_view parent, int number, int uid, int parent_uid) {
+  pass.pulled.held.push_back(HeldLine{std::string(name), type, access, std::string(parent), number,
+                                      uid, parent_uid, pass.run.modules.current_module});
+}
+
+void note_needed_parent(ObjectPass& pass, std::string_view parent) {
+  if (pass.run.sources.pulled_in()) pass.pulled.needed_names.emplace_back(parent);
+}
+
+std::vector<std::string>* imported_names_needed(ObjectPass& pass) {
+  bool needed = pass.pulled.writes_whole && pass.run.sources.pulled_in();
+  return needed ? &pass.pulled.needed_names : nullptr;
 }
 
 namespace {
@@ -76,34 +93,52 @@ std::vector<bool> needed_lines(const std::vector<HeldLine>& held,
   return kept;
 }
 
-}  // namespace
+// How many held lines of each module were written and how many left out,
+// by module uid (with -big there may be more modules than the slots).
+struct LineCounts {
+  std::vector<int> written;
+  std::vector<int> left_out;
+};
 
-void write_needed_lines(ObjectPass& pass) {
-  RunContext& run = pass.run;
-  std::vector<HeldLine>& held = pass.held_lines;
-  std::vector<bool> kept = needed_lines(held, pass.needed_names);
-  pass.needed_names.clear();
-
-  // One count per module uid; with -big there may be more than the slots.
-  size_t modules = static_cast<size_t>(run.modules.current_module) + 1;
-  std::vector<int> left_out(modules, 0);
-  std::vector<int> written(modules, 0);
+// Writes the held lines marked in `kept` to str, in the order they were
+// held, and counts them by module.
+LineCounts write_kept_lines(ObjectPass& pass, const std::vector<bool>& kept) {
+  size_t modules = static_cast<size_t>(pass.run.modules.current_module) + 1;
+  LineCounts counts{std::vector<int>(modules, 0), std::vector<int>(modules, 0)};
+  const std::vector<HeldLine>& held = pass.pulled.held;
   for (size_t i = 0; i < held.size(); ++i) {
     const HeldLine& line = held[i];
     if (!kept[i]) {
-      ++left_out[line.module];
+      ++counts.left_out[line.module];
       continue;
     }
-    ++written[line.module];
+    ++counts.written[line.module];
     pass.out.print(kObjectLine, line.name, line.type, line.access, line.parent, line.number,
                    line.uid, line.parent_uid);
     note_object_line(pass.standard_nodes, line.name, line.parent);
   }
-  for (int uid = 1; uid <= run.modules.current_module; ++uid)
-    if (left_out[uid] + written[uid] > 0)
+  return counts;
+}
+
+// Under -verbose: for each pulled-in module that held lines, how many of
+// them were left out.
+void report_left_out(const RunContext& run, const LineCounts& counts) {
+  for (int uid = 1; uid <= run.modules.current_module; ++uid) {
+    int all = counts.left_out[uid] + counts.written[uid];
+    if (all > 0)
       progress(run, "Module %s: %d of its %d object lines left out, not needed by the input.\n",
-               run.modules.names[uid].c_str(), left_out[uid], left_out[uid] + written[uid]);
-  held.clear();
+               run.modules.names[uid].c_str(), counts.left_out[uid], all);
+  }
+}
+
+}  // namespace
+
+void write_needed_lines(ObjectPass& pass) {
+  PulledLines& pulled = pass.pulled;
+  std::vector<bool> kept = needed_lines(pulled.held, pulled.needed_names);
+  report_left_out(pass.run, write_kept_lines(pass, kept));
+  pulled.held.clear();
+  pulled.needed_names.clear();
 }
 
 }  // namespace telvane::objects

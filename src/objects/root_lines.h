@@ -8,15 +8,13 @@
 #include <string_view>
 
 #include "base/database_format.h"
+#include "base/root_row.h"
 #include "base/smi_arcs.h"
 #include "base/writer.h"
 
 namespace telvane::objects {
 
-// The root line's name for internet: the root of the compiler's tree.
-inline constexpr std::string_view kRootName = "/";
-
-// One such line, not accessible, with module uid 0. Its layout differs from
+// One such line, not accessible, of the root module. Its layout differs from
 // the object line format on purpose: a root line must sort after every
 // source line of the same name, so that the reduction keeps it.
 struct RootLine {
@@ -30,13 +28,13 @@ struct RootLine {
 // hangs from the root "/". A name that is no such arc does not compile.
 constexpr RootLine smi_root_line(std::string_view name) {
   const SmiArc& arc = *smi_arc(name);
-  return RootLine{arc.name, BRANCH, arc.parent == "internet" ? kRootName : arc.parent, arc.number};
+  return RootLine{arc.name, BRANCH, arc.parent == kInternet ? kRootName : arc.parent, arc.number};
 }
 
 // "/" stands for internet; nmenv and nmAgentTable belong to the VORN
 // program.
 inline constexpr RootLine kRootLines[] = {
-    {kRootName, BRANCH, "internet", 1},
+    {kRootName, BRANCH, kInternet, 1},
     smi_root_line("directory"),
     smi_root_line("mgmt"),
     smi_root_line("experimental"),
@@ -59,6 +57,9 @@ inline constexpr RootLine kTransmissionLine = smi_root_line("transmission");
 inline void write_root_line(Writer& out, const RootLine& line) {
   int name_size = static_cast<int>(line.name.size());
   int parent_size = static_cast<int>(line.parent.size());
+  // The two uids stand in the format: a conversion for each would cost a
+  // formatting step on every root line.
+  static_assert(kRootModuleUid == 0, "the root lines write the root module's uid as 0");
   out.printf("%-12.*s %-2d %-3d %-8.*s %-2d 0 0\n", name_size, line.name.data(), line.type,
              NO_ACCESS, parent_size, line.parent.data(), line.number);
 }

@@ -2,6 +2,7 @@
 // compiled modules need them.
 #include "objects/standard_nodes.h"
 
+#include "base/smi_arcs.h"
 #include "objects/root_lines.h"
 
 namespace telvane::objects {
@@ -26,7 +27,7 @@ constexpr StandardNode kStandardNodes[kStandardNodeCount] = {
     {kV2RootLines[2], 3, true},   // snmpDomains
     {kV2RootLines[3], 3, true},   // snmpProxys
     {kV2RootLines[4], 3, true},   // snmpModules
-    {{"zeroDotZero", BRANCH, "0", 0}, -1, false},
+    {{kZeroDotZero.name, BRANCH, kZeroDotZeroRowParent, kZeroDotZero.number}, -1, false},
 };
 
 // The standard node named `name`, or -1. Most names start with none of the

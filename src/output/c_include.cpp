@@ -10,6 +10,7 @@
 #include "base/file_failures.h"
 #include "base/reader.h"
 #include "base/run_context.h"
+#include "base/version.h"
 #include "base/writer.h"
 #include "output/writers.h"
 
@@ -24,12 +25,13 @@ constexpr const char kPreamble[] =
     "/*\n"
     "* * * * * * * * * * * * * * * * * * * * * * * * * * *\n"
     "*\n"
-    "* --  VORN - V4.3\n"
+    "* --  VORN - V" TELVANE_VERSION_TEXT
+    "\n"
     "* --  MANAGEMENT INFORMATION BASE (MIB) DEFINITIONS:\n"
     "*\n"
     "*  * * * * * * * * * * * * * * * * * * * * * * * * * *\n"
     "*/\n"
-    "int VERSION_4_3_MIB_COMPILED_OUTPUT = 0;\n\n";
+    "int VERSION_" TELVANE_VERSION_NAME "_MIB_COMPILED_OUTPUT = 0;\n\n";
 
 // After the code macros: the aliases, the two structure declarations.
 constexpr const char kDeclarations[] =

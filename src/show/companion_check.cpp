@@ -12,7 +12,9 @@
 #endif
 
 #include "base/char_class.h"
+#include "base/checksum.h"
 #include "base/companion_format.h"
+#include "base/decimal.h"
 
 namespace telvane::show {
 
@@ -21,9 +23,10 @@ namespace {
 using Kind = CompanionRecord::Kind;
 
 // The tag without its version, to tell a newer companion from a broken one.
-constexpr std::string_view kTagWithoutVersion = "telvane companion ";
+constexpr std::string_view kTagWithoutVersion =
+    kCompanionTag.substr(0, kCompanionTag.rfind(' ') + 1);
 // The checksum of the database line: checksum_hex's digits.
-constexpr size_t kChecksumDigits = 16;
+constexpr size_t kChecksumDigits = Checksum::kHexDigits;
 
 std::string shown(std::string_view text) {
   return quote_bytes(text, text.size());
@@ -171,8 +174,8 @@ constexpr Header kHeaders[] = {
     {kRecordType, Kind::kType, 2},
 };
 
-// The header of a record, when `line` is one: its kind and words. A line
-// A header names a module, and for a definition a name besides.
+// The header of a record, when `line` is one: its kind and words. A
+// header names a module, and for a definition a name besides.
 bool read_header(std::string_view line, Kind& kind, std::string_view& module,
                  std::string_view& name) {
   for (const Header& h : kHeaders) {

@@ -12,6 +12,7 @@
 
 #include "base/char_class.h"
 #include "base/database_format.h"
+#include "base/decimal.h"
 #include "base/escaped_bytes.h"
 #include "base/reader.h"
 #include "show/fresh_pages.h"
@@ -84,16 +85,17 @@ bool next_token(Parser& p, const Place& place) {
   return fault(p, place, "unexpected end of file");
 }
 
-// A token of decimal digits whose value fits an int.
+// A token of decimal digits whose value fits an int. Digits that go
+// beyond it make the number too large even when a byte that is no digit
+// follows them.
 bool read_number(Parser& p, const Place& place, int& value) {
   if (!next_token(p, place)) return false;
-  long long v = 0;
-  for (char c : p.token) {
-    if (!is_digit(static_cast<unsigned char>(c)))
-      return fault(p, place, "expected a number, found " + quote_token(p.token));
-    v = v * 10 + (c - '0');
-    if (v > INT_MAX) return fault(p, place, "number too large, found " + quote_token(p.token));
-  }
+  std::string_view digits = p.token.substr(0, leading_digits(p.token));
+  long long v = decimal_value(digits);
+  if (!digits.empty() && v < 0)
+    return fault(p, place, "number too large, found " + quote_token(p.token));
+  if (v < 0 || digits.size() != p.token.size())
+    return fault(p, place, "expected a number, found " + quote_token(p.token));
   value = static_cast<int>(v);
   return true;
 }
@@ -105,7 +107,10 @@ constexpr int kShortNumberDigits = 9;
 // numbers of a few digits, and words. It reads in locals and reports no
 // fault: at the first token of another form it gives up, and the record is
 // read again token by token (read_number, next_token), which finds and
-// reports the fault exactly.
+// reports the fault exactly. Its numbers are read where they lie, digit by
+// digit up to the blank, rather than by the reader of base/decimal.h:
+// that one would need the token's end found first, a second pass over
+// every number of the file.
 struct Cursor {
   const char* c;
   const char* end;
@@ -318,9 +323,7 @@ bool split_value(std::string_view value, std::string_view& name, std::string_vie
   if (open == std::string_view::npos) return false;
   std::string_view digits = value.substr(open + 1, value.size() - open - 2);
   if (!digits.empty() && digits[0] == '-') digits.remove_prefix(1);
-  if (digits.empty()) return false;
-  for (char c : digits)
-    if (!is_digit(static_cast<unsigned char>(c))) return false;
+  if (!is_decimal(digits)) return false;
   name = value.substr(0, open);
   number = value.substr(open + 1, value.size() - open - 2);
   return true;

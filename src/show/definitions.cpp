@@ -1,6 +1,6 @@
 // The companion's records of the tree's rows: found by row and by name,
-// and their fields written for describe and the JSON export from one
-// table of the fields this reader knows.
+// and their fields written for describe and the JSON export from the
+// tables of the fields this reader knows.
 #include "show/definitions.h"
 
 #include <algorithm>
@@ -249,7 +249,10 @@ void append_json_revisions(const CompanionFields& fields, std::string& json, boo
   bool any = false;
   for (const CompanionField& f : fields.list) {
     if (f.key == kKeyRevision) {
-      if (!any) json_key(json, first, "revisions"), json += '[';
+      if (!any) {
+        json_key(json, first, "revisions");
+        json += '[';
+      }
       json += any ? "}, {\"date\": " : "{\"date\": ";
       any = true;
       append_json_string(f.value, json);

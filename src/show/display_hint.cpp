@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/char_class.h"
+#include "base/decimal.h"
 
 namespace telvane::show {
 
@@ -29,6 +30,8 @@ unsigned base_of(char format) {
   return format == 'x' ? 16 : format == 'o' ? 8 : 10;
 }
 
+// Writes `value` in the base of a hint's format: octal and hexadecimal
+// too, which the decimal writer of base/decimal.h does not write.
 void append_number(std::uint64_t value, unsigned base, std::string& text) {
   static const char kDigits[] = "0123456789abcdef";
   char digits[24];
@@ -41,6 +44,9 @@ void append_number(std::uint64_t value, unsigned base, std::string& text) {
     text += digits[--n];
 }
 
+// The value of the digit `c` in `base`, or -1. A number of a value is read
+// here in its hint's base, up to 64 bits, rather than by the decimal
+// reader of base/decimal.h.
 int digit_value(char c, unsigned base) {
   int v = -1;
   if (c >= '0' && c <= '9') v = c - '0';
@@ -83,15 +89,15 @@ bool read_octet_hint(std::string_view hint, std::vector<HintPart>& parts) {
   size_t i = 0;
   while (i < hint.size()) {
     HintPart part;
-    if (hint[i] == '*') part.repeat = true, ++i;
-    size_t digits = i;
-    unsigned long octets = 0;
-    while (i < hint.size() && is_digit(static_cast<unsigned char>(hint[i])) &&
-           octets <= kMostOctets)
-      octets = octets * 10 + static_cast<unsigned>(hint[i++] - '0');
-    if (i == digits || octets == 0 || octets > kMostOctets || i >= hint.size() ||
-        !is_format(hint[i]))
-      return false;
+    if (hint[i] == '*') {
+      part.repeat = true;
+      ++i;
+    }
+    size_t digits = leading_digits(hint.substr(i));
+    long long octets = decimal_value(hint.substr(i, digits), kMostOctets);
+    if (octets <= 0) return false;
+    i += digits;
+    if (i >= hint.size() || !is_format(hint[i])) return false;
     part.octets = static_cast<unsigned>(octets);
     part.format = hint[i++];
     if (i < hint.size() && is_mark(hint[i])) part.separator = hint[i++];

@@ -4,6 +4,7 @@
 
 #include "base/char_class.h"
 #include "base/companion_format.h"
+#include "base/decimal.h"
 #include "show/definitions.h"
 #include "show/display_hint.h"
 
@@ -56,26 +57,26 @@ constexpr BaseForm kBaseForms[] = {
     {"OBJECT IDENTIFIER", Form::kOid},
 };
 
+// The digits of a number of an enumeration: so many always fit a long
+// long; a longer text is refused, leading zeros and all.
+constexpr size_t kMostSignedDigits = 18;
+
 // A number with an optional minus sign that fits a long long.
 bool read_signed(std::string_view text, long long& value) {
   bool negative = !text.empty() && text[0] == '-';
   if (negative) text.remove_prefix(1);
-  if (!is_decimal(text) || text.size() > 18) return false;
-  value = 0;
-  for (char c : text)
-    value = value * 10 + (c - '0');
-  if (negative) value = -value;
+  long long magnitude =
+      text.size() > kMostSignedDigits ? -1 : decimal_value(text, kMostDecimalBound);
+  if (magnitude < 0) return false;
+  value = negative ? -magnitude : magnitude;
   return true;
 }
 
 // A decimal number of an OID, at most kMostSubIdentifier.
 bool read_sub_identifier(std::string_view text, unsigned long long& value) {
-  if (!is_decimal(text)) return false;
-  value = 0;
-  for (char c : text) {
-    value = value * 10 + static_cast<unsigned>(c - '0');
-    if (value > kMostSubIdentifier) return false;
-  }
+  long long read = decimal_value(text, kMostSubIdentifier);
+  if (read < 0) return false;
+  value = static_cast<unsigned long long>(read);
   return true;
 }
 

@@ -4,20 +4,18 @@
 #include "show/json.h"
 
 #include <algorithm>
-#include <charconv>
 #include <vector>
 
 #include "base/database_format.h"
-#include "show/commands.h"
+#include "base/decimal.h"
 #include "show/definitions.h"
+#include "show/targets.h"
 
 namespace telvane::show {
 
 namespace {
 
 constexpr size_t kIndentStep = 2;
-// Room for the digits of an int and its sign.
-constexpr size_t kIntChars = 12;
 
 // The length of the valid UTF-8 sequence at the start of `text`, or 0:
 // no overlong forms, no surrogates, nothing beyond U+10FFFF.
@@ -72,19 +70,13 @@ void append_escape(unsigned char c, std::string& json) {
   }
 }
 
-void append_int(int value, std::string& json) {
-  char digits[kIntChars];
-  char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  json.append(digits, static_cast<size_t>(end - digits));
-}
-
 // A code by its name, or its decimal number when it is no code, as a string.
 void append_code(const char* name, int code, std::string& json) {
   json += '"';
   if (name != nullptr)
     json += name;
   else
-    append_int(code, json);
+    append_decimal(json, code);
   json += '"';
 }
 
@@ -188,7 +180,7 @@ struct JsonWriter {
     }
     oid.resize(parent_length);
     oid += '.';
-    append_int(tree.db->objects[row].number, oid);
+    append_decimal(oid, tree.db->objects[row].number);
   }
 
   // `top` and everything below it, at `depth`.

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "base/char_class.h"
+#include "base/decimal.h"
 #include "show/fresh_pages.h"
 #include "show/object_tree.h"
 

@@ -3,13 +3,12 @@
 #include "show/oids.h"
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstring>
 
-#include "base/char_class.h"
 #include "base/database_format.h"
+#include "base/decimal.h"
 #include "show/object_tree.h"
 #include "show/smi_names.h"
 
@@ -17,8 +16,6 @@ namespace telvane::show {
 
 namespace {
 
-// Room for the digits of a number of an OID.
-constexpr size_t kMostDigits = 24;
 // The bytes of a number in a sort key: the numbers of rows fit an int.
 constexpr size_t kKeyBytes = 4;
 
@@ -247,11 +244,9 @@ OidParts oid_parts(const ObjectTree& tree, Node node) {
 
 std::string oid_text(const OidParts& parts) {
   std::string text(parts.top);
-  char digits[kMostDigits];
   for (long long n : parts.numbers) {
     if (!text.empty()) text += '.';
-    char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    text.append(digits, static_cast<size_t>(end - digits));
+    append_decimal(text, n);
   }
   return text;
 }
@@ -283,9 +278,12 @@ void append_oid_key(const ObjectTree& tree, Node node, std::string& keys, size_t
     std::memcpy(data + at, bytes, kKeyBytes);
   };
   size_t at = numbers_at;
-  if (first != nullptr)
-    for (long long n : *first)
-      put(at, n), at += kKeyBytes;
+  if (first != nullptr) {
+    for (long long n : *first) {
+      put(at, n);
+      at += kKeyBytes;
+    }
+  }
   // The chain from the node up, written from the end of the key back.
   at = keys.size();
   int r = node.row;
@@ -300,7 +298,7 @@ void append_oid_of_key(std::string_view key, size_t numbers_at, std::string& tex
   if (!first) text.append(key.substr(1, numbers_at - 2));
   size_t count = (key.size() - numbers_at) / kKeyBytes;
   size_t at = text.size();
-  text.resize(at + count * (kMostDigits + 1));
+  text.resize(at + count * (kDecimalChars<std::uint32_t> + 1));
   for (size_t i = numbers_at; i + kKeyBytes <= key.size(); i += kKeyBytes) {
     const unsigned char* b = reinterpret_cast<const unsigned char*>(key.data() + i);
     std::uint32_t n = static_cast<std::uint32_t>(b[0]) << 24 |
@@ -308,7 +306,7 @@ void append_oid_of_key(std::string_view key, size_t numbers_at, std::string& tex
                       static_cast<std::uint32_t>(b[2]) << 8 | b[3];
     if (!first) text[at++] = '.';
     first = false;
-    at = static_cast<size_t>(std::to_chars(&text[at], &text[at] + kMostDigits, n).ptr - &text[0]);
+    at = static_cast<size_t>(write_decimal(&text[at], n) - &text[0]);
   }
   text.resize(at);
 }

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
+#include "base/root_row.h"
 #include "show/fresh_pages.h"
-#include "show/smi_names.h"
 
 namespace telvane::show {
 

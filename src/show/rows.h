@@ -7,16 +7,15 @@
 #include <string_view>
 #include <vector>
 
+#include "base/root_row.h"
 #include "show/database_reader.h"
 #include "show/names.h"
 
 namespace telvane::show {
 
-// The root `/` of the root module (uid 0) stands for `internet`, 1.3.6.1,
-// whatever rows the database also holds: a row named `internet` (from a
-// compiled SNMPv2-SMI) does not move it.
-inline constexpr std::string_view kRootName = "/";
-inline constexpr int kRootModuleUid = 0;
+// Whether `o` is the root row (base/root_row.h). It stands for
+// `internet`, 1.3.6.1, whatever rows the database also holds: a row named
+// `internet` (from a compiled SNMPv2-SMI) does not move it.
 bool is_root(const ObjectRecord& o);
 
 // A node of the tree: an object row, or a heading, a name that objects

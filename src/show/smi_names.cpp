@@ -1,5 +1,5 @@
-// The SMI's fixed names: the arcs of base/smi_arcs.h, followed up to their
-// root, and the reader's own addition.
+// The SMI's fixed names: the arcs of base/smi_arcs.h and zeroDotZero,
+// followed up to their root.
 #include "show/smi_names.h"
 
 #include <algorithm>
@@ -11,16 +11,12 @@ namespace telvane::show {
 
 namespace {
 
-// zeroDotZero is no arc of the fixed top, but SNMPv2-SMI gives it the value
-// { 0 0 } and modules use it as a value, so its chain reads as numbers too.
-constexpr SmiArc kReaderArcs[] = {{"zeroDotZero", "ccitt", 0}};
-
+// The arcs of the fixed top, and zeroDotZero, whose chain reads as numbers
+// too.
 const SmiArc* arc_named(std::string_view name) {
   const SmiArc* arc = smi_arc(name);
   if (arc != nullptr) return arc;
-  for (const SmiArc& own : kReaderArcs)
-    if (own.name == name) return &own;
-  return nullptr;
+  return name == kZeroDotZero.name ? &kZeroDotZero : nullptr;
 }
 
 }  // namespace
@@ -29,7 +25,7 @@ bool fixed_numbers(std::string_view name, std::vector<long long>& numbers) {
   numbers.clear();
   // Parents come before their children in the table, so a walk up is at
   // most as long as the table; the bound keeps a slip there from looping.
-  constexpr size_t kMostArcs = std::size(kSmiArcs) + std::size(kReaderArcs);
+  constexpr size_t kMostArcs = std::size(kSmiArcs) + 1;
   const SmiArc* arc = arc_named(name);
   for (size_t step = 0; arc != nullptr && step < kMostArcs; ++step) {
     numbers.push_back(arc->number);

@@ -8,9 +8,6 @@
 
 namespace telvane::show {
 
-// The name that the root `/` of the root module stands for.
-inline constexpr std::string_view kInternet = "internet";
-
 // Sets `numbers` to the OID that the SMI fixes for `name` ("mib-2":
 // 1, 3, 6, 1, 2, 1) and returns true; false, with `numbers` empty, for any
 // other name. zeroDotZero, 0.0, counts as such a name too.

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/char_class.h"
+#include "base/decimal.h"
 #include "smi/grammar_reader.h"
 
 namespace telvane::smi {

@@ -26,36 +26,6 @@ bool names_sequence_type(const Model& m, const Definition& d) {
          m.definitions[static_cast<size_t>(type)].syntax.built_in == BuiltIn::kSequence;
 }
 
-void add_limits(std::string_view text, std::vector<Limit>& limits) {
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t bar = text.find('|', start);
-    std::string_view piece = text.substr(start, bar == std::string_view::npos ? bar : bar - start);
-    size_t dots = piece.find("..");
-    if (dots == std::string_view::npos)
-      limits.push_back(Limit{piece, std::string_view()});
-    else
-      limits.push_back(Limit{piece.substr(0, dots), piece.substr(dots + 2)});
-    if (bar == std::string_view::npos) break;
-    start = bar + 1;
-  }
-}
-
-void add_named(std::string_view text, std::vector<NamedNumber>& named) {
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t blank = text.find(' ', start);
-    size_t next = text.find(' ', blank + 1);
-    NamedNumber item;
-    item.label = Word{text.substr(start, blank - start), 0};
-    item.number =
-        Word{text.substr(blank + 1, next == std::string_view::npos ? next : next - blank - 1), 0};
-    named.push_back(std::move(item));
-    if (next == std::string_view::npos) break;
-    start = next + 1;
-  }
-}
-
 // The base type of a built-in syntax written in a module of `language`:
 // SMIv2 calls the INTEGER of SMIv1 Integer32.
 std::string_view base_of(const Syntax& s, Language language) {

@@ -48,4 +48,36 @@ const StandardType* standard_type(std::string_view name) {
   return nullptr;
 }
 
+void add_limits(std::string_view text, std::vector<Limit>& limits) {
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t bar = text.find('|', start);
+    std::string_view piece = text.substr(start, bar == std::string_view::npos ? bar : bar - start);
+    size_t dots = piece.find("..");
+    if (dots == std::string_view::npos)
+      limits.push_back(Limit{piece, std::string_view()});
+    else
+      limits.push_back(Limit{piece.substr(0, dots), piece.substr(dots + 2)});
+    if (bar == std::string_view::npos) break;
+    start = bar + 1;
+  }
+}
+
+// "label number label number ...".
+void add_named(std::string_view text, std::vector<NamedNumber>& named) {
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t blank = text.find(' ', start);
+    if (blank == std::string_view::npos) break;
+    size_t next = text.find(' ', blank + 1);
+    NamedNumber item;
+    item.label = Word{text.substr(start, blank - start), 0};
+    item.number =
+        Word{text.substr(blank + 1, next == std::string_view::npos ? next : next - blank - 1), 0};
+    named.push_back(std::move(item));
+    if (next == std::string_view::npos) break;
+    start = next + 1;
+  }
+}
+
 }  // namespace telvane::smi

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
+
+#include "smi/model.h"
 
 namespace telvane::smi {
 
@@ -22,5 +25,10 @@ struct StandardType {
 const StandardType* standard_type(std::string_view module, std::string_view name);
 // The type `name` of any of these modules (SNMPv2-TC first), or nullptr.
 const StandardType* standard_type(std::string_view name);
+
+// A standard type's `sizes` or `ranges` as limits, and its `named` as named
+// numbers, added to the lists given; the words point into the text.
+void add_limits(std::string_view text, std::vector<Limit>& limits);
+void add_named(std::string_view text, std::vector<NamedNumber>& named);
 
 }  // namespace telvane::smi

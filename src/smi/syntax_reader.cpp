@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/char_class.h"
+#include "base/decimal.h"
 #include "smi/grammar_reader.h"
 #include "smi/texts.h"
 

@@ -320,15 +320,6 @@ void report_table_full(RunContext& run, const Reader& in) {
   report(run, DiagnosticKind::WARNING, at, kTableFullNote, at.line, kLiftLimitHint);
 }
 
-// The buffered text up to just past its last white-space byte: what lies
-// whole in the buffer. Empty when no white space is buffered.
-std::string_view whole_tokens(std::string_view buffered) {
-  size_t end = buffered.size();
-  while (end > 0 && !is_space(static_cast<unsigned char>(buffered[end - 1])))
-    --end;
-  return buffered.substr(0, end);
-}
-
 // Scans the tokens that lie whole in the buffer and moves the reader past
 // them. False when the table was found full, the reader then standing
 // just past that SEQUENCE.
@@ -399,7 +390,7 @@ void scan_entry_types(RunContext& run, const std::string& fm5_path) {
   open_or_exit(in, fm5_path, failures::kParseInput);
   progress(run, "Parsing table entry definitions.\n");
   for (;;) {
-    std::string_view text = whole_tokens(in.buffered());
+    std::string_view text = normalise::whole_tokens(in.buffered());
     if (text.empty() ? !scan_next_token(run, in) : !scan_buffered_tokens(run, in, text)) break;
   }
   in.close();

@@ -21,7 +21,8 @@ void sort_work_file(RunContext& run, const std::string& in_path, const std::stri
 // unless `unlimited`.
 int sort_lines(const std::string& in_path, const std::string& out_path, bool unlimited = false);
 
-// Pass 9: one TreeRow per surviving object.
+// Pass 9: the sorted object lines of `tre_path` reduced to one MIB_ref row
+// per object (the C initialiser of one element of MIB_ref), into `str_path`.
 void reduce_tree(RunContext& run, const std::string& tre_path, const std::string& str_path);
 
 // Pass 11: positions at which the object number changes, into trx.

@@ -160,7 +160,8 @@ TEST(ModuleFolders, TheVariableIsSearchedAfterTheIncludeFolders) {
 
 // An input that names no file and that folders are given for is a module:
 // the file that -m would take for it is compiled as the input. Without
-// folders, a missing file and a directory keep their messages.
+// folders, a missing file keeps its message; a directory given as the input
+// is refused as a directory, with folders or without.
 TEST(ModuleFolders, AModuleNameIsCompiledAsTheInput) {
   Sandbox box;
   write_two_folders(box);
@@ -199,7 +200,8 @@ TEST(ModuleFolders, AModuleNameIsCompiledAsTheInput) {
            "directories - Exiting.\n"},
       {{"NOPE-MIB"}, "!? - Cannot open 'NOPE-MIB' - Exiting.\n"},
       {{"B-MIB"}, "!? - Cannot open 'B-MIB' - Exiting.\n"},
-      {{"-I", "one", "two"}, "!? - Cannot open 'two' - Exiting.\n"},
+      {{"-I", "one", "two"},
+       "!? - Cannot open 'two' - Exiting.\n'two' is a directory, not a MIB file.\n"},
   };
   for (const Case& c : cases) {
     result = box.run(with_args(c.args));

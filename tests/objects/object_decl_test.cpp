@@ -1,50 +1,67 @@
-// The declaration record and the fallback type classification.
+// The declaration record, through the object pass, and the fallback type
+// classification.
 #include "objects/object_decl.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "base/run_context.h"
+#include "objects/object_pass_support.h"
 
 namespace telvane::objects {
 namespace {
 
-TEST(ObjectDecl, ResetRestoresTheStartValuesAndIsClear) {
-  ObjectDecl decl;
-  decl.number = 7;
-  decl.name = "x";
-  decl.type = 2;
-  decl.access = 1;
-  decl.parent = "p";
-  reset_object_decl(decl);
-  EXPECT_EQ(decl.number, -1);
-  EXPECT_EQ(decl.name.view(), "Unknown");
-  EXPECT_EQ(decl.type, 0);
-  EXPECT_EQ(decl.access, 3);
-  EXPECT_EQ(decl.parent.view(), "Unknown");
-  EXPECT_TRUE(is_clear(decl));
+using telvane::testing::expect_pass_case;
+using telvane::testing::object_line;
+using telvane::testing::PassCase;
+
+// The record is seen through what the pass does with it: a head that meets
+// a declaration which is not clear says so (a quiet note, shown under
+// -verbose), and an accepted value starts the next declaration afresh.
+class DeclarationRecord : public ::testing::TestWithParam<PassCase> {};
+
+TEST_P(DeclarationRecord, IsClearUntilAClauseOrANumberFillsIt) {
+  expect_pass_case(GetParam());
 }
 
-TEST(ObjectDecl, EveryFieldButTheNameTakesPartInTheClearTest) {
-  const std::pair<const char*, std::function<void(ObjectDecl&)>> changes[] = {
-      {"number", [](ObjectDecl& d) { d.number = 0; }},
-      {"type", [](ObjectDecl& d) { d.type = 5; }},
-      {"access", [](ObjectDecl& d) { d.access = 1; }},
-      {"parent", [](ObjectDecl& d) { d.parent = "foo"; }},
-  };
-  for (const auto& change : changes) {
-    ObjectDecl decl;
-    reset_object_decl(decl);
-    change.second(decl);
-    EXPECT_FALSE(is_clear(decl)) << change.first;
-  }
-  ObjectDecl named;
-  reset_object_decl(named);
-  named.name = "sysDescr";
-  EXPECT_TRUE(is_clear(named));
-}
+const char* const kObscureLine2 = "!? - NOTE: Obscure declaration syntax (Near line: 2)\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DeclarationRecord,
+    ::testing::Values(
+        // A head sets the name, which the clear test leaves out.
+        PassCase{"ANameAloneLeavesItClear",
+                 "a OBJECT-TYPE\nb OBJECT-TYPE SYNTAX INTEGER ::= { foo 1 }\n", true, false,
+                 object_line("b", 2, 3, "foo", 1, 0, 0), "", 0},
+        PassCase{"ABranchHeadsTypeFillsIt",
+                 "a OBJECT IDENTIFIER\nb OBJECT-TYPE SYNTAX INTEGER ::= { foo 1 }\n", true, false,
+                 object_line("b", 2, 3, "foo", 1, 0, 0), kObscureLine2, 0},
+        PassCase{"AnAccessFillsIt",
+                 "a OBJECT-TYPE ACCESS read-only\nb OBJECT-TYPE SYNTAX INTEGER ::= { foo 1 }\n",
+                 true, false, object_line("b", 2, 3, "foo", 1, 0, 0), kObscureLine2, 0},
+        // A refused value without a head leaves only the number it read.
+        PassCase{
+            "ANumberFillsIt", "::= { foo 5 y }\nb OBJECT-TYPE SYNTAX INTEGER ::= { foo 1 }\n", true,
+            false, object_line("b", 2, 3, "foo", 1, 0, 0),
+            "!? - NOTE: Improper assignment format (Near line: 1)\n" + std::string(kObscureLine2),
+            0},
+        // b has no SYNTAX: it is typed by the fallback, not by a's INTEGER,
+        // and keeps no access of a.
+        PassCase{"AnAcceptedValueStartsAfresh",
+                 "a OBJECT-TYPE SYNTAX INTEGER ACCESS read-only ::= { foo 1 }\n"
+                 "b OBJECT-TYPE ::= { foo 2 }\n",
+                 true, false,
+                 object_line("a", 2, 1, "foo", 1, 0, 0) + object_line("b", 5, 3, "foo", 2, 0, 0),
+                 "NOTE: Unknown object type 'OBJECT-TYPE': branch assumed.\n", 0},
+        PassCase{
+            "AnAcceptedValueForgetsTheName", "a OBJECT IDENTIFIER ::= { foo 1 }\n::= { foo 2 }\n",
+            true, false,
+            object_line("a", 5, 3, "foo", 1, 0, 0) + object_line("Unknown", 5, 3, "foo", 2, 0, 0),
+            "NOTE: Unknown object type '::=': branch assumed.\n"
+            "!? - NOTE: OBJECT-TYPE missing in declaration (Near line: 3)\n",
+            0}),
+    [](const ::testing::TestParamInfo<PassCase>& info) { return info.param.title; });
 
 struct ClassifyCase {
   const char* name;

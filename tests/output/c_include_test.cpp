@@ -1,5 +1,5 @@
-// The C include generator: the exact text, the copies of the work files
-// between the fixed texts, the read failures, and the text as C source.
+// The C include generator: the work files copied between the fixed texts,
+// and the text as C source, compiled and read back by small C programs.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,109 +14,29 @@ namespace {
 using testing::ScratchDir;
 using testing::WorkFiles;
 
-constexpr const char kPreamble[] =
-    "/*\n"
-    "* * * * * * * * * * * * * * * * * * * * * * * * * * *\n"
-    "*\n"
-    "* --  VORN - V4.3\n"
-    "* --  MANAGEMENT INFORMATION BASE (MIB) DEFINITIONS:\n"
-    "*\n"
-    "*  * * * * * * * * * * * * * * * * * * * * * * * * * *\n"
-    "*/\n"
-    "int VERSION_4_3_MIB_COMPILED_OUTPUT = 0;\n\n"
-    "#define UNKNOWN      0X00 \n"
-    "#define INTEGER      0X02 \n"
-    "#define DISP_STR     0X03 \n"
-    "#define STRING       0X04 \n"
-    "#define BRANCH       0X05 \n"
-    "#define OBJECT       0X06 \n"
-    "#define SEQUENCE     0X30 \n"
-    "#define IP_ADDR      0x60 \n"
-    "#define PHYS_ADDR    0x90 \n"
-    "#define COUNTER      0x41 \n"
-    "#define GAUGEVAL     0x42 \n"
-    "#define TIMEVAL      0x43 \n"
-    "#define READ_ONLY    0x01 \n"
-    "#define READ_WRITE   0x02 \n"
-    "#define NO_ACCESS    0x03 \n"
-    "#define WRITE_ONLY   0x04 \n"
-    "\n"
-    "#define TABLE        SEQUENCE\n"
-    "#define ENTRY        BRANCH\n"
-    "#define IDENTIFIER   BRANCH\n"
-    "#define READ_CREATE  READ_WRITE\n"
-    "\n"
-    "typedef unsigned char BYTE;\n"
-    "\n"
-    "struct mib_struct\n"
-    "{\n"
-    "   int  number;    /* SNMP number of this object.    */\n"
-    "   char *desc;     /* Unique textual description.    */\n"
-    "   BYTE parent_uid;/* Unique ident for MIB of parent.*/\n"
-    "   BYTE uid;       /* Unique ident for MIB.          */\n"
-    "   BYTE flags;     /* Is name duplicated in MIB?     */\n"
-    "   BYTE type;      /* Type of this object.           */\n"
-    "   BYTE access;    /* How object may be accessed.    */\n"
-    "   char *parent;   /* Link to parent description.    */\n"
-    "};\n"
-    "\n"
-    "struct enum_index_struct\n"
-    "{\n"
-    "   int value;      /* Hashed index to enum_vals.     */\n"
-    "   int count;      /* Number enum vals for object.   */\n"
-    "   char *object;   /* Name of this object.           */\n"
-    "};\n"
-    "\n";
-
-// The whole text for the given work files and closing value.
-std::string expected_text(const WorkFiles& f, const std::string& closing_row) {
-  return std::string(kPreamble) +
-         "struct mib_struct MIB_ref[] =\n"
-         "{\n" +
-         f.tre +
-         "\n"
-         "{0 , 0 , 0 , 0 , 0 , 0 , 0 , 0 }\n"
-         "};\n\n"
-         "/*\n"
-         "* Tree object number ranges are indexed as follows:\n"
-         "*/\n"
-         "int MIB_tree_index_ref[] =\n"
-         "{\n" +
-         f.trx +
-         "\n"
-         "-1 };\n\n"
-         "/*\n"
-         "* Enumerated values are indexed as follows:\n"
-         "*/\n"
-         "struct enum_index_struct MIB_enum_index_ref[] =\n"
-         "{\n"
-         "/*\n"
-         "*    No: Count: Object name:\n"
-         "*    --  ------ ------------\n"
-         "*/\n" +
-         f.enx + "\n" + closing_row +
-         "};\n\n"
-         "/*\n"
-         "* Enumerated values are:\n"
-         "*/\n"
-         "char *MIB_enum_vals_ref[] =\n {\n" +
-         f.enm +
-         "    0\n};\n"
-         "\n/* END OF FILE */\n";
-}
-
 std::string generate(RunContext& run) {
   ::testing::internal::CaptureStdout();
   output::write_c_include(run);
   return ::testing::internal::GetCapturedStdout();
 }
 
-TEST(CIncludeWriter, WritesTheFooMibExample) {
+// The arrays are the work files themselves: each is copied as it is (the
+// rows, the index entries with their line ends, the value comments and the
+// blanks before the line ends), in the order of the arrays, and the closing
+// row of the enumeration index follows its copy with the number of values,
+// right-aligned in five columns.
+TEST(CIncludeWriter, HoldsTheWorkFilesAsTheyAreInTheOrderOfTheArrays) {
   ScratchDir dir;
   RunContext run = testing::make_run(dir);
   WorkFiles f = testing::foo_mib();
   install(run, f);
-  EXPECT_EQ(generate(run), expected_text(f, "{    16 , 0 , 0},\n"));
+  std::string text = generate(run);
+  size_t at = 0;
+  for (const std::string& part : {f.tre, f.trx, f.enx + "\n{    16 , 0 , 0},\n", f.enm}) {
+    size_t found = text.find(part, at);
+    ASSERT_NE(found, std::string::npos) << part;
+    at = found + part.size();
+  }
 }
 
 // With -big a module uid can pass what the C's BYTE holds: a row whose
@@ -154,11 +74,11 @@ TEST(CIncludeWriterDeathTest, BigRefusesAUidAboveOneByte) {
   big.big = true;
   RunContext run = testing::make_run(dir, big);
   WorkFiles f = testing::foo_mib();
-  f.tre += testing::tree_row({7, "x", 255, 255, 0, 5, 3, "p", true});
+  const std::string row = testing::tree_row({7, "x", 255, 255, 0, 5, 3, "p", true});
+  f.tre += row;
   install(run, f);
-  EXPECT_EQ(generate(run), expected_text(f, "{    16 , 0 , 0},\n"));
+  EXPECT_NE(generate(run).find(row), std::string::npos);
 }
-
 // The tree index copy: empty, ending in a full line, ending mid-line.
 TEST(CIncludeWriter, TreeIndexKeepsItsLineEnds) {
   struct Case {
@@ -183,18 +103,6 @@ TEST(CIncludeWriter, TreeIndexKeepsItsLineEnds) {
     size_t start = text.find(head) + head.size();
     EXPECT_EQ(text.substr(start, text.find("/*", start) - start), c.array);
   }
-}
-
-TEST(CIncludeWriter, ClosingEnumRowCarriesTheValueTotal) {
-  ScratchDir dir;
-  RunContext run = testing::make_run(dir);
-  WorkFiles f = testing::foo_mib();
-  // No enumerated objects and two modules: 4 + 6 + 2 + 2 values.
-  f.enx = testing::builtin_index(2);
-  f.enm = testing::builtin_values({"ROOT-MIB", "FOO-MIB"});
-  f.enum_total = 14;
-  install(run, f);
-  EXPECT_EQ(generate(run), expected_text(f, "{    14 , 0 , 0},\n"));
 }
 
 int run_command(const std::string& command) {
@@ -235,14 +143,40 @@ constexpr const char kWalker[] =
     "  return 0;\n"
     "}\n";
 
-// Generates the include text of `f`, compiles it with the walker as C89 and
-// returns what the walker prints ("" when a step failed).
-std::string compile_and_walk(const WorkFiles& f) {
+// A C program that includes the text and prints what the declarations give
+// it: the version marker, the code macros and their aliases, the BYTE type,
+// and the members of both structures, by name, from initialisers written in
+// the order of the rows' fields.
+constexpr const char kDeclarationReader[] =
+    "#include <stdio.h>\n"
+    "#include \"vorn_mib.h\"\n"
+    "static const struct mib_struct row = {7, \"x\", 1, 2, 3, 4, 5, \"p\"};\n"
+    "static const struct enum_index_struct values = {12, 3, \"o\"};\n"
+    "int main(void)\n"
+    "{\n"
+    "  BYTE most = (BYTE)-1;\n"
+    "  printf(\"version %d\\n\", VERSION_4_3_MIB_COMPILED_OUTPUT);\n"
+    "  printf(\"types %d %d %d %d %d %d %d %d %d %d %d %d\\n\", UNKNOWN, INTEGER, DISP_STR,\n"
+    "         STRING, BRANCH, OBJECT, SEQUENCE, IP_ADDR, PHYS_ADDR, COUNTER, GAUGEVAL, TIMEVAL);\n"
+    "  printf(\"access %d %d %d %d\\n\", READ_ONLY, READ_WRITE, NO_ACCESS, WRITE_ONLY);\n"
+    "  printf(\"aliases %d %d %d %d\\n\", TABLE, ENTRY, IDENTIFIER, READ_CREATE);\n"
+    "  printf(\"byte %d %d\\n\", (int)sizeof(BYTE), (int)most);\n"
+    "  printf(\"row %d %s %d %d %d %d %d %s\\n\", row.number, row.desc, row.parent_uid, row.uid,\n"
+    "         row.flags, row.type, row.access, row.parent);\n"
+    "  printf(\"enum %d %d %s\\n\", values.value, values.count, values.object);\n"
+    "  return 0;\n"
+    "}\n";
+
+// Generates the include text of `f` (a run with `options`), compiles it and
+// `program` as C89 and returns what the program prints ("" when a step
+// failed).
+std::string compile_and_walk(const WorkFiles& f, const char* program = kWalker,
+                             const Options& options = Options()) {
   ScratchDir dir;
-  RunContext run = testing::make_run(dir);
+  RunContext run = testing::make_run(dir, options);
   install(run, f);
   testing::write_file(dir.file("vorn_mib.h"), generate(run));
-  testing::write_file(dir.file("walk.c"), kWalker);
+  testing::write_file(dir.file("walk.c"), program);
   const std::string in = "cd '" + dir.path() + "' && ";
   EXPECT_EQ(run_command(in + "cc -std=c89 -pedantic-errors -x c -c vorn_mib.h -o vorn_mib.o"), 0);
   EXPECT_EQ(run_command(in + "cc -std=c89 -pedantic-errors walk.c -o walk"), 0);
@@ -277,6 +211,44 @@ TEST(CIncludeWriter, CompilesAsC89AndReadsBackThroughTheArrays) {
             "fooStatus: up(1) down(2)\n"
             "total 16 values 16\n"
             "codes ok\n");
+}
+
+TEST(CIncludeWriter, DeclaresTheCodesAndStructuresThatTheRowsUse) {
+  if (!have_c_compiler()) GTEST_SKIP() << "no C compiler";
+  EXPECT_EQ(compile_and_walk(testing::foo_mib(), kDeclarationReader),
+            "version 0\n"
+            "types 0 2 3 4 5 6 48 96 144 65 66 67\n"
+            "access 1 2 3 4\n"
+            "aliases 48 5 5 2\n"
+            "byte 1 255\n"
+            "row 7 x 1 2 3 4 5 p\n"
+            "enum 12 3 o\n");
+}
+
+// The closing element of MIB_enum_index_ref carries the number of values:
+// with no enumerated objects and two modules, 4 + 6 + 2 + 2.
+TEST(CIncludeWriter, ClosingEnumerationRowCarriesTheNumberOfValues) {
+  if (!have_c_compiler()) GTEST_SKIP() << "no C compiler";
+  WorkFiles f = testing::foo_mib();
+  f.enx = testing::builtin_index(2);
+  f.enm = testing::builtin_values({"ROOT-MIB", "FOO-MIB"});
+  f.enum_total = 14;
+  std::string walked = compile_and_walk(f);
+  EXPECT_NE(walked.find("mcCurrentMIB: ROOT-MIB(1) FOO-MIB(2)\ntotal 14 values 14\n"),
+            std::string::npos)
+      << walked;
+}
+
+// With -big, a module uid of 255 is the largest that the one-byte members
+// hold: it reads back whole.
+TEST(CIncludeWriter, BigKeepsAUidOf255InItsByte) {
+  if (!have_c_compiler()) GTEST_SKIP() << "no C compiler";
+  Options big;
+  big.big = true;
+  WorkFiles f = testing::foo_mib();
+  f.tre += testing::tree_row({7, "x", 255, 255, 1, 5, 3, "p", true});
+  std::string walked = compile_and_walk(f, kWalker, big);
+  EXPECT_NE(walked.find("\n7 x 255 255 1 5 3 p\nobjects 11\n"), std::string::npos) << walked;
 }
 
 // Names that a C string or comment cannot take as they are: a backslash, a

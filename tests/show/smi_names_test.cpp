@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "base/root_row.h"
 #include "base/smi_arcs.h"
 
 namespace telvane::show {
