@@ -176,7 +176,8 @@ bool Reader::refill() {
   if (got == 0 ||
       (regular_ && static_cast<size_t>(got) < read_size_ && base_ + got >= regular_size_))
     at_end_ = true;
-  apply_line_limit();
+  // Most readers have no limit: no call for them on every buffer.
+  if (stop_line_ > 0) apply_line_limit();
   return end_ != next_;
 }
 
