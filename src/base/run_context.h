@@ -133,6 +133,9 @@ struct ModulesRead {
   bool keep = false;
   std::vector<std::string> headers;
   std::vector<FromGroup> groups;
+  // The names of the clause in hand since it began or since its last
+  // group.
+  std::vector<std::string> names;
 };
 
 struct RunContext {
