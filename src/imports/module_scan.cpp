@@ -1,8 +1,8 @@
 // The module scan: the headers, dates and IMPORTS clauses of a MIB file,
-// read through the rules of the text passes, fused into one pass over each
-// line (the scan reads every file that the compilation then compiles, and
-// every file of a folder whose index is made, so it must cost little
-// beside them).
+// read through the rules of the text passes, fused into one pass over the
+// text as far as it can change what is found (the scan reads every file
+// that the compilation then compiles, and every file of a folder whose
+// index is made, so it must cost little beside them).
 #include "imports/module_scan.h"
 
 #include <algorithm>
