@@ -157,6 +157,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {": B-MIB(a)"}},
         // The object pass reads some tokens as parts of something else:
         // an IMPORTS there starts no clause.
+        // Outside a module a brace block is dropped up to its "}", line
+        // feeds and all, and ends no word: the word after it starts over
+        // the one in hand, so the header's name is the word before that.
+        ScanCase{"ALineFeedInABraceBlockEndsNoWord",
+                 "X\nA-MIB{\n x }DEFINITIONS ::= BEGIN\nIMPORTS a FROM B-MIB;\nEND\n",
+                 {"X: B-MIB(a)"}},
         ScanCase{"TheWordOfASyntaxOrAnAccess",
                  kHeader + "x OBJECT-TYPE SYNTAX IMPORTS a FROM B-MIB;\n"
                            "MAX-ACCESS IMPORTS c FROM C-MIB;\n"
