@@ -14,17 +14,25 @@
 // when there is one): every check of the lint, over the grammar reader's
 // model of whatever the input holds.
 //
+// Each file of an input is then compiled alone once more, to check that
+// the module scan (imports/module_scan.h), which the module search reads
+// every file with, finds what the passes find: as modules the headers that
+// the module-body pass writes, and as imports the FROM groups of the
+// IMPORTS clauses that the object pass reads.
+//
 // A fatal exit that the compiler defines (line limit, Synch, Cannot write)
 // is an expected outcome: it unwinds back here instead of ending the
-// process. A crash, a sanitizer report, a hang or runaway memory is a
-// finding.
+// process. A crash, a sanitizer report, a hang, runaway memory or a scan
+// that differs from the passes is a finding.
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/diagnostics.h"
@@ -118,6 +126,85 @@ void expect_nothing_left_behind() {
   }
 }
 
+// What a file imports: each module imported from, in the order first met,
+// with the names taken from it in the order read, whichever module of the
+// file takes them. (The search needs no more: it pulls in files, and
+// orders them by what the file as a whole imports.)
+using FileImports = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+void add_imports(FileImports& imports, const std::string& module,
+                 const std::vector<std::string>& names) {
+  auto known = imports.begin();
+  while (known != imports.end() && known->first != module)
+    ++known;
+  if (known == imports.end()) known = imports.insert(imports.end(), {module, {}});
+  known->second.insert(known->second.end(), names.begin(), names.end());
+}
+
+void print_difference(const std::string& path, const std::vector<std::string>& passes_modules,
+                      const std::vector<std::string>& scan_modules, const FileImports& passes,
+                      const FileImports& scan) {
+  auto print_imports = [](const char* who, const FileImports& imports) {
+    std::fprintf(stderr, "%s imports:", who);
+    for (const auto& [module, names] : imports) {
+      std::fprintf(stderr, " %s(", module.c_str());
+      for (const std::string& name : names)
+        std::fprintf(stderr, " %s", name.c_str());
+      std::fprintf(stderr, " )");
+    }
+    std::fprintf(stderr, "\n");
+  };
+  std::fprintf(stderr, "the module scan differs from the passes on %s\n", path.c_str());
+  for (const auto* modules : {&passes_modules, &scan_modules}) {
+    std::fprintf(stderr, "%s modules:", modules == &passes_modules ? "passes" : "scan");
+    for (const std::string& name : *modules)
+      std::fprintf(stderr, " '%s'", name.c_str());
+    std::fprintf(stderr, "\n");
+  }
+  print_imports("passes", passes);
+  print_imports("scan", scan);
+}
+
+// Compiles `path` alone with -check and -big (so that no full table cuts a
+// clause short), and aborts when the module scan finds other modules or
+// imports than the passes. The passes read a file without any header as
+// one body, which the scan gives as one module without a name.
+void expect_scan_to_read_as_the_passes(const std::string& path) {
+  auto run = std::make_unique<telvane::RunContext>();
+  run->options.check = true;
+  run->options.big = true;
+  run->options.input_name = path;
+  run->modules_read.keep = true;
+  try {
+    telvane::UnwindOnFatal unwind;
+    telvane::driver::run_compilation(*run);
+  } catch (const telvane::FatalExit&) {
+    telvane::driver::remove_work_files(*run);
+    return;
+  }
+  const telvane::ModulesRead& read = run->modules_read;
+  std::vector<std::string> passes_modules = read.headers;
+  if (passes_modules.empty()) passes_modules.emplace_back();
+  FileImports passes;
+  for (const telvane::ModulesRead::FromGroup& group : read.groups)
+    add_imports(passes, group.module, group.names);
+  std::vector<telvane::imports::ScannedModule> scanned;
+  if (!telvane::imports::scan_modules(path, scanned)) {
+    std::fprintf(stderr, "the module scan cannot read %s\n", path.c_str());
+    std::abort();
+  }
+  std::vector<std::string> scan_modules;
+  FileImports scan;
+  for (const telvane::imports::ScannedModule& m : scanned) {
+    scan_modules.push_back(m.name);
+    for (const telvane::imports::ImportGroup& group : m.imports)
+      add_imports(scan, group.module, group.names);
+  }
+  if (passes_modules == scan_modules && passes == scan) return;
+  print_difference(path, passes_modules, scan_modules, passes, scan);
+  std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -171,6 +258,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     telvane::driver::remove_work_files(*run);
   }
   delete run;
+  expect_scan_to_read_as_the_passes(input);
+  if (search)
+    for (const auto& entry : std::filesystem::directory_iterator(mibs))
+      if (entry.is_regular_file()) expect_scan_to_read_as_the_passes(entry.path().string());
   std::fflush(stdout);
   expect_nothing_left_behind();
   return 0;

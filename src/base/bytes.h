@@ -90,4 +90,22 @@ inline long count_newlines(const char* begin, const char* end) {
   return count;
 }
 
+// The byte after the `n`-th line feed of [begin, end), or nullptr when it
+// holds fewer; n >= 1. The line feeds are counted a block at a time, as
+// count_newlines counts them, up to the block that holds the one wanted.
+inline const char* after_nth_newline(const char* begin, const char* end, long n) {
+  constexpr long kBlock = 128;
+  while (end - begin >= kBlock) {
+    unsigned char in_block = 0;
+    for (long i = 0; i < kBlock; ++i)
+      in_block += begin[i] == '\n';
+    if (in_block >= n) break;
+    n -= in_block;
+    begin += kBlock;
+  }
+  for (; begin != end; ++begin)
+    if (*begin == '\n' && --n == 0) return begin + 1;
+  return nullptr;
+}
+
 }  // namespace telvane

@@ -17,8 +17,6 @@ namespace telvane {
 
 namespace {
 
-// The mode a file created with a plain fopen gets before the umask applies.
-constexpr mode_t kPlainFileMode = 0666;
 // The bits of a mode that chmod sets.
 constexpr mode_t kModeBits = 07777;
 
@@ -177,11 +175,11 @@ OutputTarget find_output_target(const std::string& name, FollowLinks links) {
       target.kind = errno == ENOENT ? OutputKind::kNew : OutputKind::kRefused;
       return target;
     }
+    if (links == FollowLinks::kNo) {
+      target.kind = S_ISDIR(info.st_mode) ? OutputKind::kRefused : OutputKind::kNew;
+      return target;
+    }
     if (S_ISLNK(info.st_mode)) {
-      if (links == FollowLinks::kNo) {
-        target.kind = OutputKind::kNew;
-        return target;
-      }
       std::string to;
       if (hops == kMaxLinkHops || !read_link(target.path, to)) return OutputTarget{};
       target.path = link_destination(target.path, to);
@@ -239,12 +237,12 @@ void OutputFile::discard() {
   slot_ = -1;
 }
 
-bool OutputFile::open(const std::string& name, FollowLinks links) {
+bool OutputFile::open(const std::string& name, FollowLinks links, mode_t new_mode) {
   target_ = find_output_target(name, links);
   switch (target_.kind) {
     case OutputKind::kNew:
     case OutputKind::kReplace:
-      return open_temporary(name);
+      return open_temporary(name, new_mode);
     case OutputKind::kDirect:
       return open_direct(name);
     case OutputKind::kRefused:
@@ -253,7 +251,7 @@ bool OutputFile::open(const std::string& name, FollowLinks links) {
   return false;
 }
 
-bool OutputFile::open_temporary(const std::string& name) {
+bool OutputFile::open_temporary(const std::string& name, mode_t new_mode) {
   std::string path = temporary_template(target_.path);
   int fd;
   {
@@ -268,7 +266,7 @@ bool OutputFile::open_temporary(const std::string& name) {
   // mkstemp makes the file private (0600). A replaced file keeps its mode,
   // owner and group as far as the run may set them (the owner only for
   // root, the group only for one of the run's); a new one gets the mode
-  // that creating it directly would have given. The owner goes first,
+  // that creating it directly with `new_mode` would have given. The owner goes first,
   // since changing it clears the set-id bits. A file system that refuses
   // either change still gets a complete file, so failures are passed over.
   if (target_.kind == OutputKind::kReplace) {
@@ -276,7 +274,7 @@ bool OutputFile::open_temporary(const std::string& name) {
       (void)::fchown(fd, static_cast<uid_t>(-1), target_.group);
     (void)::fchmod(fd, target_.mode);
   } else {
-    (void)::fchmod(fd, kPlainFileMode & ~current_umask());
+    (void)::fchmod(fd, new_mode & ~current_umask());
   }
   // Write failures name the file the user asked for, not the temporary
   // name that disappears with the failure.

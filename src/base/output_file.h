@@ -1,7 +1,8 @@
 // Writing a file that the user names (the database, and any file written
 // beside it) through what the name names: a regular file is replaced whole
 // or not at all, a symbolic link is followed and stays, and a character
-// device or a FIFO is written in place.
+// device or a FIFO is written in place. A file that the program keeps for
+// itself (a module index) is replaced whole, through nothing it finds.
 #pragma once
 
 #include <signal.h>
@@ -16,17 +17,17 @@ namespace telvane {
 
 // What a name stands for once its symbolic links are followed.
 enum class OutputKind {
-  kNew,      // nothing is there yet: a new file in its folder
+  kNew,      // a new file in its folder: nothing is there yet, or (FollowLinks::kNo)
+             // what is there is replaced
   kReplace,  // a regular file: replaced by a new one, its mode, owner and group kept
   kDirect,   // a character device or a FIFO: written in place
   kRefused,  // a directory, a socket, a block device, a chain of links that
              // loops or is too long, or a name that cannot be looked at
 };
 
-// Whether a symbolic link at the name is followed to the file it names
-// (the name of a file that the user gave), or is itself replaced by the
-// new file (a file that the program keeps for itself, such as a cache).
-enum class FollowLinks { kYes, kNo };
+// The mode that a new file gets before the umask applies, as a plain
+// fopen gives it.
+constexpr mode_t kPlainFileMode = 0666;
 
 struct OutputTarget {
   OutputKind kind = OutputKind::kRefused;
@@ -43,7 +44,10 @@ struct OutputTarget {
 // longer one, or one that loops, is refused.
 constexpr int kMaxLinkHops = 40;
 
-// Looks at `name` without changing anything.
+// Looks at `name` without changing anything. With FollowLinks::kNo the
+// name is a file that the program keeps for itself: whatever stands there
+// but a folder (a link, a device, a FIFO, a file) is replaced by a new
+// file, and nothing of it is written through or kept.
 OutputTarget find_output_target(const std::string& name, FollowLinks links = FollowLinks::kYes);
 
 // Whether `name` can be written as OutputFile writes it, with its links
@@ -78,8 +82,10 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   // False when `name` is refused, its temporary file cannot be made, or
-  // its device or FIFO does not open for writing at once.
-  bool open(const std::string& name, FollowLinks links = FollowLinks::kYes);
+  // its device or FIFO does not open for writing at once. A new file gets
+  // `new_mode` less the umask.
+  bool open(const std::string& name, FollowLinks links = FollowLinks::kYes,
+            mode_t new_mode = kPlainFileMode);
   Writer& out() { return out_; }
   const OutputTarget& target() const { return target_; }
 
@@ -92,7 +98,7 @@ class OutputFile {
   static void remove_at_fatal(void* file, const FatalEnd& end);
   // Removes the temporary file, if there is one.
   void discard();
-  bool open_temporary(const std::string& name);
+  bool open_temporary(const std::string& name, mode_t new_mode);
   bool open_direct(const std::string& name);
 
   // While a FIFO is written, a reader that goes away makes a write fail

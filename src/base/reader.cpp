@@ -22,8 +22,10 @@ namespace {
 // would wait for a writer for ever) can be refused like a directory. Reads
 // of a regular file never block; anything else that is accepted gets
 // blocking reads back.
-int open_for_reading(const std::string& path, struct stat& info) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+int open_for_reading(const std::string& path, struct stat& info,
+                     FollowLinks links = FollowLinks::kYes) {
+  int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (links == FollowLinks::kNo ? O_NOFOLLOW : 0);
+  int fd = ::open(path.c_str(), flags);
   if (fd < 0) return -1;
   bool usable =
       fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode) && !S_ISFIFO(info.st_mode) &&
@@ -92,20 +94,21 @@ bool open_ahead(const std::string& path) {
   return true;
 }
 
-bool Reader::open(const std::string& path) {
+bool Reader::open(const std::string& path, FollowLinks links) {
   close();
   struct stat info;
   int fd;
-  if (held_input.fd >= 0 && held_input.path == path) {
+  if (held_input.fd >= 0 && held_input.path == path && links == FollowLinks::kYes) {
     fd = held_input.fd;
     info = held_input.info;
     held_input.fd = -1;
     release_held_input();
   } else {
-    fd = open_for_reading(path, info);
+    fd = open_for_reading(path, info, links);
     if (fd < 0) return false;
   }
   fd_ = fd;
+  owner_ = info.st_uid;
   path_ = path;
   regular_ = S_ISREG(info.st_mode);
   regular_size_ = regular_ ? static_cast<long long>(info.st_size) : 0;
@@ -173,7 +176,8 @@ bool Reader::refill() {
   if (got == 0 ||
       (regular_ && static_cast<size_t>(got) < read_size_ && base_ + got >= regular_size_))
     at_end_ = true;
-  apply_line_limit();
+  // Most readers have no limit: no call for them on every buffer.
+  if (stop_line_ > 0) apply_line_limit();
   return end_ != next_;
 }
 
@@ -183,17 +187,18 @@ void Reader::limit_to_line(long stop_line) {
   apply_line_limit();
 }
 
+// The limit lies mostly beyond the buffer (a file's part of the work files
+// is much longer than a buffer), so the line feeds are counted in blocks,
+// not looked for one by one.
 void Reader::apply_line_limit() {
   if (stop_line_ <= 0 || buffer_ == nullptr) return;
   count_lines();
   long wanted = stop_line_ - 1 - lines_;  // line feeds still to be read
-  char* p = next_;
-  for (; wanted > 0 && p != end_; --wanted) {
-    p = static_cast<char*>(std::memchr(p, '\n', static_cast<size_t>(end_ - p)));
-    if (p == nullptr) return;
-    ++p;
+  if (wanted <= 0) {
+    end_ = next_;
+    return;
   }
-  end_ = p;
+  if (const char* after = after_nth_newline(next_, end_, wanted)) end_ = const_cast<char*>(after);
 }
 
 void Reader::seek(const Mark& m) {

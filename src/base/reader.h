@@ -3,6 +3,8 @@
 // reading position at any moment.
 #pragma once
 
+#include <sys/types.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstddef>
@@ -18,6 +20,13 @@ namespace telvane {
 
 struct FileFailure;
 class TokenHistory;
+
+// Whether a symbolic link at a file's name is followed to the file it
+// names (a file that the user named), or is refused when a file is read
+// and itself replaced when one is written (a file that the program keeps
+// for itself, such as a cache, where a link may have been put by someone
+// else).
+enum class FollowLinks { kYes, kNo };
 
 // What a stream does when a read or write fails once the file is open: end
 // the run through the compiler's fatal path ("Cannot read" / "Cannot write",
@@ -52,14 +61,17 @@ class Reader {
   ~Reader() { close(); }
 
   // Opens `path` for reading. Fails (returns false) when the file cannot be
-  // opened or names a directory, a FIFO or a socket.
-  bool open(const std::string& path);
+  // opened or names a directory, a FIFO or a socket, and with
+  // FollowLinks::kNo when it is a symbolic link.
+  bool open(const std::string& path, FollowLinks links = FollowLinks::kYes);
   void close();
   const std::string& path() const { return path_; }
   // Whether the open file is a regular file (a character device, say, is
   // not), as it was when it was opened, and then its size.
   bool is_regular() const { return regular_; }
   long long regular_size() const { return regular_size_; }
+  // The user who owns the open file.
+  uid_t owner() const { return owner_; }
 
   // Reads at most `bytes` (1 to kBufferSize) from the file at a time, for
   // a caller that means to read only the start of it.
@@ -175,8 +187,9 @@ class Reader {
   }
 
   // For a file whose line numbers nobody asks for: the line feeds are not
-  // counted as the buffer is filled. line(), mark() and limit_to_line() are
-  // then a mistake in the compiler itself, and the process aborts.
+  // counted as the buffer is filled. line() and limit_to_line() are then a
+  // mistake in the compiler itself, and the process aborts; a mark holds
+  // the position alone.
   void skip_line_count() { counts_lines_ = false; }
 
   // 1 + the number of line feeds before the reading position.
@@ -194,7 +207,7 @@ class Reader {
     long lines = 0;
   };
   Mark mark() const {
-    count_lines();
+    if (counts_lines_) count_lines();
     return Mark{tell(), lines_};
   }
   void seek(const Mark& m);
@@ -296,6 +309,7 @@ class Reader {
   bool counts_lines_ = true;          // see skip_line_count
   bool regular_ = false;
   long long regular_size_ = 0;
+  uid_t owner_ = 0;
   bool at_end_ = false;  // the file has nothing more to read
 };
 

@@ -119,6 +119,25 @@ struct RunFindings {
   bool object_lines = false;   // the object pass wrote a line of the source's definitions
 };
 
+// What the passes read of the modules of the sources, for the check that
+// the module scan (imports/module_scan.h) finds the same: each header that
+// the module-body pass writes, and each FROM group of the IMPORTS clauses
+// that the object pass reads (the module after FROM, with the names read
+// since the clause began or since the group before). Kept only when `keep`
+// is set, by the compiler's fuzz entry.
+struct ModulesRead {
+  struct FromGroup {
+    std::string module;
+    std::vector<std::string> names;
+  };
+  bool keep = false;
+  std::vector<std::string> headers;
+  std::vector<FromGroup> groups;
+  // The names of the clause in hand since it began or since its last
+  // group.
+  std::vector<std::string> names;
+};
+
 struct RunContext {
   Options options;
   int error_count = 0;  // only ever grows; saturates instead of overflowing
@@ -132,6 +151,7 @@ struct RunContext {
   TreeRows tree_rows;
   RunFindings found;
   QuotedTexts quoted;  // kept by the quote pass when the definitions are read whole
+  ModulesRead modules_read;
 };
 
 }  // namespace telvane

@@ -39,8 +39,6 @@ struct SourceMap {
   std::vector<SourceSegment> segments;
   // The input's segment.
   int input = 0;
-  // The segment that for_each_segment is reading.
-  int current = 0;
   // The segment that each module uid was compiled from (by uid).
   std::vector<int> module_segment;
   // With -I or -m: the start of each module, in the order of fm5, so that
@@ -120,16 +118,15 @@ inline void skip_to_line(Reader& in, long line) {
 // order, with `in` ending at the end of that file's lines, so that nothing
 // that one file leaves open (a brace, an IMPORTS clause without its ";",
 // a quoted text) reads on into the next. With the input alone it runs once,
-// with no limit. The last file is the current segment afterwards.
+// with no limit.
 template <typename ReadSegment>
-void for_each_segment(SourceMap& map, Reader& in, ReadSegment&& read_segment) {
+void for_each_segment(const SourceMap& map, Reader& in, ReadSegment&& read_segment) {
   if (!map.pulled_in()) {
     read_segment(0);
     return;
   }
   int count = static_cast<int>(map.segments.size());
   for (int i = 0; i < count; ++i) {
-    map.current = i;
     in.limit_to_line(map.end_line(i));
     read_segment(i);
   }

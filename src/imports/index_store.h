@@ -33,18 +33,20 @@ std::string index_folder_from_environment(std::string* refused = nullptr);
 std::size_t index_size_bound();
 
 // Reads the index of the folder with `stamp` from `cache_dir`. False when
-// there is none, when it is not a regular file of this user, when it is
-// larger than `max_bytes`, when it cannot be read, when it is broken, or
-// when it was made for another state of the folder: the caller then lists
-// the folder itself.
+// there is none, when it is a symbolic link or not a regular file of this
+// user, when it is larger than `max_bytes`, when it cannot be read, when it
+// is broken, or when it was made for another state of the folder: the
+// caller then lists the folder itself.
 bool load_folder_index(const std::string& cache_dir, const FolderStamp& stamp,
                        std::size_t max_bytes, FolderIndex& index);
 
 // Writes `text`, the index of the folder with `stamp`, into `cache_dir`
-// (made when missing, for this user alone): into a temporary file there,
-// renamed over the index when complete, so that a run at the same time
-// reads the old index or the new one, never a part. False, leaving nothing
-// behind, when the folder cannot be made or written to.
+// (made when missing, for this user alone) as a file of this user alone:
+// into a temporary file there, renamed over the index when complete, so
+// that a run at the same time reads the old index or the new one, never a
+// part. Whatever stands at the index's name (a link too) is replaced, never
+// written through. False, leaving nothing behind, when the folder cannot
+// be made or written to.
 bool save_folder_index(const std::string& cache_dir, const FolderStamp& stamp,
                        const std::string& text);
 

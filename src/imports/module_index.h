@@ -25,9 +25,11 @@
 // the names taken from it, one blank between them; it is empty when the
 // module imports nothing. Each CHECKSUM is checksum_hex (base/checksum.h)
 // of its part: the first of every byte before it, the second of the bytes
-// from "imports" on. A search looks only at the entries and their modules,
-// and a vendor's index is mostly imports: so the imports are a part of
-// their own, whose checksum is taken only when they are asked for.
+// from "imports" on. A search looks only at the entries and their modules
+// (it reads the imports of the files it compiles from the files
+// themselves), and a vendor's index is mostly imports: so the imports are
+// a part of their own, whose checksum is taken only when they are asked
+// for.
 //
 // The file comes from outside the run (another run, another program, a
 // damaged disk): reading it checks every field and every bound of the

@@ -1,9 +1,11 @@
 // Reads a MIB file for what the module search needs: the modules it holds,
 // the LAST-UPDATED of each, and what each imports from which module. The
-// text is taken the way the compiler's text passes take it (whole-line and
+// text is taken the way the compiler's passes take it (whole-line and
 // inline comments, quoted texts, brace blocks outside a module, glued
-// module headers, lines of any length), so that the headers and IMPORTS
-// clauses found are the ones the compilation will see.
+// module headers, lines of any length, and the tokens that the object pass
+// reads as parts of something else), so that the modules found are the
+// headers that the module-body pass writes, and the imports those of the
+// IMPORTS clauses that the object pass reads.
 #pragma once
 
 #include <string>
@@ -41,8 +43,9 @@ struct ScannedModule {
 bool brings_type(const ImportGroup& group);
 
 // Reads the whole file. False when it cannot be opened or read (a
-// directory, a FIFO, an I/O error); a file without any header gives true
-// and no module.
+// directory, a FIFO, an I/O error). A file without any header gives one
+// module without a name: the compiler then takes the whole file as one
+// module body, and reads its IMPORTS clauses.
 bool scan_modules(const std::string& path, std::vector<ScannedModule>& modules);
 
 // The most that is read of a file in search of its first module header.

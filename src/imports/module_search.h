@@ -1,5 +1,6 @@
-// Finds the file that holds a module in the -I folders. The folders are
-// taken in the user's order, and the first that holds the module decides:
+// Finds the file that holds a module in the module folders (those of -I,
+// then those of TELVANE_MIBDIRS). The folders are taken in the user's
+// order, and the first that holds the module decides:
 // its files named for the module (the module's name, then with .txt,
 // .mib, .my, .smi) and its files that hold a header of the module are the
 // candidates. Of those, the one whose LAST-UPDATED of the module is the
@@ -41,7 +42,6 @@ struct ModuleFile {
 
   // The first module of that name in the file, or nullptr.
   const ScannedModule* find(const std::string& module) const;
-  bool defines(const std::string& module) const { return find(module) != nullptr; }
 };
 
 // The entries of one folder with the modules of its files, as far as the

@@ -338,7 +338,6 @@ void lay_out_segments(Resolver& r, const std::vector<int>& order, std::vector<in
     map.segments.push_back(SourceSegment{r.nodes[node].path, 1, node != kInputNode});
   }
   map.input = segment_of[kInputNode];
-  map.current = map.input;
   map.module_segment.assign(ModuleTable::kSlots, map.input);
 }
 

@@ -71,6 +71,7 @@ void react_to_word(RunContext& run, BodyState& s, const Reader& in, Writer& out,
     ++s.depth;
     s.inside = true;
     out.printf("%s DEFINITIONS ::= BEGIN", token.c_str(name));
+    if (run.modules_read.keep) run.modules_read.headers.emplace_back(token.c_str(name));
     if (s.depth > 1) {
       report_at_line(run, DiagnosticKind::DOUBLE_ERROR, in,
                      "!? - NOTE: Too many BEGIN keywords (Near line: %ld)\n");

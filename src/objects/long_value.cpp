@@ -29,9 +29,6 @@ namespace telvane::objects {
 
 namespace {
 
-// The closing token must come within this many tokens of the "{".
-constexpr size_t kMostValueTokens = 128;
-
 struct Component {
   std::string_view name;  // empty for a bare number
   int number;             // -1 when it does not fit an int
@@ -169,6 +166,11 @@ void place_components(ObjectPass& pass, std::string_view first,
 }
 
 }  // namespace
+
+bool has_long_value_form(const std::vector<std::string>& words) {
+  std::vector<Component> components;
+  return !words.empty() && parse_components(words, components);
+}
 
 bool place_long_value(ObjectPass& pass, normalise::Token& first, normalise::Token& second,
                       normalise::Token& third) {

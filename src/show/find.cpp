@@ -52,11 +52,10 @@ bool mark_matches(const ObjectTree& tree, const Pattern& pattern,
                   const std::vector<std::string>& kinds, const Companion* companion, Marks& marks) {
   bool any = false;
   const Database& db = *tree.db;
+  NamePattern name(pattern.name), module(pattern.module);
   for (size_t r = 0; r < db.objects.size(); ++r) {
-    if (!matches_pattern(pattern.name, db.objects[r].name)) continue;
-    if (!pattern.module.empty() &&
-        !matches_pattern(pattern.module, tree.modules.name(db.objects[r].uid)))
-      continue;
+    if (!name.matches(db.objects[r].name)) continue;
+    if (!pattern.module.empty() && !module.matches(tree.modules.name(db.objects[r].uid))) continue;
     if (!kinds.empty() && !of_kind(tree, *companion, static_cast<int>(r), kinds)) continue;
     marks.rows[r] = any = true;
   }
@@ -66,7 +65,7 @@ bool mark_matches(const ObjectTree& tree, const Pattern& pattern,
     // A heading named like a row (`internet` beside a compiled one) is
     // that row's name already.
     std::string_view heading = tree.rows.heading(h);
-    if (!matches_pattern(pattern.name, heading) || !tree.names.rows(heading).empty()) continue;
+    if (!name.matches(heading) || !tree.names.rows(heading).empty()) continue;
     marks.headings[h] = any = true;
   }
   return any;
@@ -137,12 +136,13 @@ void write_listed(const ObjectTree& tree, Node node, std::string_view key, size_
   write_oid_line(tree, tree.rows.name(node), node, oid, node.row >= 0 && shared[node.row], out);
 }
 
-// Whether each row's name stands in other rows too.
-std::vector<char> shared_names(const ObjectTree& tree) {
+// Whether the name of each row listed stands in other rows too (the
+// rows not listed are not looked up: a pattern mostly lists few).
+std::vector<char> shared_names(const ObjectTree& tree, const Marks& marks) {
   const Database& db = *tree.db;
   std::vector<char> shared(db.objects.size());
   for (size_t r = 0; r < db.objects.size(); ++r)
-    shared[r] = tree.names.rows(db.objects[r].name).size() > 1;
+    if (marks.rows[r]) shared[r] = tree.names.rows(db.objects[r].name).size() > 1;
   return shared;
 }
 
@@ -164,7 +164,7 @@ bool print_matches(const ObjectTree& tree, const std::vector<std::string>& patte
   for (const std::string& text : patterns)
     if (!mark_matches(tree, split_pattern(text), kinds, companion, marks))
       why.push_back("no name" + of_kinds + " matches " + quoted(text));
-  std::vector<char> shared = shared_names(tree);
+  std::vector<char> shared = shared_names(tree, marks);
   std::string keys, oid;
   size_t numbers_at = 0;
   // Mostly the tree is in OID order already: then the nodes are written as

@@ -63,6 +63,20 @@ void record_group(RunContext& run, const NotePlace& at, const char* module,
   }
 }
 
+// What the clause reads, kept for the check of the module scan: a name
+// (nullptr: a clause begins), and the module of a group. Out of the
+// clause's loop, which runs on every compilation without them.
+[[gnu::noinline]] void keep_read_word(ModulesRead& read, const char* name) {
+  if (name == nullptr)
+    read.names.clear();
+  else
+    read.names.emplace_back(name);
+}
+[[gnu::noinline]] void keep_read_group(ModulesRead& read, const char* module) {
+  read.groups.push_back(ModulesRead::FromGroup{module, std::move(read.names)});
+  read.names.clear();
+}
+
 }  // namespace
 
 // Commas and white space separate words; ";" is a word of its own and is
@@ -103,15 +117,19 @@ int read_import_word(Reader& in, char* buffer) {
 void read_import_clause(RunContext& run, Reader& in, std::vector<std::string>* names) {
   char word[kImportWordMax];
   std::vector<std::string> pending;
+  ModulesRead& read = run.modules_read;
+  if (read.keep) keep_read_word(read, nullptr);
   read_import_word(in, word);
   while (!is_end(word)) {
     if (import_table_full(run)) return;
     if (std::strcmp(word, "FROM") != 0) {
       if (names != nullptr) names->emplace_back(word);
+      if (read.keep) keep_read_word(read, word);
       if (find_import(run, word) < 0 && pending_has_room(run, pending)) pending.emplace_back(word);
     } else {
       read_import_word(in, word);
       if (is_end(word) || import_table_full(run)) return;
+      if (read.keep) keep_read_group(read, word);
       record_group(run, place_of(run.sources, in), word, pending);
       pending.clear();
     }

@@ -167,6 +167,27 @@ TEST(CountNewlines, CountsLikeAByteByByteLook) {
   }
 }
 
+// The byte after the n-th line feed, over texts that reach past three
+// blocks of 128 bytes, for every n up to one more than the text holds
+// (none then): the same place as a look at one byte after another.
+TEST(AfterNthNewline, FindsThePlaceOfAByteByByteLook) {
+  std::string text;
+  for (int i = 0; text.size() < 420; ++i)
+    text += i % 5 == 0 ? "\n\n" : i % 4 == 0 ? std::string(130, 'x') : "ab\n";
+  for (size_t start : {size_t{0}, size_t{1}, size_t{127}, size_t{128}}) {
+    const char* begin = text.data() + start;
+    const char* end = text.data() + text.size();
+    long feeds = static_cast<long>(std::count(begin, end, '\n'));
+    for (long n = 1; n <= feeds + 1; ++n) {
+      const char* expected = nullptr;
+      long seen = 0;
+      for (const char* p = begin; p != end && expected == nullptr; ++p)
+        if (*p == '\n' && ++seen == n) expected = p + 1;
+      ASSERT_EQ(after_nth_newline(begin, end, n), expected) << start << " " << n;
+    }
+  }
+}
+
 // Every length that the copy splits into pieces, and a longer one: the
 // bytes copied and none beside them.
 TEST(CopyBytes, CopiesExactlyTheGivenBytes) {

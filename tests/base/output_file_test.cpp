@@ -177,6 +177,30 @@ TEST(OutputFile, CreatesWhatADanglingLinkNamesWithThePlainMode) {
   EXPECT_EQ(0640u, stat_of(t.dir.file("other/new")).st_mode & 07777);
 }
 
+// A file that the program keeps for itself replaces whatever stands at
+// its name, a link or a FIFO too, with a new file of the mode it asks for;
+// nothing is written through and no old mode is kept.
+TEST(OutputFile, AKeptFileReplacesWhatStandsAtItsName) {
+  Things t;
+  mode_t saved = ::umask(022);
+  for (const char* name : {"missing", "plain", "to-target", "dangling", "fifo"}) {
+    SCOPED_TRACE(name);
+    OutputFile file;
+    ASSERT_TRUE(file.open(t.dir.file(name), FollowLinks::kNo, 0600));
+    file.out().write("kept\n");
+    ASSERT_TRUE(file.commit());
+    struct stat info = stat_of(t.dir.file(name));
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(0600u, info.st_mode & 07777);
+    EXPECT_EQ("kept\n", testing::read_file(t.dir.file(name)));
+  }
+  ::umask(saved);
+  EXPECT_EQ("old target\n", testing::read_file(t.dir.file("other/target")));
+  EXPECT_EQ(std::set<std::string>{"target"}, entries_of(t.dir.file("other")));
+  OutputFile file;
+  EXPECT_FALSE(file.open(t.dir.file("folder"), FollowLinks::kNo, 0600));
+}
+
 TEST(OutputFile, AFileNotCommittedLeavesTheOldOne) {
   Things t;
   {

@@ -9,6 +9,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -115,6 +116,38 @@ TEST(ModuleIndex, IsKeptInTheUsersCacheFolderOrWhereTheVariableSays) {
         if (entry.back() != '/') files.push_back(top + ("/" + entry));
     EXPECT_EQ(expected, files) << what;
   }
+}
+
+// The index tells which files a run compiles: its folder and the file are
+// the user's alone, and a link found at the index's name (put there by
+// someone else, say) is neither read nor written through: the run reads
+// the folder itself and puts its own index in the link's place.
+TEST(ModuleIndex, IsTheUsersAloneAndNeverGoesThroughALink) {
+  Tree t;
+  RunResult without = t.run(kNoIndex);
+  t.run();
+  const std::string folder = t.box.root() + "/cache/telvane";
+  const std::string path = folder + "/" + index_name(t.box.path("mibs"));
+  struct stat info;
+  ASSERT_EQ(0, stat(folder.c_str(), &info));
+  EXPECT_EQ(0700u, info.st_mode & 07777);
+  ASSERT_EQ(0, stat(path.c_str(), &info));
+  EXPECT_EQ(0600u, info.st_mode & 07777);
+  // The run's own index, moved away and linked back: a run that read
+  // through the link would use it and write nothing, one that wrote
+  // through it would leave the link.
+  std::optional<std::string> index = read_file(path);
+  ASSERT_TRUE(index);
+  std::string elsewhere = t.box.root() + "/elsewhere";
+  ASSERT_EQ(0, rename(path.c_str(), elsewhere.c_str()));
+  ASSERT_EQ(0, symlink(elsewhere.c_str(), path.c_str()));
+  RunResult with = t.run();
+  EXPECT_EQ(without.err, with.err);
+  EXPECT_EQ(index, read_file(elsewhere));
+  ASSERT_EQ(0, lstat(path.c_str(), &info));
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_EQ(0600u, info.st_mode & 07777);
+  EXPECT_EQ(index, read_file(path));
 }
 
 TEST(ModuleIndex, ARunWithTheIndexIsARunWithout) {

@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"GluedOtherwiseIsNoHeader",
                  "A-MIB DEFINITIONS:: = BEGIN\nB-MIB DEFINITIONS ::= BEGINS\n"
                  "C-MIB DEFINITIONS ::=BEGIN-X\nEND\n",
-                 {}},
+                 {":"}},
         ScanCase{"ALongLineKeepsItsTail",
                  kHeader + "IMPORTS a FROM B-MIB" + std::string(5000, ' ') + "c FROM C-MIB;\n" +
                      std::string(1100, ' ') + "IMPORTS d FROM D-MIB;\nEND\n",
@@ -151,7 +151,61 @@ INSTANTIATE_TEST_SUITE_P(
                      "E-MIB DEFINITIONS ::= BEGIN\ne MODULE-IDENTITY LAST-UPDATED \"201501010000Z "
                      "\" END\n",
                  {"A-MIB:", "B-MIB:", "C-MIB:", "D-MIB:", "E-MIB:"}},
-        ScanCase{"NoHeaderNoModule", "IMPORTS a FROM B-MIB;\n", {}},
+        // The passes take a file without a header as one body.
+        ScanCase{"NoHeaderOneBodyWithoutAName",
+                 "IMPORTS a FROM B-MIB;\nEND\nx { IMPORTS b FROM C-MIB; }\n",
+                 {": B-MIB(a)"}},
+        // The object pass reads some tokens as parts of something else:
+        // an IMPORTS there starts no clause.
+        // Outside a module a brace block is dropped up to its "}", line
+        // feeds and all, and ends no word: the word after it starts over
+        // the one in hand, so the header's name is the word before that.
+        ScanCase{"ALineFeedInABraceBlockEndsNoWord",
+                 "X\nA-MIB{\n x }DEFINITIONS ::= BEGIN\nIMPORTS a FROM B-MIB;\nEND\n",
+                 {"X: B-MIB(a)"}},
+        ScanCase{"TheWordOfASyntaxOrAnAccess",
+                 kHeader + "x OBJECT-TYPE SYNTAX IMPORTS a FROM B-MIB;\n"
+                           "MAX-ACCESS IMPORTS c FROM C-MIB;\n"
+                           "IMPORTS d FROM D-MIB;\nEND\n",
+                 {"A-MIB: D-MIB(d)"}},
+        ScanCase{"ABraceBlock",
+                 kHeader + "X ::= SEQUENCE { IMPORTS a FROM B-MIB; }\nIMPORTS c FROM C-MIB;\nEND\n",
+                 {"A-MIB: C-MIB(c)"}},
+        ScanCase{"ATextualConventionUpToTheWordAfterItsSyntax",
+                 kHeader + "T ::= TEXTUAL-CONVENTION STATUS current IMPORTS a FROM B-MIB;\n"
+                           "SYNTAX IMPORTS\nIMPORTS c FROM C-MIB;\nEND\n",
+                 {"A-MIB: C-MIB(c)"}},
+        ScanCase{"ATrapUpToItsNumber",
+                 kHeader + "t TRAP-TYPE ENTERPRISE e IMPORTS a FROM B-MIB; ::= 1\n"
+                           "IMPORTS c FROM C-MIB;\n"
+                           "u TRAP-TYPE ENTERPRISE snmp ::= IMPORTS d FROM D-MIB;\nEND\n",
+                 {"A-MIB: C-MIB(c) D-MIB(d)"}},
+        // A value of more than two components is read to its closing
+        // token; one that is refused is read again from its fourth.
+        ScanCase{"ObjectValues",
+                 kHeader + "x OBJECT IDENTIFIER ::= { IMPORTS 1 }\n"
+                           "x OBJECT IDENTIFIER ::= { iso 3 6 IMPORTS(1) 7 }\n"
+                           "y OBJECT IDENTIFIER ::= { y 1 z IMPORTS b FROM C-MIB; }\nEND\n",
+                 {"A-MIB: C-MIB(b)"}},
+        // The clause reader takes what the object pass hands it: brackets
+        // are names, a long word is cut, a clause runs on to its ";".
+        ScanCase{"TheWordsOfAClause",
+                 kHeader + "IMPORTS a(b), {c} FROM B-MIB " + std::string(300, 'x') +
+                     " FROM C-MIB;\nEND\n",
+                 {"A-MIB: B-MIB(a,(,b,),{,c,}) C-MIB(" + std::string(258, 'x') + "," +
+                  std::string(41, 'x') + ")"}},
+        ScanCase{"AClauseRunsOnIntoTheNextModule",
+                 kHeader + "IMPORTS a FROM B-MIB x\nEND\n"
+                           "C-MIB DEFINITIONS ::= BEGIN\ny FROM D-MIB;\nEND\n",
+                 {"A-MIB: B-MIB(a)", "C-MIB: D-MIB(x,END,C-MIB,DEFINITIONS,::=,BEGIN,y)"}},
+        // A header inside a module is written again where it ends: right
+        // after a BEGIN that ends its line, else before the next word.
+        ScanCase{"AHeaderInAModuleJoinsTheWordsBesideIt",
+                 kHeader + "IMPORTS a FROM\nB-MIB DEFINITIONS ::= BEGIN\nx FROM C-MIB;\n"
+                           "IMPORTS b FROM\nD-MIB DEFINITIONS ::= BEGIN y FROM E-MIB;\nEND\n",
+                 {"A-MIB: B-MIB(a)",
+                  "B-MIB: C-MIB(DEFINITIONS,::=,BEGINB-MIB,DEFINITIONS,::=,BEGIN,x) D-MIB(b)",
+                  "D-MIB: E-MIB(DEFINITIONS,::=,BEGIN,D-MIB,DEFINITIONS,::=,BEGINy)"}},
         ScanCase{"NoFinalLineFeed",
                  "A-MIB DEFINITIONS ::= BEGIN IMPORTS a FROM B-MIB;",
                  {"A-MIB: B-MIB(a)"}}));
@@ -170,6 +224,21 @@ TEST(ModuleScan, APieceOfALineEndsWhereTheBufferEnds) {
                               "-- c FROM C-MIB;\nd FROM D-MIB;\nEND\n";
   ASSERT_EQ("--", split_comment.substr(Reader::kBufferSize - 1, 2));
   EXPECT_EQ(scan_text(split_comment), std::vector<std::string>{"A-MIB: B-MIB(a) D-MIB(d)"});
+}
+
+// The scan reads the text as far as its last keyword (BEGIN, IMPORTS,
+// MODULE-IDENTITY, LAST-UPDATED) matters; one that the end of a buffer
+// cuts is found, and so is what a clause that it begins reads after it.
+TEST(ModuleScan, AKeywordThatTheEndOfABufferCutsIsFound) {
+  const std::string head = kHeader + "x OBJECT IDENTIFIER ::= { y 1 }\n";
+  const size_t at = Reader::kBufferSize - 3;
+  std::string text = head + "--" + std::string(at - head.size() - 3, ' ') + "\n" +
+                     "IMPORTS a FROM B-MIB\nc\n" + std::string(70000, '\n') + "FROM C-MIB;\nEND\n";
+  ASSERT_EQ("IMP", text.substr(at, 3));
+  EXPECT_EQ(scan_text(text), std::vector<std::string>{"A-MIB: B-MIB(a) C-MIB(c)"});
+  ScratchDir dir;
+  EXPECT_EQ(describe(scan_listed_file(dir.write("in.mib", text))),
+            std::vector<std::string>{"A-MIB: B-MIB(a) C-MIB(c)"});
 }
 
 TEST(ImportGroup, BringsATypeWhenANameBeginsWithACapital) {

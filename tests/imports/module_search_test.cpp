@@ -97,7 +97,7 @@ struct IndexedSearch {
     search.index_dir = index_dir;
     std::string found;
     for (const std::string& name : names) {
-      int file = find_module_file(search, name);
+      int file = find_module(search, name).file;
       found += (found.empty() ? "" : " ") +
                (file < 0 ? "none" : search.files[file].path.substr(mibs.size() + 1));
     }
@@ -279,7 +279,7 @@ TEST(ModuleIndex, AFolderTooLargeForAnIndexIsSearchedWithoutOne) {
     search.dirs = {s.mibs};
     search.index_dir = s.cache;
     search.index_max_bytes = bound;
-    int file = find_module_file(search, "A-MIB");
+    int file = find_module(search, "A-MIB").file;
     ASSERT_GE(file, 0) << bound;
     EXPECT_EQ(s.mibs + "/a.my", search.files[file].path);
     EXPECT_TRUE(search.folders[0].too_large);
@@ -300,7 +300,7 @@ TEST(ModuleIndex, AFolderTooLargeForAnIndexIsSearchedWithoutOne) {
   search.dirs = {s.mibs};
   search.index_dir = s.cache;
   search.index_max_bytes = whole.size() - 1;
-  EXPECT_GE(find_module_file(search, "A-MIB"), 0);
+  EXPECT_GE(find_module(search, "A-MIB").file, 0);
   EXPECT_EQ("none", s.find("A-MIB"));  // the index that hides it, read under the full bound
 }
 

@@ -48,9 +48,33 @@ TEST(MatchesPattern, ShellElementsWithoutRegardToCase) {
       {"a\\", "a\\", true},
       {"mib-?", "mib-2", true},
       {"*::*", "a::b", true},
+      {"ab*ba", "aba", false},
+      {"ab*ba", "abba", true},
+      {"*aba*ba", "ababa", true},
+      {"*TEMP*", "ifTemperature", true},
+      {"a**b", "ab", true},
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(c.match, matches_pattern(c.pattern, c.name)) << c.pattern << " on " << c.name;
+    EXPECT_EQ(c.match, NamePattern(c.pattern).matches(c.name)) << c.pattern << " on " << c.name;
+  }
+}
+
+// The search for the pieces between stars against the general match, on
+// every pair of a set of patterns and names where pieces overlap, repeat,
+// or reach over each other at the ends.
+TEST(NamePattern, StarsAndPlainCharactersMatchAsTheGeneralMatch) {
+  const char* patterns[] = {"",      "*",    "a",    "A*",    "*a",   "*a*",     "a*a",
+                            "*aa*",  "aa*a", "a*aa", "*a*b",  "b*a*", "*ab*ab*", "ab*b*ab",
+                            "**b**", "ab",   "*ba*", "a*b*a", "*aab*"};
+  const char* names[] = {"",    "a",    "b",    "ab",   "ba",   "aa",     "aab",
+                         "aba", "abab", "abba", "baab", "aaab", "ababab", "bAaB"};
+  for (const char* pattern : patterns) {
+    NamePattern compiled(pattern);
+    for (const char* name : names)
+      EXPECT_EQ(matches_pattern(pattern, name), compiled.matches(name))
+          << pattern << " on " << name;
+  }
 }
 
 TEST(MatchesPattern, ManyStarsOnALongName) {
