@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/decimal.h"
 #include "base/diagnostics.h"
 #include "base/run_context.h"
 #include "driver/work_files.h"
@@ -307,10 +308,8 @@ MemoryWorkFiles::~MemoryWorkFiles() {
 
 int lint_jobs(const lint::LintOptions& options) {
   if (const char* asked = std::getenv(kJobsVariable)) {
-    char* end = nullptr;
-    long jobs = std::strtol(asked, &end, 10);
-    if (end != asked && *end == '\0' && jobs >= 1)
-      return static_cast<int>(std::min<long>(jobs, kMostJobsAsked));
+    long long jobs = decimal_value(asked, kMostDecimalBound);
+    if (jobs >= 1) return static_cast<int>(std::min<long long>(jobs, kMostJobsAsked));
   }
   std::uint64_t bytes = 0;
   for (const std::string& path : options.files)

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/decimal.h"
 #include "base/output_file.h"
 #include "base/reader.h"
 
@@ -57,12 +58,9 @@ std::string index_folder_from_environment(std::string* refused) {
 
 std::size_t index_size_bound() {
   const char* value = std::getenv(kIndexBoundVariable);
-  if (value == nullptr || *value < '0' || *value > '9') return kIndexMaxBytes;
-  char* end;
-  errno = 0;
-  unsigned long long bound = std::strtoull(value, &end, 10);
-  if (errno != 0 || *end != '\0' || bound > kIndexMaxBytes) return kIndexMaxBytes;
-  return static_cast<std::size_t>(bound);
+  if (value == nullptr) return kIndexMaxBytes;
+  long long bound = decimal_value(value, kIndexMaxBytes);
+  return bound < 0 ? kIndexMaxBytes : static_cast<std::size_t>(bound);
 }
 
 bool load_folder_index(const std::string& cache_dir, const FolderStamp& stamp,
