@@ -148,8 +148,8 @@ class CompanionWriter {
     unmatched_.resize(m_.modules.size());
     for (size_t i = 0; i < m_.modules.size(); ++i) {
       const Module& mod = m_.modules[i];
-      for (const auto& entry : mod.by_name)
-        marks_[static_cast<size_t>(entry.second)] |= kFirstOfName;
+      mod.by_name.for_each_definition(
+          [this](int d) { marks_[static_cast<size_t>(d)] |= kFirstOfName; });
       auto rows = db_.rows_of.find(mod.uid);
       if (mod.uid < 1 || rows == db_.rows_of.end()) continue;
       for (std::string_view row : rows->second) {
