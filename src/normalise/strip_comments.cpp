@@ -294,8 +294,10 @@ bool strip_streamed_line(Reader& in, Writer& out, QuoteState& quotes) {
 // the closing quote.
 bool skip_quoted_text(Reader& in, Writer& out, QuotedTexts* kept) {
   bool closed = in.take_until('"', [&out, kept](const char* text, size_t size) {
-    write_line_feeds(out, text, size);
-    if (kept != nullptr) kept->add(size);
+    long feeds = count_newlines(text, text + size);
+    for (long n = feeds; n > 0; --n)
+      out.put('\n');
+    if (kept != nullptr) kept->add(size, feeds);
   });
   if (closed) in.get();  // the closing quote
   return closed;

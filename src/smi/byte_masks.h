@@ -49,7 +49,26 @@ inline BlockMasks block_masks(const char* p) {
   return m;
 }
 
+// The bytes of a block that are `c`, for a scan that looks for one byte.
+inline std::uint64_t byte_mask(const char* p, char c) {
+  const __m128i wanted = _mm_set1_epi8(c);
+  std::uint64_t mask = 0;
+  for (int i = 0; i < kBlock / 16; ++i) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    mask |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, wanted)))}
+            << (16 * i);
+  }
+  return mask;
+}
+
 #else
+
+inline std::uint64_t byte_mask(const char* p, char c) {
+  std::uint64_t mask = 0;
+  for (int i = 0; i < kBlock; ++i)
+    if (p[i] == c) mask |= std::uint64_t{1} << i;
+  return mask;
+}
 
 inline BlockMasks block_masks(const char* p) {
   BlockMasks m;

@@ -27,18 +27,6 @@ constexpr long kLookBackLines = 16;
 // non-printing bytes.
 constexpr ByteSet kGapBytes = make_byte_set([](int c) { return is_space(c) || !is_print(c); });
 
-std::int32_t line_feeds_in(std::string_view text) {
-  std::int32_t count = 0;
-  const char* p = text.data();
-  const char* end = p + text.size();
-  while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)))) !=
-         nullptr) {
-    ++count;
-    ++p;
-  }
-  return count;
-}
-
 // The limit of Model::chars, whose offsets are 32 bits: reading stops
 // there (a module body of 4 GB is far beyond what the passes compile).
 constexpr size_t kCharsMax = 0xffffffffu;
@@ -205,7 +193,8 @@ class TokenList {
     if (at >= kept.size() || kept[at].line != match_line_) return;
     token.text = static_cast<std::uint32_t>(model_.texts.size());
     std::string_view text = kept_.text(at);
-    model_.text_lines.push_back(TextLines{token.line, token.line + line_feeds_in(text)});
+    std::int32_t feeds = text.empty() ? 0 : static_cast<std::int32_t>(kept[at].line_feeds);
+    model_.text_lines.push_back(TextLines{token.line, token.line + feeds});
     model_.texts.push_back(text);
   }
 
