@@ -72,6 +72,12 @@ bool GrammarReader::definition_starts_at(size_t k) const {
   Sym first = sym(k);
   if (first == Sym::kEnd) return true;
   if (first != Sym::kWord) return false;
+  // Mostly the next token tells at once that none starts here: each form
+  // has a macro keyword, MACRO, OBJECT, "::=" or DEFINITIONS after the name.
+  Sym after = sym(k + 1);
+  if ((flags(k + 1) & (kMacroKeyword | kAssignment)) == 0 && after != Sym::kMacro &&
+      after != Sym::kObject && after != Sym::kDefinitions)
+    return false;
   if (header_at(k)) return true;
   std::string_view name = tok(k);
   if (!starts_name(name)) return false;
