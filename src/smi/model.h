@@ -267,7 +267,8 @@ class NameTable {
     if ((used_ + 1) * 2 > slots_.size()) rehash(slots_.empty() ? 16 : slots_.size() * 2);
     Slot& slot = slots_[place_of(name)];
     if (slot.definition == kEmpty) {
-      slot.name = name;
+      slot.chars = name.data();
+      slot.size = static_cast<std::uint32_t>(name.size());
       slot.definition = -1;
       ++used_;
     }
@@ -282,9 +283,13 @@ class NameTable {
 
  private:
   static constexpr int kEmpty = -2;
+  // A name's bytes lie in the model, as a Word's do.
   struct Slot {
-    std::string_view name;
-    int definition = kEmpty;
+    const char* chars = nullptr;
+    std::uint32_t size = 0;
+    std::int32_t definition = kEmpty;
+
+    std::string_view name() const { return std::string_view(chars, size); }
   };
 
   // The slot that holds `name`, or the empty one where it would go. The
@@ -292,7 +297,7 @@ class NameTable {
   size_t place_of(std::string_view name) const {
     size_t mask = slots_.size() - 1;
     size_t at = std::hash<std::string_view>()(name) & mask;
-    while (slots_[at].definition != kEmpty && slots_[at].name != name)
+    while (slots_[at].definition != kEmpty && slots_[at].name() != name)
       at = (at + 1) & mask;
     return at;
   }
@@ -300,7 +305,7 @@ class NameTable {
     std::vector<Slot> old(size);
     old.swap(slots_);
     for (const Slot& slot : old)
-      if (slot.definition != kEmpty) slots_[place_of(slot.name)] = slot;
+      if (slot.definition != kEmpty) slots_[place_of(slot.name())] = slot;
   }
 
   std::vector<Slot> slots_;  // a power of two of them
