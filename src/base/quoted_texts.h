@@ -18,6 +18,7 @@ struct QuotedText {
   long line;     // the work-file line of its opening quote
   size_t start;  // the offset in fm1 of its first byte
   size_t size;
+  long line_feeds;  // how many it holds
 };
 
 struct QuotedTexts {
@@ -31,9 +32,12 @@ struct QuotedTexts {
   std::shared_ptr<const void> chars_owner;
 
   // Starts a text opened on `line`, whose bytes start at `offset` of fm1;
-  // add() counts its bytes as the pass passes over them.
-  void open(long line, size_t offset) { texts.push_back(QuotedText{line, offset, 0}); }
-  void add(size_t size) { texts.back().size += size; }
+  // add() counts its bytes and line feeds as the pass passes over them.
+  void open(long line, size_t offset) { texts.push_back(QuotedText{line, offset, 0, 0}); }
+  void add(size_t size, long line_feeds) {
+    texts.back().size += size;
+    texts.back().line_feeds += line_feeds;
+  }
   // Copies the texts, one after the other, into memory of their own and
   // lets fm1 go: for a run that writes fm1 again before it is done with
   // them (the lint, file after file).

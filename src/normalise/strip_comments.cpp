@@ -28,12 +28,12 @@ constexpr ByteSet kInlinePlain =
     make_byte_set_until(ByteClass().range(0x7f, 0x08).range(0x0e, 0x1f).byte('-'));
 
 // Opens the input and creates the output of a text pass. The first three
-// passes name no line of their input in a note, so its lines go uncounted,
-// unless the pass keeps something by its line (`count_lines`).
+// passes name no line of their input in a note, so its lines go uncounted
+// (the quote pass counts those it keeps texts by itself).
 void open_pass_files(Reader& in, const std::string& in_path, Writer& out,
-                     const std::string& out_path, bool count_lines = false) {
+                     const std::string& out_path) {
   open_or_exit(in, in_path, failures::kTextPassInput);
-  if (!count_lines) in.skip_line_count();
+  in.skip_line_count();
   create_or_exit(out, out_path, failures::kTextPassOutput);
 }
 
@@ -294,8 +294,10 @@ bool strip_streamed_line(Reader& in, Writer& out, QuoteState& quotes) {
 // the closing quote.
 bool skip_quoted_text(Reader& in, Writer& out, QuotedTexts* kept) {
   bool closed = in.take_until('"', [&out, kept](const char* text, size_t size) {
-    write_line_feeds(out, text, size);
-    if (kept != nullptr) kept->add(size);
+    long feeds = count_newlines(text, text + size);
+    for (long n = feeds; n > 0; --n)
+      out.put('\n');
+    if (kept != nullptr) kept->add(size, feeds);
   });
   if (closed) in.get();  // the closing quote
   return closed;
@@ -388,18 +390,24 @@ void blank_quoted_text(RunContext& run, const std::string& fm1_path, const std::
   Reader in;
   Writer out;
   QuotedTexts& quoted = run.quoted;
-  open_pass_files(in, fm1_path, out, fm2_path, quoted.keep);
+  open_pass_files(in, fm1_path, out, fm2_path);
   bool unterminated = false;
+  // The line of the reading position, for the texts kept: counted here
+  // from the stretches between the texts and the line feeds of the texts,
+  // which the pass passes over anyway.
+  const bool keep = quoted.keep;
+  long line = 1;
   // Only a quote outside a comment opens a text; the stretches between the
   // texts are watched for "--" on the line of the next quote.
   CommentWatch comment;
-  auto copy_and_watch = [&out, &comment](const char* text, size_t size) {
+  auto copy_and_watch = [&out, &comment, &line, keep](const char* text, size_t size) {
     out.write(text, size);
     const char* end = text + size;
     const void* feed = memrchr(text, '\n', size);
     if (feed != nullptr) {
-      comment.new_line();
       text = static_cast<const char*>(feed) + 1;
+      if (keep) line += count_newlines(end - size, text);
+      comment.new_line();
     }
     comment.see(text, end);
   };
@@ -410,11 +418,12 @@ void blank_quoted_text(RunContext& run, const std::string& fm1_path, const std::
       continue;
     }
     out.write("\" \" ", 4);
-    if (quoted.keep) quoted.open(in.line(), static_cast<size_t>(in.tell()));
-    if (!skip_quoted_text(in, out, quoted.keep ? &quoted : nullptr)) {
+    if (keep) quoted.open(line, static_cast<size_t>(in.tell()));
+    if (!skip_quoted_text(in, out, keep ? &quoted : nullptr)) {
       unterminated = true;
       break;
     }
+    if (keep) line += quoted.texts.back().line_feeds;
     comment.dash = false;  // the closing quote stood before what follows
   }
   out.put('\n');

@@ -28,6 +28,7 @@
 #include "base/output_file.h"
 #include "base/run_context.h"
 #include "base/writer.h"
+#include "smi/byte_masks.h"
 #include "smi/companion_out.h"
 #include "smi/file_bytes.h"
 #include "smi/model.h"
@@ -72,6 +73,40 @@ long number_of(std::string_view token) {
   return value;
 }
 
+// The blanks of some bytes in order, found a block of bytes at a time.
+class BlankScan {
+ public:
+  BlankScan(const char* p, const char* end) : end_(end) { load(p); }
+
+  // The next blank after the one found before (the first from the start),
+  // or the end when there is none.
+  const char* next() {
+    while (mask_ == 0) {
+      if (end_ - block_ <= kBlock) return end_;  // the last block is read
+      load(block_ + kBlock);
+    }
+    const char* blank = block_ + lowest_bit(mask_);
+    mask_ &= mask_ - 1;
+    return blank;
+  }
+
+ private:
+  void load(const char* block) {
+    block_ = block;
+    if (end_ - block >= kBlock) {
+      mask_ = byte_mask(block, ' ');
+      return;
+    }
+    mask_ = 0;
+    for (int i = 0; i < end_ - block; ++i)
+      if (block[i] == ' ') mask_ |= std::uint64_t{1} << i;
+  }
+
+  const char* end_;
+  const char* block_ = nullptr;
+  std::uint64_t mask_ = 0;  // the blanks of the block not yet found
+};
+
 // The header line, the three counts, then eight tokens a record: number
 // name parent_uid uid flags type access parent, each followed by a blank.
 void read_database(const std::string& path, WrittenDatabase& db) {
@@ -81,13 +116,14 @@ void read_database(const std::string& path, WrittenDatabase& db) {
   const char* end = p + text.size();
   const void* feed = std::memchr(p, '\n', text.size());
   p = feed == nullptr ? end : static_cast<const char*>(feed) + 1;
-  // The tokens are short: a byte at a time.
-  auto next_token = [&p, end]() {
-    const char* start = p;
-    while (p != end && *p != ' ')
-      ++p;
-    std::string_view token(start, static_cast<size_t>(p - start));
-    if (p != end) ++p;
+  // Each token runs to the next blank, the last to the end; past the end
+  // every token is empty.
+  BlankScan blanks(p, end);
+  auto next_token = [&p, end, &blanks]() {
+    if (p == end) return std::string_view();
+    const char* stop = blanks.next();
+    std::string_view token(p, static_cast<size_t>(stop - p));
+    p = stop == end ? end : stop + 1;
     return token;
   };
   long objects = number_of(next_token());
@@ -148,8 +184,8 @@ class CompanionWriter {
     unmatched_.resize(m_.modules.size());
     for (size_t i = 0; i < m_.modules.size(); ++i) {
       const Module& mod = m_.modules[i];
-      for (const auto& entry : mod.by_name)
-        marks_[static_cast<size_t>(entry.second)] |= kFirstOfName;
+      mod.by_name.for_each_definition(
+          [this](int d) { marks_[static_cast<size_t>(d)] |= kFirstOfName; });
       auto rows = db_.rows_of.find(mod.uid);
       if (mod.uid < 1 || rows == db_.rows_of.end()) continue;
       for (std::string_view row : rows->second) {

@@ -72,6 +72,12 @@ bool GrammarReader::definition_starts_at(size_t k) const {
   Sym first = sym(k);
   if (first == Sym::kEnd) return true;
   if (first != Sym::kWord) return false;
+  // Mostly the next token tells at once that none starts here: each form
+  // has a macro keyword, MACRO, OBJECT, "::=" or DEFINITIONS after the name.
+  Sym after = sym(k + 1);
+  if ((flags(k + 1) & (kMacroKeyword | kAssignment)) == 0 && after != Sym::kMacro &&
+      after != Sym::kObject && after != Sym::kDefinitions)
+    return false;
   if (header_at(k)) return true;
   std::string_view name = tok(k);
   if (!starts_name(name)) return false;
@@ -117,6 +123,9 @@ void GrammarReader::read_all() {
   module_assignments_.back() = in_module;
   m_.definitions.reserve(assignments + assignments / 4 + 16);
   m_.uses.reserve(m_.tokens.size() / 4 + 16);
+  // Each component of a value takes a token at least, so this room holds
+  // them all and the values that point into it stay where they are.
+  m_.components.reserve(m_.components.size() + m_.tokens.size());
   while (!at_end()) {
     if (header_at(0)) {
       read_module();
@@ -556,10 +565,11 @@ int GrammarReader::commit_last() {
   Definition& d = m_.definitions.back();
   d.module = module_;
   Module& mod = m_.modules[static_cast<size_t>(module_)];
-  auto placed = mod.by_name.emplace(d.name.text(), index);
-  if (!placed.second && !d.implicit &&
-      m_.definitions[static_cast<size_t>(placed.first->second)].implicit)
-    placed.first->second = index;
+  // A name defined twice stands for its first definition, unless that is
+  // only an arc of a value and this one is written out.
+  int& first = mod.by_name.entry(d.name.text());
+  if (first < 0 || (!d.implicit && m_.definitions[static_cast<size_t>(first)].implicit))
+    first = index;
   mod.definitions.push_back(index);
   if (d.kind == Kind::kModuleIdentity && mod.identity < 0) mod.identity = index;
   if (!d.implicit) add_implicit_arcs(index);

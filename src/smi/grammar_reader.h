@@ -24,27 +24,32 @@ void read_grammar(Model& model);
 // The reading state, shared by the two units of the reader.
 class GrammarReader {
  public:
-  explicit GrammarReader(Model& model) : m_(model) {}
+  explicit GrammarReader(Model& model)
+      : m_(model), tokens_(model.tokens.data()), count_(model.tokens.size()), chars_(model.chars) {}
 
   void read_all();
 
  private:
   // Tokens: the text and the sym of the token `k` places ahead (none, and
   // Sym::kCount, past the end).
+  // (As Model::token_text, from the reader's own view of the tokens.)
   std::string_view tok(size_t k = 0) const {
     size_t at = pos_ + k;
-    return at < m_.tokens.size() ? m_.token_text(static_cast<int>(at)) : std::string_view();
+    if (at >= count_) return std::string_view();
+    const SmiToken& t = tokens_[at];
+    if ((t.flags & kQuotedText) != 0) return "\"";
+    return std::string_view(chars_ + t.text, t.size);
   }
   Sym sym(size_t k = 0) const {
     size_t at = pos_ + k;
-    return at < m_.tokens.size() ? static_cast<Sym>(m_.tokens[at].sym) : Sym::kCount;
+    return at < count_ ? static_cast<Sym>(tokens_[at].sym) : Sym::kCount;
   }
   std::uint8_t flags(size_t k = 0) const {
     size_t at = pos_ + k;
-    return at < m_.tokens.size() ? m_.tokens[at].flags : 0;
+    return at < count_ ? tokens_[at].flags : 0;
   }
   bool at(Sym s, size_t k = 0) const { return sym(k) == s; }
-  bool at_end() const { return pos_ >= m_.tokens.size(); }
+  bool at_end() const { return pos_ >= count_; }
   bool at_word() const { return at(Sym::kWord); }
   bool at_clause_keyword() const { return (flags() & kClauseKeyword) != 0; }
   bool at_quoted() const { return (flags() & kQuotedText) != 0; }
@@ -122,10 +127,15 @@ class GrammarReader {
   std::string_view number_text(std::string_view text);
 
   bool at_index(Sym s, size_t at) const {
-    return at < m_.tokens.size() && static_cast<Sym>(m_.tokens[at].sym) == s;
+    return at < count_ && static_cast<Sym>(tokens_[at].sym) == s;
   }
 
   Model& m_;
+  // The tokens and their words as the model holds them, which the reader
+  // does not change: looked at through these, every look is one load.
+  const SmiToken* tokens_;
+  size_t count_;
+  const char* chars_;
   size_t pos_ = 0;
   int module_ = -1;
   // The assignments before the first module header, and after each.

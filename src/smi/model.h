@@ -7,10 +7,10 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace telvane::smi {
@@ -161,6 +161,26 @@ struct OidComponent {
   Word number;
 };
 
+// The components of a value, in order. They lie in Model::components, which
+// the reader gives room for them all before it starts, so that they are
+// never moved.
+class OidValue {
+ public:
+  OidValue() = default;
+  OidValue(const OidComponent* first, std::uint32_t count) : first_(first), count_(count) {}
+
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  const OidComponent& operator[](size_t i) const { return first_[i]; }
+  const OidComponent& front() const { return first_[0]; }
+  const OidComponent* begin() const { return first_; }
+  const OidComponent* end() const { return first_ + count_; }
+
+ private:
+  const OidComponent* first_ = nullptr;
+  std::uint32_t count_ = 0;
+};
+
 // The clauses that only some definitions have, kept apart so that the
 // many that have none stay small.
 struct MoreClauses {
@@ -201,7 +221,7 @@ struct Definition {
   Syntax syntax;
   // The value after "::=": the components of an OBJECT IDENTIFIER (the
   // number of a trap is MoreClauses::trap_number).
-  std::vector<OidComponent> value;
+  OidValue value;
   std::unique_ptr<MoreClauses> more;  // null when it has none of them
 
   // The clauses that only some definitions have, made when first written.
@@ -223,16 +243,85 @@ struct Import {
   Word module;
 };
 
+// The names of a module's definitions, each with the definition it stands
+// for: a table of open addressing in one block, made at the module's size,
+// so that a name added costs no allocation of its own.
+class NameTable {
+ public:
+  // Room for `names` names without growing.
+  void reserve(size_t names) {
+    size_t want = 16;
+    while (want < names * 2)
+      want *= 2;
+    if (want > slots_.size()) rehash(want);
+  }
+  // The definition of `name`, or -1.
+  int find(std::string_view name) const {
+    if (slots_.empty()) return -1;
+    const Slot& slot = slots_[place_of(name)];
+    return slot.definition;
+  }
+  // The definition of `name`, to be set: -1 when the name is new. The
+  // reference holds until the next name is added.
+  int& entry(std::string_view name) {
+    if ((used_ + 1) * 2 > slots_.size()) rehash(slots_.empty() ? 16 : slots_.size() * 2);
+    Slot& slot = slots_[place_of(name)];
+    if (slot.definition == kEmpty) {
+      slot.chars = name.data();
+      slot.size = static_cast<std::uint32_t>(name.size());
+      slot.definition = -1;
+      ++used_;
+    }
+    return slot.definition;
+  }
+  // Calls f(definition) for every name of the table, in no order.
+  template <typename F>
+  void for_each_definition(F f) const {
+    for (const Slot& slot : slots_)
+      if (slot.definition >= 0) f(slot.definition);
+  }
+
+ private:
+  static constexpr int kEmpty = -2;
+  // A name's bytes lie in the model, as a Word's do.
+  struct Slot {
+    const char* chars = nullptr;
+    std::uint32_t size = 0;
+    std::int32_t definition = kEmpty;
+
+    std::string_view name() const { return std::string_view(chars, size); }
+  };
+
+  // The slot that holds `name`, or the empty one where it would go. The
+  // table is never full, so the walk ends.
+  size_t place_of(std::string_view name) const {
+    size_t mask = slots_.size() - 1;
+    size_t at = std::hash<std::string_view>()(name) & mask;
+    while (slots_[at].definition != kEmpty && slots_[at].name() != name)
+      at = (at + 1) & mask;
+    return at;
+  }
+  void rehash(size_t size) {
+    std::vector<Slot> old(size);
+    old.swap(slots_);
+    for (const Slot& slot : old)
+      if (slot.definition != kEmpty) slots_[place_of(slot.name())] = slot;
+  }
+
+  std::vector<Slot> slots_;  // a power of two of them
+  size_t used_ = 0;
+};
+
 struct Module {
   Word name;
   int uid = -1;     // its uid in the module table of the run, -1 when it has none
   int segment = 0;  // the file of the compilation it was read from
   Language language = Language::kUnknown;
   std::vector<Import> imports;
-  std::vector<int> definitions;                       // in source order
-  std::unordered_map<std::string_view, int> by_name;  // the first definition of each name
-  int identity = -1;                                  // its MODULE-IDENTITY
-  int end_token = -1;                                 // its END, -1 when the module is never ended
+  std::vector<int> definitions;  // in source order
+  NameTable by_name;             // the first definition of each name
+  int identity = -1;             // its MODULE-IDENTITY
+  int end_token = -1;            // its END, -1 when the module is never ended
 };
 
 // What a name is used as, for a check of the names a module uses.
@@ -279,6 +368,9 @@ struct Model {
   std::vector<TextEnd> text_ends;
   std::vector<Module> modules;
   std::vector<Definition> definitions;
+  // The components of every value, one value after the other (see
+  // OidValue).
+  std::vector<OidComponent> components;
   std::vector<NameUse> uses;
   std::vector<Stop> stops;
   // The texts that the reader makes (an arc's name, a value in decimal).
@@ -292,9 +384,7 @@ struct Model {
   // The definition `name` of module `module`, or -1.
   int find(int module, std::string_view name) const {
     if (module < 0) return -1;
-    const auto& names = modules[static_cast<size_t>(module)].by_name;
-    auto it = names.find(name);
-    return it == names.end() ? -1 : it->second;
+    return modules[static_cast<size_t>(module)].by_name.find(name);
   }
   bool is_quoted(int token) const {
     return (tokens[static_cast<size_t>(token)].flags & kQuotedText) != 0;

@@ -3,24 +3,28 @@
 
 #include <cstring>
 
-#include "base/bytes.h"
 #include "smi/byte_masks.h"
 
 namespace telvane::smi {
 
 namespace {
 
-// The offset of each line of `bytes`: counted first, so that the list is
-// made once at its size, then found a block of bytes at a time.
+// A line of a MIB is rarely shorter than this: the list of line starts is
+// made with room for a line of every so many bytes, and grows only for a
+// file of shorter lines. Pages of the room that no line comes to are never
+// touched.
+constexpr size_t kShortLine = 16;
+
+// The offset of each line of `bytes`, found a block of bytes at a time.
 void find_line_starts(std::string_view bytes, std::vector<size_t>& starts) {
   const char* start = bytes.data();
   const char* end = start + bytes.size();
-  starts.reserve(static_cast<size_t>(count_newlines(start, end)) + 1);
+  starts.reserve(bytes.size() / kShortLine + 2);
   starts.push_back(0);
   const char* p = start;
   for (; end - p >= kBlock; p += kBlock) {
     size_t at = static_cast<size_t>(p - start) + 1;
-    for (std::uint64_t feeds = block_masks(p).feed; feeds != 0; feeds &= feeds - 1)
+    for (std::uint64_t feeds = byte_mask(p, '\n'); feeds != 0; feeds &= feeds - 1)
       starts.push_back(at + static_cast<size_t>(lowest_bit(feeds)));
   }
   for (; (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)))) !=

@@ -328,8 +328,9 @@ void GrammarReader::read_defval(Word& defval, std::int32_t& last_token) {
 
 // { parent number }, { parent name(number) ... number }, { 1 3 6 ... }.
 void GrammarReader::read_oid_value(Definition& d) {
-  ++pos_;              // {
-  d.value.reserve(2);  // a parent and a number, mostly
+  ++pos_;  // {
+  std::vector<OidComponent>& pool = m_.components;
+  size_t first = pool.size();
   for (;;) {
     if (accept(Sym::kCloseBrace)) {
       d.has_value = true;
@@ -356,8 +357,12 @@ void GrammarReader::read_oid_value(Definition& d) {
       resumed();
       continue;
     }
-    d.value.push_back(std::move(c));
+    // The room made for every token is never outgrown; were it, the values
+    // read before would be moved from under their definitions.
+    if (pool.size() == pool.capacity()) break;
+    pool.push_back(c);
   }
+  d.value = OidValue(pool.data() + first, static_cast<std::uint32_t>(pool.size() - first));
   if (!d.value.empty() && d.value.front().name.present())
     use(d.value.front().name.token, Use::kParent);
 }

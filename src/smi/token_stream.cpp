@@ -27,18 +27,6 @@ constexpr long kLookBackLines = 16;
 // non-printing bytes.
 constexpr ByteSet kGapBytes = make_byte_set([](int c) { return is_space(c) || !is_print(c); });
 
-std::int32_t line_feeds_in(std::string_view text) {
-  std::int32_t count = 0;
-  const char* p = text.data();
-  const char* end = p + text.size();
-  while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)))) !=
-         nullptr) {
-    ++count;
-    ++p;
-  }
-  return count;
-}
-
 // The limit of Model::chars, whose offsets are 32 bits: reading stops
 // there (a module body of 4 GB is far beyond what the passes compile).
 constexpr size_t kCharsMax = 0xffffffffu;
@@ -81,13 +69,23 @@ class TokenList {
   // block, or a block that holds a NUL (which is white space only before a
   // token), is read byte by byte, as are the last bytes.
   bool take_all(const char* p, const char* end, long& line) {
+    return copy_ ? take_all_as<true>(p, end, line) : take_all_as<false>(p, end, line);
+  }
+
+  void finish() { model_.text_ends.resize(model_.texts.size()); }
+
+ private:
+  // take_all, the words copied (kCopy) or not: made twice, so that the
+  // loop does not ask which for every token.
+  template <bool kCopy>
+  bool take_all_as(const char* p, const char* end, long& line) {
     // The state of the loop lives in locals: the bytes it writes could be
     // any field of the model or of this list.
     Run run{line, used_, quote_open_, quote_line_};
     for (;;) {
       while (end - p >= kBlock) {
         BlockMasks m = block_masks(p);
-        if (m.nul != 0) break;
+        if (m.has_nul) break;
         std::uint64_t word = ~m.space;
         std::uint64_t starts = word & ~(word << 1);
         std::uint64_t ends = m.space & (word << 1);
@@ -101,7 +99,8 @@ class TokenList {
           }
           int stop = lowest_bit(ends);
           feeds = count_feeds_below(feeds, first, run.line);
-          if (!take(run, p + first, static_cast<size_t>(stop - first))) return give_back(run, line);
+          if (!take<kCopy>(run, p + first, static_cast<size_t>(stop - first)))
+            return give_back(run, line);
           starts &= starts - 1;
           ends &= ends - 1;
         }
@@ -122,7 +121,7 @@ class TokenList {
         p = stop - normalise::kTokenKeep;
         size = normalise::kTokenKeep;
       }
-      if (!take(run, p, size)) return give_back(run, line);
+      if (!take<kCopy>(run, p, size)) return give_back(run, line);
       run.line += *stop == '\n';
       p = stop + 1;
     }
@@ -130,9 +129,6 @@ class TokenList {
     return true;
   }
 
-  void finish() { model_.text_ends.resize(model_.texts.size()); }
-
- private:
   // What take_buffered carries from token to token.
   struct Run {
     long line;
@@ -142,33 +138,47 @@ class TokenList {
   };
 
   // Adds the token of `size` bytes at `text`, on line run.line; false when
-  // the characters are full.
+  // the characters are full. Words are nearly every token: a quote goes
+  // its own way.
+  template <bool kCopy>
   bool take(Run& run, const char* text, size_t size) {
     Sym sym = classify(std::string_view(text, size));
-    bool quote = sym == Sym::kQuote;
-    if (quote && run.quote_open && run.quote_line == run.line) {
+    if (sym == Sym::kQuote) return take_quote(run, text);
+    size_t offset = kCopy ? run.used : static_cast<size_t>(text - base_);
+    if (offset + size > room_) return false;
+    if (kCopy) {
+      copy_bytes(chars_ + offset, text, size);
+      run.used += size;
+    }
+    SmiToken t;
+    t.text = static_cast<std::uint32_t>(offset);
+    t.line = static_cast<std::int32_t>(run.line);
+    t.size = static_cast<std::uint16_t>(size);
+    t.flags = sym_flags(sym);
+    t.sym = static_cast<std::uint8_t>(sym);
+    run.quote_open = false;
+    model_.tokens.push_back(t);
+    return true;
+  }
+
+  // A quote at `text`: the first of a pair becomes a token with the text
+  // kept for it; the second of a pair on the same line closes it.
+  [[gnu::noinline]] bool take_quote(Run& run, const char* text) {
+    if (run.quote_open && run.quote_line == run.line) {
       run.quote_open = false;
       return true;
     }
     size_t offset = copy_ ? run.used : static_cast<size_t>(text - base_);
-    if (offset + size > room_) return false;
+    if (offset + 1 > room_) return false;
     SmiToken t;
     t.line = static_cast<std::int32_t>(run.line);
-    t.size = static_cast<std::uint16_t>(size);
-    t.sym = static_cast<std::uint8_t>(sym);
-    t.flags = sym_flags(sym);
+    t.size = 1;
+    t.sym = static_cast<std::uint8_t>(Sym::kQuote);
+    t.flags = sym_flags(Sym::kQuote);
     t.text = kNoText;
-    if (quote) {
-      run.quote_line = run.line;
-      match_quoted_text(t);
-    } else {
-      t.text = static_cast<std::uint32_t>(offset);
-      if (copy_) {
-        copy_bytes(chars_ + offset, text, size);
-        run.used += size;
-      }
-    }
-    run.quote_open = quote;
+    run.quote_line = run.line;
+    match_quoted_text(t);
+    run.quote_open = true;
     model_.tokens.push_back(t);
     return true;
   }
@@ -205,7 +215,8 @@ class TokenList {
     if (at >= kept.size() || kept[at].line != match_line_) return;
     token.text = static_cast<std::uint32_t>(model_.texts.size());
     std::string_view text = kept_.text(at);
-    model_.text_lines.push_back(TextLines{token.line, token.line + line_feeds_in(text)});
+    std::int32_t feeds = text.empty() ? 0 : static_cast<std::int32_t>(kept[at].line_feeds);
+    model_.text_lines.push_back(TextLines{token.line, token.line + feeds});
     model_.texts.push_back(text);
   }
 

@@ -326,7 +326,8 @@ TEST_P(SmiRecovery, ReadingStopsThereAndGoesOnAtTheNextDefinition) {
   EXPECT_EQ(r->place(stop.token), c.at);
   const Definition& good = r->def("good");
   EXPECT_EQ(good.description.text(), "fine");
-  EXPECT_EQ(good.value.at(1).number.text(), "9");
+  ASSERT_EQ(good.value.size(), 2u);
+  EXPECT_EQ(good.value[1].number.text(), "9");
 }
 
 INSTANTIATE_TEST_SUITE_P(
