@@ -13,9 +13,6 @@
 namespace telvane::e2e {
 namespace {
 
-const std::string kCreating = "Creating local file 'vorn.mdb' - Standby ...\n";
-const std::string kDone = std::string(kVornWarning) + "Telvane: 1 error(s).\nFile created.\n";
-
 // A-MIB below mib-2 at `number`, with its LAST-UPDATED.
 std::string a_mib(const std::string& number, const std::string& date = "200001010000Z") {
   return "A-MIB DEFINITIONS ::= BEGIN\n"

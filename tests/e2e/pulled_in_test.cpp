@@ -9,19 +9,10 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "e2e/show_runs.h"
 
 namespace telvane::e2e {
 namespace {
-
-const std::string kCreating = "Creating local file 'vorn.mdb' - Standby ...\n";
-const std::string kFileCreated = "File created.\n";
-
-RunResult show(const Sandbox& box, std::vector<std::string> args) {
-  Invocation invocation;
-  invocation.program = TELVANE_SHOW_BINARY;
-  invocation.args = std::move(args);
-  return box.run(invocation);
-}
 
 // `count` objects named `prefix`N below `parent`, numbered from 1.
 std::string objects(const std::string& prefix, const std::string& parent, int count) {

@@ -11,6 +11,7 @@
 
 #include "base/database_format.h"
 #include "e2e/harness.h"
+#include "e2e/json_value.h"
 
 namespace telvane::e2e {
 
@@ -57,6 +58,14 @@ inline void expect_run(const Sandbox& box, const Expected& e) {
   EXPECT_EQ(e.out, result.out);
   EXPECT_EQ(e.err, result.err);
   EXPECT_EQ(e.status, result.status) << result.describe();
+}
+
+// The standard output of a run of `json`, parsed; a failure if it is no JSON.
+inline JsonValue parsed(const RunResult& run) {
+  JsonValue value;
+  std::string error;
+  EXPECT_TRUE(parse_json(run.out, value, error)) << error << "\n" << run.out;
+  return value;
 }
 
 }  // namespace telvane::e2e
