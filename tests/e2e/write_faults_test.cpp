@@ -218,7 +218,7 @@ void PrintTo(const SizeLimitCase& c, std::ostream* os) {
   *os << c.target;
 }
 
-class FileSizeLimit : public ::testing::TestWithParam<SizeLimitCase> {};
+class FileSizeLimit : public testing::TestWithParam<SizeLimitCase> {};
 
 TEST_P(FileSizeLimit, EndsWithCannotWriteAndKeepsTheDatabase) {
   const SizeLimitCase& c = GetParam();
@@ -253,17 +253,16 @@ TEST_P(FileSizeLimit, EndsWithCannotWriteAndKeepsTheDatabase) {
 // always meets str first, so tre and trx fail only on a full disk (below).
 INSTANTIATE_TEST_SUITE_P(
     EachFile, FileSizeLimit,
-    ::testing::Values(SizeLimitCase{"fm1", [] { return objects(100); }, {}},
-                      SizeLimitCase{"fm2", empty_quotes, {}},
-                      SizeLimitCase{"fm3", [] { return objects(100); }, {}},
-                      SizeLimitCase{"fm4", repeated_headers, {}}, SizeLimitCase{"fm5", commas, {}},
-                      SizeLimitCase{"str", [] { return objects(200); }, {}},
-                      SizeLimitCase{"enx", enumerated_syntaxes, {}},
-                      SizeLimitCase{"enm", many_values, {}},
-                      SizeLimitCase{"db", database_heavy, {}},
-                      SizeLimitCase{"out", [] { return objects(200); }, {"-geninc"}},
-                      SizeLimitCase{"out", type_assignments, {"-types"}}),
-    [](const ::testing::TestParamInfo<SizeLimitCase>& info) {
+    testing::Values(SizeLimitCase{"fm1", [] { return objects(100); }, {}},
+                    SizeLimitCase{"fm2", empty_quotes, {}},
+                    SizeLimitCase{"fm3", [] { return objects(100); }, {}},
+                    SizeLimitCase{"fm4", repeated_headers, {}}, SizeLimitCase{"fm5", commas, {}},
+                    SizeLimitCase{"str", [] { return objects(200); }, {}},
+                    SizeLimitCase{"enx", enumerated_syntaxes, {}},
+                    SizeLimitCase{"enm", many_values, {}}, SizeLimitCase{"db", database_heavy, {}},
+                    SizeLimitCase{"out", [] { return objects(200); }, {"-geninc"}},
+                    SizeLimitCase{"out", type_assignments, {"-types"}}),
+    [](const testing::TestParamInfo<SizeLimitCase>& info) {
       std::string name = info.param.target;
       for (const std::string& arg : info.param.mode)
         name += "_" + arg.substr(1);
@@ -327,7 +326,7 @@ long pages_before(const Sizes& s, const std::string& target) {
   return texts + p("str") + p("tre") + p("trx") + p("enx");  // enm
 }
 
-class FullDisk : public ::testing::TestWithParam<const char*> {};
+class FullDisk : public testing::TestWithParam<const char*> {};
 
 TEST_P(FullDisk, WorkFileEndsWithCannotWrite) {
   std::string target = GetParam();
@@ -349,9 +348,9 @@ TEST_P(FullDisk, WorkFileEndsWithCannotWrite) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachWorkFile, FullDisk,
-                         ::testing::Values("fm1", "fm2", "fm3", "fm4", "fm5", "str", "tre", "trx",
-                                           "enx", "enm"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
+                         testing::Values("fm1", "fm2", "fm3", "fm4", "fm5", "str", "tre", "trx",
+                                         "enx", "enm"),
+                         [](const testing::TestParamInfo<const char*>& info) {
                            return std::string(info.param);
                          });
 
