@@ -14,11 +14,24 @@ jobs="${JOBS:-$(nproc)}"
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:exitcode=86"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=87"
 
+# Ninja, where it is installed, schedules the two cores better than make and
+# starts faster; a build dir that exists keeps the generator it was made with
+# (the README's first command makes build/ with make).
+generator_for() {
+  if [[ ! -f "$1/CMakeCache.txt" ]] && command -v ninja >/dev/null 2>&1; then
+    echo "-GNinja"
+  fi
+}
+
+# Both builds are unity builds (a few files of one folder compiled as one
+# unit) with line tables as their only debug information: enough for a
+# sanitizer's report and a debugger's backtrace, and most of the time of a
+# build goes to the rest.
 run_suite() {
   local dir="$1"
   shift
   echo "==> configure and build ${dir}"
-  cmake -S . -B "${dir}" -DTELVANE_WERROR=ON "$@"
+  cmake -S . -B "${dir}" $(generator_for "${dir}") -DTELVANE_WERROR=ON -DCMAKE_UNITY_BUILD=ON "$@"
   cmake --build "${dir}" -j "${jobs}"
   echo "==> test ${dir}"
   (cd "${dir}" && ctest --output-on-failure -j "${jobs}")
@@ -27,7 +40,9 @@ run_suite() {
 # Under the sanitizers a process of the unit test binary takes longer to
 # start than most of its cases take to run, so build-asan/ runs them in a few
 # shards; build/ keeps one process per case.
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTELVANE_SANITIZE=OFF -DTELVANE_UNIT_TEST_SHARDS=0
-run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DTELVANE_SANITIZE=ON -DTELVANE_UNIT_TEST_SHARDS=4
+run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
+  -DTELVANE_SANITIZE=OFF -DTELVANE_UNIT_TEST_SHARDS=0
+run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+  -DTELVANE_SANITIZE=ON -DTELVANE_UNIT_TEST_SHARDS=4
 
 echo "==> all tests passed in build/ and build-asan/"
