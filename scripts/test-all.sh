@@ -3,7 +3,9 @@
 #   build/       warnings as errors (-Wall -Wextra -Werror)
 #   build-asan/  the same with AddressSanitizer and UndefinedBehaviorSanitizer
 # Any build error, failing test or sanitizer report makes the script fail.
-# JOBS sets the parallelism of builds and tests (default: the CPU count).
+# The two builds run at the same time, each line of their output marked with
+# its build dir; JOBS sets the parallelism of each build and of its tests
+# (default: the CPU count).
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -14,7 +16,7 @@ jobs="${JOBS:-$(nproc)}"
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:exitcode=86"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=87"
 
-# Ninja, where it is installed, schedules the two cores better than make and
+# Ninja, where it is installed, schedules the cores better than make and
 # starts faster; a build dir that exists keeps the generator it was made with
 # (the README's first command makes build/ with make).
 generator_for() {
@@ -37,12 +39,29 @@ run_suite() {
   (cd "${dir}" && ctest --output-on-failure -j "${jobs}")
 }
 
+# Runs a suite in the background with each line of its output marked.
+start_suite() {
+  local dir="$1"
+  (run_suite "$@" 2>&1 | sed -u "s|^|[${dir}] |") &
+}
+
+# The two builds share the cores: while one configures, links or waits for
+# its slowest test, the other compiles.
 # Under the sanitizers a process of the unit test binary takes longer to
 # start than most of its cases take to run, so build-asan/ runs them in a few
 # shards; build/ keeps one process per case.
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
+start_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
   -DTELVANE_SANITIZE=OFF -DTELVANE_UNIT_TEST_SHARDS=0
-run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+build_pid=$!
+start_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
   -DTELVANE_SANITIZE=ON -DTELVANE_UNIT_TEST_SHARDS=4
+asan_pid=$!
 
+failed=()
+wait "${build_pid}" || failed+=(build/)
+wait "${asan_pid}" || failed+=(build-asan/)
+if ((${#failed[@]} > 0)); then
+  echo "==> failed in ${failed[*]}" >&2
+  exit 1
+fi
 echo "==> all tests passed in build/ and build-asan/"
