@@ -25,7 +25,7 @@ std::string objects(const std::string& prefix, const std::string& parent, int co
 
 // A module of 3,000 object lines and more: its root, a branch with a deep
 // node, an object with values, and 3,000 objects of its own.
-std::string big_module() {
+std::string big_pulled_module() {
   return module_text("BIG-MIB",
                      "IMPORTS enterprises FROM SNMPv2-SMI;\n"
                      "bigRoot OBJECT IDENTIFIER ::= { enterprises 1000 }\n"
@@ -47,7 +47,7 @@ std::string input_module() {
 TEST(PulledIn, AModuleThatCompilesAloneCompilesWithWhatItNeeds) {
   Sandbox box;
   box.make_dir("mibs");
-  box.write("mibs/BIG-MIB", big_module());
+  box.write("mibs/BIG-MIB", big_pulled_module());
   box.write("in.mib", input_module());
 
   RunResult alone = box.run(with_args({"in.mib"}));

@@ -68,4 +68,19 @@ inline JsonValue parsed(const RunResult& run) {
   return value;
 }
 
+// "NAME OID" of each name, as telvane-show prints them for the database
+// in the run directory.
+inline std::string oids(const Sandbox& box, std::vector<std::string> names) {
+  std::vector<std::string> args = {"oid"};
+  args.insert(args.end(), names.begin(), names.end());
+  RunResult result = show(box, std::move(args));
+  return result.out + result.err;
+}
+
+// What telvane-show's check says of the database in the run directory.
+inline std::string show_check(const Sandbox& box) {
+  RunResult result = show(box, {"check"});
+  return result.out + result.err;
+}
+
 }  // namespace telvane::e2e
