@@ -4,8 +4,8 @@
 #   build-asan/  the same with AddressSanitizer and UndefinedBehaviorSanitizer
 # Any build error, failing test or sanitizer report makes the script fail.
 # The two builds run at the same time, each line of their output marked with
-# its build dir; JOBS sets the parallelism of each build and of its tests
-# (default: the CPU count).
+# its build dir; JOBS sets the parallelism of each build, and of its tests
+# twice that (default: the CPU count).
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -36,7 +36,9 @@ run_suite() {
   cmake -S . -B "${dir}" $(generator_for "${dir}") -DTELVANE_WERROR=ON -DCMAKE_UNITY_BUILD=ON "$@"
   cmake --build "${dir}" -j "${jobs}"
   echo "==> test ${dir}"
-  (cd "${dir}" && ctest --output-on-failure -j "${jobs}")
+  # Twice as many tests as cores: a few of them mostly wait (for a run that
+  # hangs to be killed, for a signal), and the others use the cores meanwhile.
+  (cd "${dir}" && ctest --output-on-failure -j "$((jobs * 2))")
 }
 
 # Runs a suite in the background with each line of its output marked.
