@@ -161,7 +161,7 @@ bool write_all(int fd, const std::string& bytes) {
   return true;
 }
 
-void remove_work_at_fatal(void* context, const FatalEnd&) {
+void remove_worker_work_at_fatal(void* context, const FatalEnd&) {
   remove_work_files(*static_cast<const RunContext*>(context));
 }
 
@@ -169,7 +169,7 @@ void remove_work_at_fatal(void* context, const FatalEnd&) {
 // directory of its own and writes each result to `fd` as it is done.
 void work(const lint::LintOptions& options, size_t first, size_t last, int fd) {
   RunContext work;
-  AtFatal remove_work(remove_work_at_fatal, &work);
+  AtFatal remove_work(remove_worker_work_at_fatal, &work);
   prepare_work_paths(work);
   {
     MemoryWorkFiles in_memory(work.work);

@@ -33,7 +33,7 @@ bool usable_as_file_name(const std::string& module) {
   return true;
 }
 
-std::string join(const std::string& dir, const std::string& name) {
+std::string join_path(const std::string& dir, const std::string& name) {
   return !dir.empty() && dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
@@ -68,7 +68,7 @@ std::vector<IndexedFile> read_folder_files(const std::string& dir) {
   std::vector<IndexedFile> files;
   for (std::string& name : list_directory(dir)) {
     if (!is_plain_file_name(name)) continue;
-    std::string path = join(dir, name);
+    std::string path = join_path(dir, name);
     struct stat info;
     IndexedFile file{std::move(name), {}};
     if (is_regular_file(path, info)) file.modules = listed_modules(path);
@@ -170,7 +170,7 @@ void add_by_file_name(ModuleSearch& search, std::size_t d, const std::string& mo
   for (const char* suffix : kModuleFileSuffixes) {
     std::string name = module + suffix;
     if (folder.listed && !folder.headers.lists(name)) continue;
-    int index = read_module_file(search, join(search.dirs[d], name));
+    int index = read_module_file(search, join_path(search.dirs[d], name));
     read.push_back(name);
     const ScannedModule* m = index >= 0 ? search.files[index].find(module) : nullptr;
     if (m != nullptr)
@@ -246,7 +246,7 @@ Found choose(ModuleSearch& search, std::size_t d, const std::string& module,
   while (!candidates.empty()) {
     Candidate& best = candidates.front();
     if (best.file < 0) {
-      int index = read_module_file(search, join(dir, best.name));
+      int index = read_module_file(search, join_path(dir, best.name));
       const ScannedModule* m = index >= 0 ? search.files[index].find(module) : nullptr;
       if (m == nullptr || m->last_updated != best.date) {
         if (search.folders[d].from_index) return Found::kStaleIndex;
@@ -257,9 +257,9 @@ Found choose(ModuleSearch& search, std::size_t d, const std::string& module,
     }
     choice.file = best.file;
     choice.last_updated = best.date;
-    std::string taken = join(dir, best.name);
+    std::string taken = join_path(dir, best.name);
     for (std::size_t i = 1; i < candidates.size(); ++i) {
-      std::string path = join(dir, candidates[i].name);
+      std::string path = join_path(dir, candidates[i].name);
       if (!same_file(path, taken))
         choice.passed_over.push_back(PassedOver{path, candidates[i].date});
     }
@@ -447,7 +447,7 @@ std::vector<ListedModule> list_modules(ModuleSearch& search) {
   modules.reserve(names.size());
   for (const auto& [name, b] : names)
     modules.push_back(ListedModule{std::string(name),
-                                   join(search.dirs[b->folder], std::string(b->file)),
+                                   join_path(search.dirs[b->folder], std::string(b->file)),
                                    std::string(b->date)});
   return modules;
 }

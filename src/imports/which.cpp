@@ -17,11 +17,11 @@ namespace telvane::imports {
 namespace {
 
 // The date of a module without one.
-constexpr std::string_view kNoDate = "-";
+constexpr std::string_view kUndated = "-";
 
 void write_date_and_path(Writer& out, const std::string& date, const std::string& path) {
-  out.write(date.empty() ? kNoDate.data() : date.data(),
-            date.empty() ? kNoDate.size() : date.size());
+  out.write(date.empty() ? kUndated.data() : date.data(),
+            date.empty() ? kUndated.size() : date.size());
   out.put(' ');
   write_escaped(out, path);
   out.put('\n');

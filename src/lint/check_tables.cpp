@@ -14,7 +14,7 @@ namespace telvane::lint {
 
 namespace {
 
-bool is_object_type(smi::Kind kind) {
+bool is_object_kind(smi::Kind kind) {
   return kind == smi::Kind::kScalar || kind == smi::Kind::kTable || kind == smi::Kind::kRow ||
          kind == smi::Kind::kColumn;
 }
@@ -57,7 +57,7 @@ struct Children {
   Children(const smi::Model& m, const smi::Module& mod) {
     for (int d : mod.definitions) {
       const smi::Definition& def = m.definitions[static_cast<size_t>(d)];
-      if (def.implicit || !is_object_type(def.kind) || def.value.size() != 2 ||
+      if (def.implicit || !is_object_kind(def.kind) || def.value.size() != 2 ||
           !def.value[0].name.present() || !def.value[1].number.present())
         continue;
       std::uint64_t number = 0;

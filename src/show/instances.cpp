@@ -194,7 +194,7 @@ bool all_printable(std::string_view text) {
   return true;
 }
 
-std::string quoted(std::string_view text, char quote) {
+std::string quoted_octets(std::string_view text, char quote) {
   std::string out(1, quote);
   for (char c : text) {
     if (c == quote || c == '\\') out += '\\';
@@ -224,9 +224,9 @@ std::string string_text(std::string_view octets, std::string_view hint, char quo
   bool hinted = !hint.empty() && read_octet_hint(hint, parts);
   if (hinted && write_by_hint(parts, octets, written) && all_printable(written) &&
       read_by_hint(parts, written, back) && back == octets)
-    return quoted(written, quote);
+    return quoted_octets(written, quote);
   if (all_printable(octets) && (!hinted || !read_by_hint(parts, octets, back) || back == octets))
-    return quoted(octets, quote);
+    return quoted_octets(octets, quote);
   return hex_form(octets);
 }
 
@@ -400,7 +400,7 @@ std::string hex_octets(std::string_view element) {
 }
 
 // An element for a message: in quotes, unless it is a quoted string.
-std::string shown(std::string_view element) {
+std::string shown_element(std::string_view element) {
   if (is_quoted(element)) return std::string(element);
   return "'" + std::string(element) + "'";
 }
@@ -431,7 +431,7 @@ struct Encoder {
     for (size_t i = 0; i < count; ++i, ++at) {
       unsigned long long value = 0;
       if (!read_sub_identifier(elements[at], value) || value > most) {
-        why = part.name + " takes " + what + ", not " + shown(elements[at]);
+        why = part.name + " takes " + what + ", not " + shown_element(elements[at]);
         return false;
       }
       values.push_back(value);
@@ -445,7 +445,7 @@ struct Encoder {
     if (left() == 0) return ends_before(part);
     if (!read_sub_identifier(elements[at], count)) {
       why = part.name + " takes " + (part.form == Form::kString ? "a string" : "numbers") +
-            " or a length, not " + shown(elements[at]);
+            " or a length, not " + shown_element(elements[at]);
       return false;
     }
     values.push_back(count);
@@ -479,8 +479,8 @@ struct Encoder {
     }
     ++at;
     if (part.fixed >= 0 && octets.size() != static_cast<size_t>(part.fixed)) {
-      why = part.name + " takes " + std::to_string(part.fixed) + " octets, " + shown(element) +
-            " holds " + std::to_string(octets.size());
+      why = part.name + " takes " + std::to_string(part.fixed) + " octets, " +
+            shown_element(element) + " holds " + std::to_string(octets.size());
       return false;
     }
     if (part.fixed < 0 && !part.implied) values.push_back(octets.size());
@@ -495,14 +495,14 @@ struct Encoder {
     std::vector<std::string_view> octets;
     std::string text = unquoted(element);
     if (!split_instance(text, octets) || octets.size() != 4) {
-      why = part.name + " takes an IpAddress, not " + shown(element);
+      why = part.name + " takes an IpAddress, not " + shown_element(element);
       return false;
     }
     ++at;
     for (std::string_view octet : octets) {
       unsigned long long value = 0;
       if (!read_sub_identifier(octet, value) || value > kMostOctet) {
-        why = part.name + " takes an IpAddress, not " + shown(element);
+        why = part.name + " takes an IpAddress, not " + shown_element(element);
         return false;
       }
       values.push_back(value);
@@ -526,8 +526,8 @@ struct Encoder {
       if (part.address_type) type_label = label;
       return true;
     }
-    why = part.labels.empty() ? part.name + " takes a number, not " + shown(element)
-                              : shown(element) + " is no label of " + part.name;
+    why = part.labels.empty() ? part.name + " takes a number, not " + shown_element(element)
+                              : shown_element(element) + " is no label of " + part.name;
     return false;
   }
 
@@ -650,7 +650,7 @@ bool read_instance(const InstanceForm& form, std::string_view text, std::string&
                    std::string& why) {
   std::vector<std::string_view> elements;
   if (!split_instance(text, elements)) {
-    why = "not an instance: " + shown(text);
+    why = "not an instance: " + shown_element(text);
     return false;
   }
   switch (form.of) {
@@ -681,7 +681,7 @@ bool read_instance(const InstanceForm& form, std::string_view text, std::string&
   for (const IndexPart& part : form.parts)
     if (!encoder.part(part, type_label)) return false;
   if (encoder.left() > 0) {
-    why = shown(elements[encoder.at]) + " follows the index";
+    why = shown_element(elements[encoder.at]) + " follows the index";
     return false;
   }
   numbers = joined(values);

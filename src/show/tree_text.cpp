@@ -13,11 +13,11 @@ namespace telvane::show {
 
 namespace {
 
-constexpr size_t kIndentStep = 2;
+constexpr size_t kTreeIndentStep = 2;
 
 void write_indent(Writer& out, size_t depth) {
   static const char kBlanks[] = "                                                                ";
-  size_t left = depth * kIndentStep;
+  size_t left = depth * kTreeIndentStep;
   while (left > 0) {
     size_t piece = left < sizeof kBlanks - 1 ? left : sizeof kBlanks - 1;
     out.write(kBlanks, piece);

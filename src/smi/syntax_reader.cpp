@@ -29,7 +29,7 @@ bool is_base_name(std::string_view word) {
   return false;
 }
 
-bool starts_name(std::string_view word) {
+bool starts_value_name(std::string_view word) {
   return !word.empty() && is_alpha(static_cast<unsigned char>(word[0]));
 }
 
@@ -98,7 +98,7 @@ bool GrammarReader::read_type(Syntax& s) {
     ++pos_;
     if (accept(Sym::kOf)) {
       s.built_in = BuiltIn::kSequenceOf;
-      if (!at_end() && starts_name(tok())) {
+      if (!at_end() && starts_value_name(tok())) {
         s.reference = take_word();
         use(s.reference.token, Use::kType);
       } else {
@@ -117,7 +117,7 @@ bool GrammarReader::read_type(Syntax& s) {
     s.type_name = Word{"CHOICE", here()};
     ++pos_;
     if (at(Sym::kOpenBrace)) skip_braces();
-  } else if (first == Sym::kWord && starts_name(t)) {
+  } else if (first == Sym::kWord && starts_value_name(t)) {
     s.built_in = is_base_name(t) ? BuiltIn::kBaseName : BuiltIn::kReference;
     s.type_name = Word{t, here()};
     s.reference = take_word();
@@ -345,7 +345,7 @@ void GrammarReader::read_oid_value(Definition& d) {
     std::string_view t = tok();
     if (is_decimal(t)) {
       c.number = take_word();
-    } else if (starts_name(t)) {
+    } else if (starts_value_name(t)) {
       c.name = take_word();
       if (accept(Sym::kOpenParen)) {
         if (!at(Sym::kCloseParen) && !at_end()) c.number = take_word();

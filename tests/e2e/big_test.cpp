@@ -9,26 +9,16 @@
 
 #include "base/database_format.h"
 #include "e2e/harness.h"
+#include "e2e/show_runs.h"
 
 namespace telvane::e2e {
 namespace {
-
-const std::string kCreating = "Creating local file 'vorn.mdb' - Standby ...\n";
-const std::string kFileCreated = "File created.\n";
-const std::string kLiftHint = "Use -big to lift this limit.\n";
 
 // The start of every database: the header line and the three counts.
 std::string database_head(int objects, int indexes, int values) {
   return std::string(kDatabaseTag) + " " + std::string(kDatabaseNotice) + "\n" +
          std::to_string(objects) + " " + std::to_string(indexes) + " " + std::to_string(values) +
          " ";
-}
-
-RunResult show(const Sandbox& box, std::vector<std::string> args) {
-  Invocation invocation;
-  invocation.program = TELVANE_SHOW_BINARY;
-  invocation.args = std::move(args);
-  return box.run(invocation);
 }
 
 // ---------------------------------------------------------------------------

@@ -18,8 +18,6 @@
 namespace telvane::e2e {
 namespace {
 
-const std::string kCreating = "Creating local file 'vorn.mdb' - Standby ...\n";
-
 // Every kind of definition and every field that the companion holds. A
 // tab, a comment after a clause and a text of several lines with its own
 // indentation stand where the passes move text about.

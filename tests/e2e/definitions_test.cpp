@@ -13,9 +13,7 @@
 namespace telvane::e2e {
 namespace {
 
-const std::string kCreating = "Creating local file 'vorn.mdb' - Standby ...\n";
-
-const char* const kModule = R"(VORN-MIB DEFINITIONS ::= BEGIN
+const char* const kDefinitionsModule = R"(VORN-MIB DEFINITIONS ::= BEGIN
 IMPORTS enterprises, mib-2, transmission FROM SNMPv2-SMI
         DisplayString FROM SNMPv2-TC;
 
@@ -121,7 +119,7 @@ struct Runs {
 
 TEST(Definitions, EveryDefinitionIsARowAtItsPlace) {
   Runs r;
-  r.box.write("in.mib", kModule);
+  r.box.write("in.mib", kDefinitionsModule);
   RunResult compiled = r.box.run(with_args({"in.mib"}));
   EXPECT_EQ(banner() + kCreating + "File created.\n", compiled.err);
   EXPECT_EQ(0, compiled.status) << compiled.describe();

@@ -157,6 +157,18 @@ std::string banner();
 // The warning near the end of every run whose input holds no VORN-MIB.
 constexpr const char* kVornWarning = "!? - Warning: VORN-MIB was not included in input file!\n";
 
+// The lines of standard error around a run that writes the database: before
+// the passes, at the end of a run that wrote it, and after a note of a full
+// table.
+inline const std::string kCreating = "Creating local file 'vorn.mdb' - Standby ...\n";
+inline const std::string kFileCreated = "File created.\n";
+inline const std::string kLiftHint = "Use -big to lift this limit.\n";
+
+// The end of standard error of a database run whose input holds no VORN-MIB
+// and nothing else to count: the warning, the summary line, File created.
+inline const std::string kDone =
+    std::string(kVornWarning) + "Telvane: 1 error(s).\nFile created.\n";
+
 // The source of a module `name` holding `body`: header line, body, END.
 std::string module_text(const std::string& name, const std::string& body = "");
 

@@ -17,9 +17,6 @@
 namespace telvane::e2e {
 namespace {
 
-constexpr const char* kCreating = "Creating local file 'vorn.mdb' - Standby ...\n";
-constexpr const char* kFileCreated = "File created.\n";
-constexpr const char* kLiftHint = "Use -big to lift this limit.\n";
 constexpr size_t kTenMegabytes = 10 * 1000 * 1000;
 
 struct Outcome {

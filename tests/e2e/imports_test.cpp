@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "e2e/show_runs.h"
 
 namespace telvane::e2e {
 namespace {
@@ -26,26 +27,6 @@ const std::string kSortToEnums =
     "Reducing MIB data.\n"
     "Sorting data.\n"
     "Parsing enumerated types.\n";
-
-// "NAME OID" of each name, as telvane-show prints them for the database
-// in the run directory.
-std::string oids(const Sandbox& box, std::vector<std::string> names) {
-  Invocation show;
-  show.program = TELVANE_SHOW_BINARY;
-  show.args = {"oid"};
-  show.args.insert(show.args.end(), names.begin(), names.end());
-  RunResult result = box.run(show);
-  return result.out + result.err;
-}
-
-// What telvane-show's check says of the database.
-std::string show_check(const Sandbox& box) {
-  Invocation check;
-  check.program = TELVANE_SHOW_BINARY;
-  check.args = {"check"};
-  RunResult result = box.run(check);
-  return result.out + result.err;
-}
 
 constexpr const char* kAMib =
     "A-MIB DEFINITIONS ::= BEGIN\n"

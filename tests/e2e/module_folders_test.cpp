@@ -9,12 +9,10 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "e2e/show_runs.h"
 
 namespace telvane::e2e {
 namespace {
-
-const std::string kCreating = "Creating local file 'vorn.mdb' - Standby ...\n";
-const std::string kDone = std::string(kVornWarning) + "Telvane: 1 error(s).\nFile created.\n";
 
 // A-MIB below mib-2 at `number`, with its LAST-UPDATED.
 std::string a_mib(const std::string& number, const std::string& date = "200001010000Z") {
@@ -29,7 +27,7 @@ std::string a_mib(const std::string& number, const std::string& date = "20000101
          "END\n";
 }
 
-constexpr const char* kBMib =
+constexpr const char* kBOverA =
     "B-MIB DEFINITIONS ::= BEGIN\n"
     "IMPORTS aRoot FROM A-MIB;\n"
     "bNode OBJECT IDENTIFIER ::= { aRoot 1 }\n"
@@ -46,27 +44,8 @@ void write_two_folders(const Sandbox& box) {
   box.make_dir("two");
   box.write("one/A-MIB.txt", a_mib("900"));
   box.write("two/A-MIB.txt", a_mib("901"));
-  box.write("two/B-MIB.txt", kBMib);
+  box.write("two/B-MIB.txt", kBOverA);
   box.write("in.mib", kInput);
-}
-
-// "NAME OID" of each name, as telvane-show prints them for the database in
-// the run directory.
-std::string oids(const Sandbox& box, std::vector<std::string> names) {
-  Invocation show;
-  show.program = TELVANE_SHOW_BINARY;
-  show.args = {"oid"};
-  show.args.insert(show.args.end(), names.begin(), names.end());
-  RunResult result = box.run(show);
-  return result.out + result.err;
-}
-
-std::string show_check(const Sandbox& box) {
-  Invocation check;
-  check.program = TELVANE_SHOW_BINARY;
-  check.args = {"check"};
-  RunResult result = box.run(check);
-  return result.out + result.err;
 }
 
 std::string database(const Sandbox& box) {
@@ -108,7 +87,7 @@ TEST(ModuleFolders, AFolderNameWithAColonIsOneFolderWhenItExists) {
   write_two_folders(box);
   box.make_dir("one:two");
   box.write("one:two/A-MIB.txt", a_mib("902"));
-  box.write("one:two/B-MIB.txt", kBMib);
+  box.write("one:two/B-MIB.txt", kBOverA);
   RunResult result = box.run(with_args({"-check", "-verbose", "-I", "one:two", "in.mib"}));
   EXPECT_NE(std::string::npos, result.err.find("Importing module A-MIB from 'one:two/A-MIB.txt'\n"))
       << result.err;

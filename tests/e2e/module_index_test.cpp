@@ -82,9 +82,6 @@ struct Tree {
 // A run without any index, for comparison.
 const std::vector<EnvChange> kNoIndex = {{"TELVANE_CACHE_DIR", ""}};
 
-const std::string kCreating = "Creating local file 'vorn.mdb' - Standby ...\n";
-const std::string kDone = std::string(kVornWarning) + "Telvane: 1 error(s).\nFile created.\n";
-
 TEST(ModuleIndex, IsKeptInTheUsersCacheFolderOrWhereTheVariableSays) {
   struct Case {
     std::vector<EnvChange> env;  // "@" at the start of a value: the sandbox

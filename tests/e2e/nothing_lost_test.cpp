@@ -12,8 +12,6 @@
 namespace telvane::e2e {
 namespace {
 
-const std::string kCreating = "Creating local file 'vorn.mdb' - Standby ...\n";
-
 // An object of type INTEGER below vorn with the given description text
 // (without its quotes).
 std::string object(const std::string& name, int number, const std::string& description) {

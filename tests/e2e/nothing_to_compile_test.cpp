@@ -14,7 +14,6 @@
 namespace telvane::e2e {
 namespace {
 
-const std::string kCreating = "Creating local file 'vorn.mdb' - Standby ...\n";
 const std::string kNoHeader = "!? - NOTE: No BEGIN / END keywords.\n";
 
 // A good module, compiled first to put a database in place.

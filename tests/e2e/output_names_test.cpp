@@ -26,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kOldDatabase = "old database\n";
+constexpr const char* kOldNamedDatabase = "old database\n";
 // How long a test waits for bytes that a run writes.
 constexpr int kWaitMs = 10000;
 
@@ -176,7 +176,7 @@ TEST(OutputNames, LinkToAFileInAnotherFolderStaysALink) {
     Sandbox box;
     const std::string shared = box.root() + "/shared";
     fs::create_directory(shared);
-    write_file(shared + "/db.mdb", kOldDatabase);
+    write_file(shared + "/db.mdb", kOldNamedDatabase);
     ASSERT_EQ(0, ::chmod((shared + "/db.mdb").c_str(), 0604));
     struct stat old_info {};
     ASSERT_EQ(0, ::stat((shared + "/db.mdb").c_str(), &old_info));
@@ -302,7 +302,7 @@ TEST(OutputNames, FolderThatTakesNoFileIsFoundBeforeTheRun) {
   Sandbox box(Sandbox::Access::other_users);
   box.write("in.mib", module_text("VORN-MIB"));
   box.make_dir("locked");
-  write_file(box.path("locked/vorn.mdb"), kOldDatabase);
+  write_file(box.path("locked/vorn.mdb"), kOldNamedDatabase);
   ASSERT_EQ(0, ::chmod(box.path("locked/vorn.mdb").c_str(), 0666));
   ASSERT_EQ(0, ::chmod(box.path("locked").c_str(), 0555));
   Invocation invocation = in_box(box, {"../in.mib"});
@@ -312,7 +312,7 @@ TEST(OutputNames, FolderThatTakesNoFileIsFoundBeforeTheRun) {
   EXPECT_EQ(1, ended.status) << ended.describe();
   EXPECT_EQ(refused("vorn.mdb"), ended.err);
   EXPECT_EQ(std::vector<std::string>{}, list_tree(box.tmp()));
-  EXPECT_EQ(kOldDatabase, read_file(box.path("locked/vorn.mdb")).value_or("<missing>"));
+  EXPECT_EQ(kOldNamedDatabase, read_file(box.path("locked/vorn.mdb")).value_or("<missing>"));
   ::chmod(box.path("locked").c_str(), 0755);
 }
 

@@ -9,19 +9,10 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "e2e/show_runs.h"
 
 namespace telvane::e2e {
 namespace {
-
-const std::string kCreating = "Creating local file 'vorn.mdb' - Standby ...\n";
-const std::string kFileCreated = "File created.\n";
-
-RunResult show(const Sandbox& box, std::vector<std::string> args) {
-  Invocation invocation;
-  invocation.program = TELVANE_SHOW_BINARY;
-  invocation.args = std::move(args);
-  return box.run(invocation);
-}
 
 // `count` objects named `prefix`N below `parent`, numbered from 1.
 std::string objects(const std::string& prefix, const std::string& parent, int count) {
@@ -34,7 +25,7 @@ std::string objects(const std::string& prefix, const std::string& parent, int co
 
 // A module of 3,000 object lines and more: its root, a branch with a deep
 // node, an object with values, and 3,000 objects of its own.
-std::string big_module() {
+std::string big_pulled_module() {
   return module_text("BIG-MIB",
                      "IMPORTS enterprises FROM SNMPv2-SMI;\n"
                      "bigRoot OBJECT IDENTIFIER ::= { enterprises 1000 }\n"
@@ -56,7 +47,7 @@ std::string input_module() {
 TEST(PulledIn, AModuleThatCompilesAloneCompilesWithWhatItNeeds) {
   Sandbox box;
   box.make_dir("mibs");
-  box.write("mibs/BIG-MIB", big_module());
+  box.write("mibs/BIG-MIB", big_pulled_module());
   box.write("in.mib", input_module());
 
   RunResult alone = box.run(with_args({"in.mib"}));

@@ -10,16 +10,10 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "e2e/show_runs.h"
 
 namespace telvane::e2e {
 namespace {
-
-RunResult show(const Sandbox& box, std::vector<std::string> args) {
-  Invocation invocation;
-  invocation.program = TELVANE_SHOW_BINARY;
-  invocation.args = std::move(args);
-  return box.run(invocation);
-}
 
 // A vendor's SMI module: its root below enterprises, and the generic
 // products and switch below it.

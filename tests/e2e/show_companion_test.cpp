@@ -702,17 +702,10 @@ TEST(ShowCompanion, InstancesThatDoNotFitTheIndex) {
                    1});
 }
 
-JsonValue parsed(const RunResult& run) {
-  JsonValue value;
-  std::string error;
-  EXPECT_TRUE(parse_json(run.out, value, error)) << error << "\n" << run.out;
-  return value;
-}
-
-void collect(const std::vector<JsonValue>& nodes, std::vector<const JsonValue*>& all) {
+void collect_nodes(const std::vector<JsonValue>& nodes, std::vector<const JsonValue*>& all) {
   for (const JsonValue& node : nodes) {
     all.push_back(&node);
-    if (const JsonValue* children = node.get("children")) collect(children->items, all);
+    if (const JsonValue* children = node.get("children")) collect_nodes(children->items, all);
   }
 }
 
@@ -748,7 +741,7 @@ TEST(ShowCompanion, JsonCarriesEveryFieldAsDescribeGivesIt) {
   write_companion(box, database);
   JsonValue tree = parsed(show(box, {"json"}));
   std::vector<const JsonValue*> nodes;
-  collect(tree.items, nodes);
+  collect_nodes(tree.items, nodes);
   std::vector<std::string> keys;
   size_t described = 0;
   for (const JsonValue* node : nodes) {

@@ -122,13 +122,6 @@ TEST(ShowInstances, BothWaysForScalarsColumnsIndexesAndNotificationObjects) {
     expect_run(box, e);
 }
 
-JsonValue parsed(const RunResult& run) {
-  JsonValue value;
-  std::string error;
-  EXPECT_TRUE(parse_json(run.out, value, error)) << error << "\n" << run.out;
-  return value;
-}
-
 std::string member_text(const JsonValue& node, const char* key) {
   const JsonValue* value = node.get(key);
   EXPECT_TRUE(value != nullptr && value->kind == JsonValue::Kind::kString) << key;

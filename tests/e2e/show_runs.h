@@ -11,6 +11,7 @@
 
 #include "base/database_format.h"
 #include "e2e/harness.h"
+#include "e2e/json_value.h"
 
 namespace telvane::e2e {
 
@@ -57,6 +58,29 @@ inline void expect_run(const Sandbox& box, const Expected& e) {
   EXPECT_EQ(e.out, result.out);
   EXPECT_EQ(e.err, result.err);
   EXPECT_EQ(e.status, result.status) << result.describe();
+}
+
+// The standard output of a run of `json`, parsed; a failure if it is no JSON.
+inline JsonValue parsed(const RunResult& run) {
+  JsonValue value;
+  std::string error;
+  EXPECT_TRUE(parse_json(run.out, value, error)) << error << "\n" << run.out;
+  return value;
+}
+
+// "NAME OID" of each name, as telvane-show prints them for the database
+// in the run directory.
+inline std::string oids(const Sandbox& box, std::vector<std::string> names) {
+  std::vector<std::string> args = {"oid"};
+  args.insert(args.end(), names.begin(), names.end());
+  RunResult result = show(box, std::move(args));
+  return result.out + result.err;
+}
+
+// What telvane-show's check says of the database in the run directory.
+inline std::string show_check(const Sandbox& box) {
+  RunResult result = show(box, {"check"});
+  return result.out + result.err;
 }
 
 }  // namespace telvane::e2e

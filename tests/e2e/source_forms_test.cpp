@@ -22,7 +22,7 @@ struct Compiled {
   std::string oids;
 };
 
-Compiled compile(const std::string& source, const std::vector<std::string>& names) {
+Compiled compile_source(const std::string& source, const std::vector<std::string>& names) {
   Sandbox box;
   box.write("in.mib", source);
   Compiled compiled;
@@ -60,8 +60,8 @@ END
 )";
 
 TEST(QuoteInComment, OpensNoTextAndTheDefinitionsAfterItAreKept) {
-  Compiled c =
-      compile(kQuotesInComments, {"vorn1760", "vorn2600", "vorn2610", "vornState", "vornLast"});
+  Compiled c = compile_source(kQuotesInComments,
+                              {"vorn1760", "vorn2600", "vorn2610", "vornState", "vornLast"});
   EXPECT_EQ(kCompiledClean, c.run.err);
   EXPECT_EQ(0, c.run.status) << c.run.describe();
   EXPECT_EQ(
@@ -79,15 +79,15 @@ TEST(GluedModuleHeader, IsAHeaderInEachOfItsThreeForms) {
   for (const char* header : {"VORN-MIB DEFINITIONS ::=BEGIN", "VORN-MIB DEFINITIONS::= BEGIN",
                              "VORN-MIB DEFINITIONS::=BEGIN"}) {
     SCOPED_TRACE(header);
-    Compiled c = compile(std::string(header) +
-                             "\n"
-                             "IMPORTS enterprises FROM RFC1155-SMI;\n"
-                             "vorn OBJECT IDENTIFIER ::= { enterprises 4711 }\n"
-                             "vornState OBJECT-TYPE SYNTAX INTEGER { up(1), down(2) }\n"
-                             "    ACCESS read-only STATUS mandatory DESCRIPTION \"s\"\n"
-                             "    ::= { vorn 1 }\n"
-                             "END\n",
-                         {"vornState"});
+    Compiled c = compile_source(std::string(header) +
+                                    "\n"
+                                    "IMPORTS enterprises FROM RFC1155-SMI;\n"
+                                    "vorn OBJECT IDENTIFIER ::= { enterprises 4711 }\n"
+                                    "vornState OBJECT-TYPE SYNTAX INTEGER { up(1), down(2) }\n"
+                                    "    ACCESS read-only STATUS mandatory DESCRIPTION \"s\"\n"
+                                    "    ::= { vorn 1 }\n"
+                                    "END\n",
+                                {"vornState"});
     EXPECT_EQ(kCompiledClean, c.run.err);
     EXPECT_EQ(0, c.run.status) << c.run.describe();
     EXPECT_EQ("vornState 1.3.6.1.4.1.4711.1\n", c.oids);
@@ -104,11 +104,11 @@ TEST(LongLine, ItsTailIsCompiled) {
     line += "vorn" + n + " OBJECT IDENTIFIER ::= { vorn " + n + " } ";
   }
   std::string last = "vorn" + std::to_string(count);
-  Compiled c = compile(module_text("VORN-MIB",
-                                   "IMPORTS enterprises FROM RFC1155-SMI;\n"
-                                   "vorn OBJECT IDENTIFIER ::= { enterprises 4711 }\n" +
-                                       line + "\n"),
-                       {"vorn1", last});
+  Compiled c = compile_source(module_text("VORN-MIB",
+                                          "IMPORTS enterprises FROM RFC1155-SMI;\n"
+                                          "vorn OBJECT IDENTIFIER ::= { enterprises 4711 }\n" +
+                                              line + "\n"),
+                              {"vorn1", last});
   EXPECT_EQ(kCompiledClean, c.run.err);
   EXPECT_EQ(0, c.run.status) << c.run.describe();
   EXPECT_EQ(

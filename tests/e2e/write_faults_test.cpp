@@ -32,10 +32,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kOldDatabase = "old database\n";
+constexpr const char* kOldWrittenDatabase = "old database\n";
 constexpr long kPage = 4096;
 // A run that could wait for ever is given this long before it counts as hung.
-constexpr std::chrono::seconds kHangLimit{10};
+constexpr std::chrono::seconds kWriteHangLimit{10};
 
 // ---------------------------------------------------------------------------
 // Inputs. Each makes one file the largest of those written up to its turn.
@@ -187,7 +187,8 @@ std::string last_lines(const std::string& text, int count) {
 
 // `db_dir` holds the database, whose content before the run was `old_db`.
 void expect_failed_write(const RunResult& ended, const std::string& target, const std::string& tmp,
-                         const std::string& db_dir, const std::string& old_db = kOldDatabase) {
+                         const std::string& db_dir,
+                         const std::string& old_db = kOldWrittenDatabase) {
   SCOPED_TRACE(ended.describe());
   EXPECT_EQ(1, ended.status);
   // The message ends the run: no summary and no "File created." after it,
@@ -218,7 +219,7 @@ void PrintTo(const SizeLimitCase& c, std::ostream* os) {
   *os << c.target;
 }
 
-class FileSizeLimit : public testing::TestWithParam<SizeLimitCase> {};
+class FileSizeLimit : public ::testing::TestWithParam<SizeLimitCase> {};
 
 TEST_P(FileSizeLimit, EndsWithCannotWriteAndKeepsTheDatabase) {
   const SizeLimitCase& c = GetParam();
@@ -227,7 +228,7 @@ TEST_P(FileSizeLimit, EndsWithCannotWriteAndKeepsTheDatabase) {
   std::vector<std::string> args = c.mode;
   args.push_back("in.mib");
   Sizes sizes = measure(box, args);
-  box.write("vorn.mdb", kOldDatabase);
+  box.write("vorn.mdb", kOldWrittenDatabase);
 
   std::string target = c.target;
   long target_size = sizes.bytes.at(target);
@@ -253,16 +254,17 @@ TEST_P(FileSizeLimit, EndsWithCannotWriteAndKeepsTheDatabase) {
 // always meets str first, so tre and trx fail only on a full disk (below).
 INSTANTIATE_TEST_SUITE_P(
     EachFile, FileSizeLimit,
-    testing::Values(SizeLimitCase{"fm1", [] { return objects(100); }, {}},
-                    SizeLimitCase{"fm2", empty_quotes, {}},
-                    SizeLimitCase{"fm3", [] { return objects(100); }, {}},
-                    SizeLimitCase{"fm4", repeated_headers, {}}, SizeLimitCase{"fm5", commas, {}},
-                    SizeLimitCase{"str", [] { return objects(200); }, {}},
-                    SizeLimitCase{"enx", enumerated_syntaxes, {}},
-                    SizeLimitCase{"enm", many_values, {}}, SizeLimitCase{"db", database_heavy, {}},
-                    SizeLimitCase{"out", [] { return objects(200); }, {"-geninc"}},
-                    SizeLimitCase{"out", type_assignments, {"-types"}}),
-    [](const testing::TestParamInfo<SizeLimitCase>& info) {
+    ::testing::Values(SizeLimitCase{"fm1", [] { return objects(100); }, {}},
+                      SizeLimitCase{"fm2", empty_quotes, {}},
+                      SizeLimitCase{"fm3", [] { return objects(100); }, {}},
+                      SizeLimitCase{"fm4", repeated_headers, {}}, SizeLimitCase{"fm5", commas, {}},
+                      SizeLimitCase{"str", [] { return objects(200); }, {}},
+                      SizeLimitCase{"enx", enumerated_syntaxes, {}},
+                      SizeLimitCase{"enm", many_values, {}},
+                      SizeLimitCase{"db", database_heavy, {}},
+                      SizeLimitCase{"out", [] { return objects(200); }, {"-geninc"}},
+                      SizeLimitCase{"out", type_assignments, {"-types"}}),
+    [](const ::testing::TestParamInfo<SizeLimitCase>& info) {
       std::string name = info.param.target;
       for (const std::string& arg : info.param.mode)
         name += "_" + arg.substr(1);
@@ -326,14 +328,14 @@ long pages_before(const Sizes& s, const std::string& target) {
   return texts + p("str") + p("tre") + p("trx") + p("enx");  // enm
 }
 
-class FullDisk : public testing::TestWithParam<const char*> {};
+class FullDisk : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(FullDisk, WorkFileEndsWithCannotWrite) {
   std::string target = GetParam();
   Sandbox box;
   box.write("in.mib", objects(200));
   Sizes sizes = measure(box, {"in.mib"});
-  box.write("vorn.mdb", kOldDatabase);
+  box.write("vorn.mdb", kOldWrittenDatabase);
   ASSERT_GT(sizes.bytes.at("str") / kPage, 2) << "the rows must outgrow the object lines";
 
   std::string disk = box.root() + "/disk";
@@ -348,9 +350,9 @@ TEST_P(FullDisk, WorkFileEndsWithCannotWrite) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachWorkFile, FullDisk,
-                         testing::Values("fm1", "fm2", "fm3", "fm4", "fm5", "str", "tre", "trx",
-                                         "enx", "enm"),
-                         [](const testing::TestParamInfo<const char*>& info) {
+                         ::testing::Values("fm1", "fm2", "fm3", "fm4", "fm5", "str", "tre", "trx",
+                                           "enx", "enm"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
                            return std::string(info.param);
                          });
 
@@ -365,7 +367,7 @@ TEST(FullDiskDatabase, TemporaryDatabaseRemovedAndOldOneKept) {
   std::string disk = box.root() + "/disk";
   SmallDisk small(disk, 2);
   if (!small.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
-  std::string old_db = write_ballast(disk + "/vorn.mdb", kOldDatabase);
+  std::string old_db = write_ballast(disk + "/vorn.mdb", kOldWrittenDatabase);
   Invocation invocation;
   invocation.args = {box.path("in.mib")};
   invocation.cwd = disk;
@@ -381,7 +383,7 @@ TEST(FullDiskStandardOutput, IncludeTextAndTypeListing) {
   Sandbox box;
   box.write("objects.mib", objects(200));
   box.write("types.mib", type_assignments());
-  box.write("vorn.mdb", kOldDatabase);
+  box.write("vorn.mdb", kOldWrittenDatabase);
   const std::string disk = box.root() + "/disk";
   for (const char* mode : {"-geninc", "-types"}) {
     std::string input = std::string(mode) == "-geninc" ? "objects.mib" : "types.mib";
@@ -416,7 +418,7 @@ TEST(UnusableInput, FifoOnTheCommandLineIsRefusedAtOnce) {
   invocation.args = {"in.mib"};
   invocation.cwd = box.cwd();
   invocation.tmp = box.tmp();
-  invocation.timeout = kHangLimit;
+  invocation.timeout = kWriteHangLimit;
   RunResult ended = box.run(invocation);
   EXPECT_EQ(1, ended.status) << ended.describe();
   EXPECT_EQ(banner() + "!? - Cannot open 'in.mib' - Exiting.\n", ended.err);
@@ -431,7 +433,7 @@ TEST(UnusableInput, FifoAtThePromptDoesNotHang) {
   invocation.cwd = box.cwd();
   invocation.tmp = box.tmp();
   invocation.stdin_text = "in.mib\n";
-  invocation.timeout = kHangLimit;
+  invocation.timeout = kWriteHangLimit;
   RunResult ended = box.run(invocation);
   EXPECT_FALSE(ended.timed_out);
   EXPECT_EQ(255, ended.status) << ended.describe();
@@ -452,7 +454,7 @@ TEST(UnusableOutput, FifoThatNobodyReadsIsRefusedAtOnce) {
   invocation.args = {"-out", "out.fifo", "in.mib"};
   invocation.cwd = box.cwd();
   invocation.tmp = box.tmp();
-  invocation.timeout = kHangLimit;
+  invocation.timeout = kWriteHangLimit;
   RunResult ended = box.run(invocation);
   EXPECT_FALSE(ended.timed_out);
   EXPECT_EQ(1, ended.status) << ended.describe();

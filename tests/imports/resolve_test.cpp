@@ -17,8 +17,8 @@ namespace {
 
 using telvane::testing::ScratchDir;
 
-std::string module(const std::string& name, const std::string& imports = "",
-                   const std::string& body = "") {
+std::string module_source(const std::string& name, const std::string& imports = "",
+                          const std::string& body = "") {
   std::string text = name + " DEFINITIONS ::= BEGIN\n";
   if (!imports.empty()) text += "IMPORTS " + imports + ";\n";
   return text + body + "END\n";
@@ -72,10 +72,10 @@ struct Search {
 
 TEST(ImportOrder, EveryModuleComesBeforeItsImporters) {
   Search s;
-  s.file("mibs/A-MIB.txt", module("A-MIB", "x FROM SNMPv2-SMI"));
-  s.file("mibs/B-MIB.mib", module("B-MIB", "a FROM A-MIB"));
-  s.file("mibs/C-MIB", module("C-MIB", "b FROM B-MIB a FROM A-MIB"));
-  std::vector<std::string> files = s.resolve(module("IN-MIB", "c FROM C-MIB b FROM B-MIB"));
+  s.file("mibs/A-MIB.txt", module_source("A-MIB", "x FROM SNMPv2-SMI"));
+  s.file("mibs/B-MIB.mib", module_source("B-MIB", "a FROM A-MIB"));
+  s.file("mibs/C-MIB", module_source("C-MIB", "b FROM B-MIB a FROM A-MIB"));
+  std::vector<std::string> files = s.resolve(module_source("IN-MIB", "c FROM C-MIB b FROM B-MIB"));
   EXPECT_EQ(files, (std::vector<std::string>{"mibs/A-MIB.txt", "mibs/B-MIB.mib", "mibs/C-MIB",
                                              "in.mib (input)"}));
   EXPECT_EQ("", s.err);
@@ -83,10 +83,10 @@ TEST(ImportOrder, EveryModuleComesBeforeItsImporters) {
 
 TEST(ImportOrder, ACycleWithoutTypesIsTakenInTheOrderFirstMet) {
   Search s;
-  s.file("mibs/C1-MIB.my", module("C1-MIB", "x FROM C2-MIB"));
-  s.file("mibs/C2-MIB.smi", module("C2-MIB", "y FROM C1-MIB"));
+  s.file("mibs/C1-MIB.my", module_source("C1-MIB", "x FROM C2-MIB"));
+  s.file("mibs/C2-MIB.smi", module_source("C2-MIB", "y FROM C1-MIB"));
   s.options.verbose = true;
-  std::vector<std::string> files = s.resolve(module("IN-MIB", "x FROM C2-MIB"));
+  std::vector<std::string> files = s.resolve(module_source("IN-MIB", "x FROM C2-MIB"));
   EXPECT_EQ(files,
             (std::vector<std::string>{"mibs/C2-MIB.smi", "mibs/C1-MIB.my", "in.mib (input)"}));
   EXPECT_EQ("Importing module C2-MIB from '" + s.dir.file("mibs/C2-MIB.smi") + "'\n" +
@@ -101,13 +101,13 @@ TEST(ImportOrder, ACycleWithoutTypesIsTakenInTheOrderFirstMet) {
 // the one first met, and the input too, when the other uses its types.
 TEST(ImportOrder, InACycleAModuleComesAfterTheTypesItUses) {
   Search s;
-  s.file("mibs/C1-MIB.my", module("C1-MIB", "C2Type FROM C2-MIB"));
-  s.file("mibs/C2-MIB.smi", module("C2-MIB", "y FROM C1-MIB"));
-  EXPECT_EQ(s.resolve(module("IN-MIB", "x FROM C1-MIB")),
+  s.file("mibs/C1-MIB.my", module_source("C1-MIB", "C2Type FROM C2-MIB"));
+  s.file("mibs/C2-MIB.smi", module_source("C2-MIB", "y FROM C1-MIB"));
+  EXPECT_EQ(s.resolve(module_source("IN-MIB", "x FROM C1-MIB")),
             (std::vector<std::string>{"mibs/C2-MIB.smi", "mibs/C1-MIB.my", "in.mib (input)"}));
-  s.file("mibs/A-MIB", module("A-MIB", "InType FROM IN-MIB"));
+  s.file("mibs/A-MIB", module_source("A-MIB", "InType FROM IN-MIB"));
   s.options.verbose = true;
-  std::vector<std::string> files = s.resolve(module("IN-MIB", "aNode FROM A-MIB"));
+  std::vector<std::string> files = s.resolve(module_source("IN-MIB", "aNode FROM A-MIB"));
   EXPECT_EQ(files, (std::vector<std::string>{"in.mib (input)", "mibs/A-MIB"}));
   EXPECT_EQ(0, s.run.sources.input);
   EXPECT_EQ("Importing module A-MIB from '" + s.dir.file("mibs/A-MIB") + "'\n" +
@@ -120,9 +120,9 @@ TEST(ImportOrder, InACycleAModuleComesAfterTheTypesItUses) {
 // its types: the order is the one first met, with the input last.
 TEST(ImportOrder, ACycleOfTypesKeepsTheOrderFirstMet) {
   Search s;
-  s.file("mibs/A-MIB", module("A-MIB", "InType FROM IN-MIB"));
+  s.file("mibs/A-MIB", module_source("A-MIB", "InType FROM IN-MIB"));
   s.options.verbose = true;
-  std::vector<std::string> files = s.resolve(module("IN-MIB", "AType FROM A-MIB"));
+  std::vector<std::string> files = s.resolve(module_source("IN-MIB", "AType FROM A-MIB"));
   EXPECT_EQ(files, (std::vector<std::string>{"mibs/A-MIB", "in.mib (input)"}));
   EXPECT_EQ("Importing module A-MIB from '" + s.dir.file("mibs/A-MIB") + "'\n" +
                 "NOTE: Import cycle among IN-MIB, A-MIB: every import brings a type, compiled in "
@@ -135,11 +135,11 @@ TEST(ImportOrder, ACycleOfTypesKeepsTheOrderFirstMet) {
 // file before the files that import from it, and the input last.
 TEST(ImportOrder, AllModulesComeFromTheirOwnFilesBeforeTheInput) {
   Search s;
-  s.file("mibs/A-MIB.txt", module("A-MIB", "x FROM B-MIB"));
-  s.file("mibs/pair.my", module("A0-MIB") + module("B-MIB"));
-  s.file("mibs/B-MIB.txt", module("B-MIB"));
+  s.file("mibs/A-MIB.txt", module_source("A-MIB", "x FROM B-MIB"));
+  s.file("mibs/pair.my", module_source("A0-MIB") + module_source("B-MIB"));
+  s.file("mibs/B-MIB.txt", module_source("B-MIB"));
   s.options.all_modules = true;
-  EXPECT_EQ(s.resolve(module("IN-MIB")),
+  EXPECT_EQ(s.resolve(module_source("IN-MIB")),
             (std::vector<std::string>{"mibs/B-MIB.txt", "mibs/A-MIB.txt", "mibs/pair.my",
                                       "in.mib (input)"}));
   EXPECT_EQ("", s.err);
@@ -149,28 +149,29 @@ TEST(ImportOrder, WhatNeedsNoFileIsNotLookedFor) {
   Search s;
   // The modules whose definitions the compiler holds, the input's own
   // modules and a module that imports from itself pull nothing in.
-  s.file("mibs/SNMPv2-SMI", module("SNMPv2-SMI"));
+  s.file("mibs/SNMPv2-SMI", module_source("SNMPv2-SMI"));
   std::vector<std::string> files = s.resolve(
-      module("IN-MIB", "a FROM SNMPv2-SMI b FROM RFC1155-SMI c FROM IN-MIB d FROM ROOT-MIB") +
-      module("IN2-MIB", "e FROM IN-MIB"));
+      module_source("IN-MIB",
+                    "a FROM SNMPv2-SMI b FROM RFC1155-SMI c FROM IN-MIB d FROM ROOT-MIB") +
+      module_source("IN2-MIB", "e FROM IN-MIB"));
   EXPECT_TRUE(files.empty());
   EXPECT_EQ("", s.err);
 }
 
 TEST(ImportOrder, StandardModulesThatDefineObjectsComeFromThePath) {
   Search s;
-  s.file("mibs/RFC1213-MIB", module("RFC1213-MIB", "a FROM RFC1155-SMI"));
-  EXPECT_EQ(s.resolve(module("IN-MIB", "ifIndex FROM RFC1213-MIB")),
+  s.file("mibs/RFC1213-MIB", module_source("RFC1213-MIB", "a FROM RFC1155-SMI"));
+  EXPECT_EQ(s.resolve(module_source("IN-MIB", "ifIndex FROM RFC1213-MIB")),
             (std::vector<std::string>{"mibs/RFC1213-MIB", "in.mib (input)"}));
 }
 
 TEST(ModuleSearch, ByFileNameFirstDirectoryFirst) {
   Search s;
   s.dir_named("more");
-  s.file("mibs/A-MIB.my", module("A-MIB"));
-  s.file("more/A-MIB", module("A-MIB"));
-  s.file("more/B-MIB.txt", module("B-MIB"));
-  EXPECT_EQ(s.resolve(module("IN-MIB", "a FROM A-MIB b FROM B-MIB"), {"mibs", "more"}),
+  s.file("mibs/A-MIB.my", module_source("A-MIB"));
+  s.file("more/A-MIB", module_source("A-MIB"));
+  s.file("more/B-MIB.txt", module_source("B-MIB"));
+  EXPECT_EQ(s.resolve(module_source("IN-MIB", "a FROM A-MIB b FROM B-MIB"), {"mibs", "more"}),
             (std::vector<std::string>{"mibs/A-MIB.my", "more/B-MIB.txt", "in.mib (input)"}));
 }
 
@@ -179,11 +180,11 @@ TEST(ModuleSearch, ByFileNameFirstDirectoryFirst) {
 TEST(ModuleSearch, TheFirstFolderThatHoldsTheModuleDecides) {
   Search s;
   s.dir_named("more");
-  s.file("mibs/holds-a.mib", module("A-MIB"));
-  s.file("more/A-MIB", module("A-MIB"));
-  s.file("mibs/second.mib", module("FIRST-MIB") + module("B-MIB"));
-  s.file("more/B-MIB.txt", module("B-MIB"));
-  EXPECT_EQ(s.resolve(module("IN-MIB", "a FROM A-MIB b FROM B-MIB"), {"mibs", "more"}),
+  s.file("mibs/holds-a.mib", module_source("A-MIB"));
+  s.file("more/A-MIB", module_source("A-MIB"));
+  s.file("mibs/second.mib", module_source("FIRST-MIB") + module_source("B-MIB"));
+  s.file("more/B-MIB.txt", module_source("B-MIB"));
+  EXPECT_EQ(s.resolve(module_source("IN-MIB", "a FROM A-MIB b FROM B-MIB"), {"mibs", "more"}),
             (std::vector<std::string>{"mibs/holds-a.mib", "mibs/second.mib", "in.mib (input)"}));
 }
 
@@ -194,44 +195,45 @@ TEST(ModuleSearch, ByHeaderWhenNoFileIsNamedForTheModule) {
   s.file("mibs/H-MIB.txt", "not a module\n");
   s.file("mibs/binary", std::string("\0\1\2H-MIB DEFINITIONS ::= BEGIN\n", 30));
   s.file("mibs/empty", "");
-  s.file("mibs/zz-holds-h.mib", module("H-MIB"));
-  s.file("more/aa-holds-h.mib", module("H-MIB"));
-  EXPECT_EQ(s.resolve(module("IN-MIB", "h FROM H-MIB"), {"mibs", "more"}),
+  s.file("mibs/zz-holds-h.mib", module_source("H-MIB"));
+  s.file("more/aa-holds-h.mib", module_source("H-MIB"));
+  EXPECT_EQ(s.resolve(module_source("IN-MIB", "h FROM H-MIB"), {"mibs", "more"}),
             (std::vector<std::string>{"mibs/zz-holds-h.mib", "in.mib (input)"}));
 }
 
 TEST(ModuleSearch, AFileOfSeveralModulesIsCompiledOnce) {
   Search s;
-  s.file("mibs/TWO-MIB", module("TWO-MIB") + module("TWO-MORE-MIB", "x FROM TWO-MIB"));
-  EXPECT_EQ(s.resolve(module("IN-MIB", "a FROM TWO-MORE-MIB b FROM TWO-MIB")),
+  s.file("mibs/TWO-MIB",
+         module_source("TWO-MIB") + module_source("TWO-MORE-MIB", "x FROM TWO-MIB"));
+  EXPECT_EQ(s.resolve(module_source("IN-MIB", "a FROM TWO-MORE-MIB b FROM TWO-MIB")),
             (std::vector<std::string>{"mibs/TWO-MIB", "in.mib (input)"}));
 }
 
 TEST(ModuleSearch, ANameFromTheInputNeverLeavesTheDirectories) {
   Search s;
-  s.file("outside.txt", module("OUT-MIB"));
+  s.file("outside.txt", module_source("OUT-MIB"));
   s.options.pedantic = true;
-  EXPECT_TRUE(s.resolve(module("IN-MIB", "a FROM ../outside")).empty());
+  EXPECT_TRUE(s.resolve(module_source("IN-MIB", "a FROM ../outside")).empty());
   EXPECT_EQ("!? - NOTE: Module '../outside' not found in the import directories\n", s.err);
 }
 
 TEST(MissingModule, TheInputsImportIsAWarning) {
   Search s;
   s.options.pedantic = true;
-  EXPECT_TRUE(s.resolve(module("IN-MIB", "a FROM CISCO-SMI b FROM CISCO-SMI")).empty());
+  EXPECT_TRUE(s.resolve(module_source("IN-MIB", "a FROM CISCO-SMI b FROM CISCO-SMI")).empty());
   EXPECT_EQ("!? - NOTE: Module 'CISCO-SMI' not found in the import directories\n", s.err);
   EXPECT_EQ(1, s.run.error_count);
 }
 
 TEST(MissingModule, APulledInModulesImportIsItsNote) {
   Search s;
-  s.file("mibs/A-MIB", module("A-MIB", "x FROM GONE-MIB"));
+  s.file("mibs/A-MIB", module_source("A-MIB", "x FROM GONE-MIB"));
   s.options.pedantic = true;
-  s.resolve(module("IN-MIB", "a FROM A-MIB"));
+  s.resolve(module_source("IN-MIB", "a FROM A-MIB"));
   EXPECT_EQ("", s.err);
   EXPECT_EQ(0, s.run.error_count);
   s.options.verbose = true;
-  s.resolve(module("IN-MIB", "a FROM A-MIB"));
+  s.resolve(module_source("IN-MIB", "a FROM A-MIB"));
   EXPECT_EQ("Importing module A-MIB from '" + s.dir.file("mibs/A-MIB") + "'\n" +
                 s.dir.file("mibs/A-MIB") +
                 ": !? - NOTE: Module 'GONE-MIB' not found in the import directories\n",
@@ -241,18 +243,18 @@ TEST(MissingModule, APulledInModulesImportIsItsNote) {
 
 TEST(ExtraModules, ComeFirstWithWhatTheyImport) {
   Search s;
-  s.file("mibs/A-MIB", module("A-MIB"));
-  s.file("mibs/M-MIB", module("M-MIB", "a FROM A-MIB"));
-  s.file("mibs/B-MIB", module("B-MIB"));
+  s.file("mibs/A-MIB", module_source("A-MIB"));
+  s.file("mibs/M-MIB", module_source("M-MIB", "a FROM A-MIB"));
+  s.file("mibs/B-MIB", module_source("B-MIB"));
   s.options.extra_modules = {"M-MIB", "SNMPv2-TC"};
-  EXPECT_EQ(s.resolve(module("IN-MIB", "b FROM B-MIB")),
+  EXPECT_EQ(s.resolve(module_source("IN-MIB", "b FROM B-MIB")),
             (std::vector<std::string>{"mibs/A-MIB", "mibs/M-MIB", "mibs/B-MIB", "in.mib (input)"}));
 }
 
 TEST(ExtraModules, OneThatNoDirectoryHoldsEndsTheRun) {
   Search s;
   s.options.extra_modules = {"NOPE-MIB"};
-  s.prepare(module("IN-MIB"));
+  s.prepare(module_source("IN-MIB"));
   EXPECT_EXIT(resolve_imports(s.run), ::testing::ExitedWithCode(1),
               "^!\\? - Module 'NOPE-MIB' not found in the import directories - Exiting.\n$");
 }
@@ -263,23 +265,23 @@ TEST(Capacity, MoreModulesThanUidsEndTheRun) {
   std::string imports;
   for (int i = 0; i < ModuleTable::kSlots; ++i) {
     std::string name = "M" + std::to_string(i) + "-MIB";
-    s.file("mibs/" + name, module(name));
+    s.file("mibs/" + name, module_source(name));
     imports += "x FROM " + name + "\n";
   }
-  s.prepare(module("IN-MIB", imports));
+  s.prepare(module_source("IN-MIB", imports));
   EXPECT_EXIT(resolve_imports(s.run), ::testing::ExitedWithCode(1),
               "^!\\? - MIB name table is full with the imported modules - Exiting.\n"
               "Use -big to lift this limit.\n$");
 
   s.options.big = true;
-  EXPECT_EQ(s.resolve(module("IN-MIB", imports)).size(), ModuleTable::kSlots + 1u);
+  EXPECT_EQ(s.resolve(module_source("IN-MIB", imports)).size(), ModuleTable::kSlots + 1u);
   EXPECT_EQ(s.err, "");
 }
 
 TEST(NoSearch, WithoutDirectoriesAndModulesNothingHappens) {
   Search s;
-  s.file("mibs/A-MIB", module("A-MIB"));
-  EXPECT_TRUE(s.resolve(module("IN-MIB", "a FROM A-MIB"), {}).empty());
+  s.file("mibs/A-MIB", module_source("A-MIB"));
+  EXPECT_TRUE(s.resolve(module_source("IN-MIB", "a FROM A-MIB"), {}).empty());
   EXPECT_EQ("", s.err);
 }
 

@@ -229,7 +229,7 @@ std::string summary(const std::string& rows) {
   return shown;
 }
 
-struct PlacesCase {
+struct ReducedPlacesCase {
   const char* what;
   std::vector<std::string> lines;
   const char* with_imports;  // the rows with -I
@@ -237,7 +237,7 @@ struct PlacesCase {
 };
 
 TEST(ReduceTree, WithImportsLinesOfOneNameMergeOnlyAtOnePlace) {
-  const PlacesCase cases[] = {
+  const ReducedPlacesCase cases[] = {
       {"two vendors' switch below their own roots stay apart",
        {object_line("vendA", 4881, "enterprises", 1, 0), object_line("products", 1, "vendA", 1, 1),
         object_line("switch", 1, "products", 1, 1),
@@ -279,7 +279,7 @@ TEST(ReduceTree, WithImportsLinesOfOneNameMergeOnlyAtOnePlace) {
   };
   Options imports;
   imports.import_dirs = {"mibs"};
-  for (const PlacesCase& c : cases) {
+  for (const ReducedPlacesCase& c : cases) {
     std::string lines = sorted(c.lines);
     EXPECT_EQ(c.with_imports, summary(reduce(lines, imports).rows)) << c.what;
     EXPECT_EQ(c.alone, summary(reduce(lines).rows)) << c.what;
