@@ -14,16 +14,6 @@
 
 namespace telvane::testing {
 
-inline const char* const kRootLines =
-    "/            5  3   internet 1  0 0\n"
-    "directory    5  3   /        1  0 0\n"
-    "mgmt         5  3   /        2  0 0\n"
-    "experimental 5  3   /        3  0 0\n"
-    "private      5  3   /        4  0 0\n"
-    "enterprises  5  3   private  1  0 0\n"
-    "nmenv        5  3   /        98 0 0\n"
-    "nmAgentTable 48 3   /        99 0 0\n";
-
 inline const char* const kV2RootLines =
     "security     5  3   /        5  0 0\n"
     "snmpV2       5  3   /        6  0 0\n"

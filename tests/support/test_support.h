@@ -34,6 +34,18 @@ void write_file(const std::string& path, const std::string& content);
 // start-up (init_tables).
 RunContext make_run(const ScratchDir& dir, const Options& options = Options());
 
+// The eight root lines that the object pass writes first into str, for
+// the tests of that pass and of the passes that read its lines.
+inline const char* const kRootLines =
+    "/            5  3   internet 1  0 0\n"
+    "directory    5  3   /        1  0 0\n"
+    "mgmt         5  3   /        2  0 0\n"
+    "experimental 5  3   /        3  0 0\n"
+    "private      5  3   /        4  0 0\n"
+    "enterprises  5  3   private  1  0 0\n"
+    "nmenv        5  3   /        98 0 0\n"
+    "nmAgentTable 48 3   /        99 0 0\n";
+
 // The header line that telvane writes at the top of a database.
 inline std::string database_header() {
   return std::string(kDatabaseTag) + " " + std::string(kDatabaseNotice) + "\n";

@@ -15,18 +15,8 @@
 namespace telvane {
 namespace {
 
+using testing::kRootLines;
 using testing::ScratchDir;
-
-// The eight root lines, as the object pass writes them.
-const char* const kRootLines =
-    "/            5  3   internet 1  0 0\n"
-    "directory    5  3   /        1  0 0\n"
-    "mgmt         5  3   /        2  0 0\n"
-    "experimental 5  3   /        3  0 0\n"
-    "private      5  3   /        4  0 0\n"
-    "enterprises  5  3   private  1  0 0\n"
-    "nmenv        5  3   /        98 0 0\n"
-    "nmAgentTable 48 3   /        99 0 0\n";
 
 // The places of `lines` (read after the root lines) as one character each,
 // in the order given: lines with one letter stand at one place, '-' marks
